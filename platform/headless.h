@@ -1,0 +1,41 @@
+// Controls of the headless backend for tests: which modes the screen accepts, the formats it
+// reports, surface pitches, failing locks, lost surfaces, and the screen read back.
+#pragma once
+
+#include "platform/display_device.h"
+#include "platform/window.h"
+
+#include <cstdint>
+
+// Back to the defaults: a 1024x768 desktop in 32-bit RGB, every mode of 8, 15, 16, 24 or
+// 32 bits accepted (16 as 5-6-5, 15 as 5-5-5), rows packed, locks succeed, no shell requests.
+void headless_reset();
+
+void headless_set_desktop(int32_t width, int32_t height, const PixelFormat& format);
+
+// Whether ddraw_set_display_mode accepts a bit count, and the format the screen then reports.
+void headless_set_mode(int32_t bit_count, bool accepted, const PixelFormat& format);
+
+// Extra bytes at the end of every surface row created from now on.
+void headless_set_pitch_padding(int32_t bytes);
+
+void headless_fail_locks(bool fail);
+
+// Marks every existing surface lost, as when another program took the screen.
+void headless_lose_surfaces();
+
+// What the screen shows: the primary after a flip, or the source of the last blit onto it.
+struct HeadlessScreen {
+    const uint8_t* bits; // nullptr before anything was shown
+    int32_t width, height, pitch;
+    PixelFormat format;
+    int32_t flips, blits;
+    Rect last_blit_dst;
+};
+HeadlessScreen headless_screen();
+
+// The last address given to shell_open (empty when none).
+const char* headless_last_shell_open();
+
+// The number of windows that exist.
+int32_t headless_window_count();

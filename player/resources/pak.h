@@ -1,0 +1,47 @@
+// The PAK archive: packed members with a directory at the end, and files read whole into memory.
+#pragma once
+
+#include <cstdint>
+
+struct PakEntry {
+    char name[13]; // always NUL-terminated
+    uint32_t back; // distance from the member's first packed byte to the directory
+    uint32_t packed_size;
+    uint32_t size;
+};
+
+// A file read whole into memory; data is owned by the MemberFile.
+struct MemberFile {
+    uint8_t* data;
+    int32_t size;
+    int32_t position;
+    uint8_t open;
+    char name[64]; // the name it was opened by, for error messages
+};
+
+// Reads and keeps the directory of the archive at path.
+void pak_open(const char* path);
+
+// A plain file of that name in the working folder, else the last directory entry of that name
+// (letter case ignored), unpacked. Missing in both: fatal error.
+MemberFile member_open(const char* name);
+
+int32_t member_read(MemberFile* file, void* destination, int32_t n);
+
+// origin 0: from the start; 1: from the position; 2: back from the end. Others change nothing.
+void member_seek(MemberFile* file, int32_t offset, int32_t origin);
+int32_t member_tell(const MemberFile* file);
+
+// The next byte as a signed 8-bit value, -1 at the end.
+int32_t member_getc(MemberFile* file);
+
+void member_close(MemberFile* file);
+
+// Unpacks one LZ stream of packed_size bytes into exactly size bytes. A stream that would
+// read or write outside either buffer is a fatal error naming the member.
+void lz_unpack(const uint8_t* packed, uint32_t packed_size, uint8_t* destination, uint32_t size,
+               const char* name);
+
+// The directory read by pak_open (tests and the pak tool).
+const PakEntry* pak_entries();
+int32_t pak_entry_count();
