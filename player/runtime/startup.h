@@ -17,6 +17,11 @@ void write_log_banner();
 // Shows "error: <message>\n" after releasing the screen and music, and exits with status 1.
 [[noreturn]] void fatal_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// Where fatal_error goes instead of ending the process (fuzzers and tests): the hook gets the
+// message and must not return (it long-jumps back to its caller).
+using FatalHook = void (*)(const char* message);
+void fatal_error_set_hook(FatalHook hook);
+
 // Fades the music out and releases the Framebuffer and the display; safe to call twice.
 void shutdown();
 
