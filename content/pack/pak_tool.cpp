@@ -57,7 +57,7 @@ static int pak_extract(const char* archive, const char* name, const char* out) {
     bool to_stdout = strcmp(out, "-") == 0;
     FILE* f = to_stdout ? stdout : fopen(out, "wb");
     if (!f) fail((std::string("cannot create ") + out).c_str());
-    bool ok = fwrite(member.data, 1, size_t(member.size), f) == size_t(member.size);
+    bool ok = member.size == 0 || fwrite(member.data, 1, size_t(member.size), f) == size_t(member.size);
     ok = (to_stdout ? fflush(f) : fclose(f)) == 0 && ok;
     member_close(&member);
     if (!ok) fail((std::string("cannot write ") + out).c_str());
