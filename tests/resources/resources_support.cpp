@@ -7,8 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <unistd.h>
 
 #include <jpeglib.h>
 
@@ -26,18 +24,6 @@ std::string fatal_message(const std::function<void()>& f) {
     if (setjmp(fatal_jump) == 0) f();
     fatal_error_set_hook(nullptr);
     return fatal_text;
-}
-
-void scratch_enter(ScratchFolder* folder) {
-    char pattern[] = "/tmp/tvk_resources_XXXXXX";
-    folder->path = mkdtemp(pattern);
-    folder->previous = std::filesystem::current_path().string();
-    std::filesystem::current_path(folder->path);
-}
-
-void scratch_leave(ScratchFolder* folder) {
-    std::filesystem::current_path(folder->previous);
-    std::filesystem::remove_all(folder->path);
 }
 
 void file_write(const std::string& path, const std::vector<uint8_t>& bytes) {

@@ -1,4 +1,4 @@
-// Fixtures for the archive and picture tests: caught fatal errors, a scratch folder, hand-made streams,
+// Fixtures for the archive and picture tests: caught fatal errors, hand-made streams,
 // hand-laid archives and JPEG pictures.
 #pragma once
 
@@ -9,14 +9,6 @@
 
 // Runs f with fatal_error diverted; the message it ended with, or "" when it returned normally.
 std::string fatal_message(const std::function<void()>& f);
-
-// A fresh folder made the working folder for the life of the record.
-struct ScratchFolder {
-    std::string path;
-    std::string previous;
-};
-void scratch_enter(ScratchFolder* folder);
-void scratch_leave(ScratchFolder* folder);
 
 void file_write(const std::string& path, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> file_read(const std::string& path);

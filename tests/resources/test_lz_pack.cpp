@@ -37,6 +37,11 @@ std::vector<Input> inputs() {
     std::vector<uint8_t> samples;
     for (int i = 0; i < 40000; ++i) samples.push_back(uint8_t(128 + (100 - i / 400) * ((i / 23) % 2 ? 1 : -1)));
     table.push_back({"module samples", samples, 10});
+    // far repeats: offsets beyond 64K take gamma numbers that span several tag bytes
+    std::vector<uint8_t> far = random_bytes(90000, 21);
+    for (int copy = 0; copy < 2; ++copy)
+        for (size_t i = 0; i < 90000; ++i) far.push_back(uint8_t(far[i] + (i % 1000 == 0)));
+    table.push_back({"far repeats", far, 40});
     return table;
 }
 

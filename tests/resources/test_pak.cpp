@@ -2,6 +2,7 @@
 #include "content/pack/pak_write.h"
 #include "player/resources/pak.h"
 #include "tests/resources/resources_support.h"
+#include "tests/support/temp_dir.h"
 
 #include <climits>
 #include <cstring>
@@ -12,15 +13,13 @@ namespace {
 
 class Pak : public testing::Test {
   protected:
-    void SetUp() override { scratch_enter(&folder); }
-    void TearDown() override { scratch_leave(&folder); }
 
     // Writes the archive under a path longer than the 15 characters the old layout kept.
     std::string archive(const std::vector<PakMember>& members) {
         std::vector<uint8_t> bytes;
         std::string error;
         EXPECT_TRUE(pak_build(members, &bytes, &error)) << error;
-        std::string path = folder.path + "/a_rather_long_archive_name.dat";
+        std::string path = (folder.path / "a_rather_long_archive_name.dat").string();
         file_write(path, bytes);
         return path;
     }
@@ -33,7 +32,7 @@ class Pak : public testing::Test {
         return bytes;
     }
 
-    ScratchFolder folder;
+    TempDir folder; // the working folder during the test
 };
 
 std::vector<uint8_t> text(const char* s) { return std::vector<uint8_t>(s, s + strlen(s)); }

@@ -1,5 +1,6 @@
 // The pak tool from the command line: create, list, extract, and its errors.
 #include "tests/resources/resources_support.h"
+#include "tests/support/temp_dir.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,8 +17,7 @@ struct ToolRun {
 
 // Runs pak with the arguments in the scratch folder; stderr is kept in err.txt.
 ToolRun pak(const std::string& arguments) {
-    const char* run_dir = getenv("TVK_RUN_DIR");
-    std::string command = std::string(run_dir ? run_dir : ".") + "/pak " + arguments + " 2>err.txt";
+    std::string command = std::string(TVK_RUN_DIR) + "/pak " + arguments + " 2>err.txt";
     ToolRun run{-1, ""};
     FILE* p = popen(command.c_str(), "r");
     if (!p) return run;
@@ -36,9 +36,7 @@ std::string errors() {
 
 class PakTool : public testing::Test {
   protected:
-    void SetUp() override { scratch_enter(&folder); }
-    void TearDown() override { scratch_leave(&folder); }
-    ScratchFolder folder;
+    TempDir folder; // the working folder during the test
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "player/resources/pak.h"
 #include "player/resources/texture.h"
 #include "tests/resources/resources_support.h"
+#include "tests/support/temp_dir.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -12,8 +13,6 @@ namespace {
 
 class Texture : public testing::Test {
   protected:
-    void SetUp() override { scratch_enter(&folder); }
-    void TearDown() override { scratch_leave(&folder); }
 
     void archive(const std::vector<PakMember>& members) {
         std::vector<uint8_t> bytes;
@@ -23,7 +22,7 @@ class Texture : public testing::Test {
         pak_open("part2.dat");
     }
 
-    ScratchFolder folder;
+    TempDir folder; // the working folder during the test
 };
 
 // Four flat quarters: red, green, blue, and a warm grey.
