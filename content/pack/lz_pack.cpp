@@ -138,22 +138,40 @@ std::vector<Token> parse_greedy(const uint8_t* data, size_t size) {
     return tokens;
 }
 
-// Shortest path over positions: every position keeps its cheapest arrival and the last offset it leaves.
+// Shortest path over positions. The cost of what follows depends on the last offset a path leaves,
+// so every position keeps its ARRIVALS cheapest paths that leave different last offsets.
+constexpr int ARRIVALS = 4;
+
+struct Arrival {
+    uint32_t cost;        // bits from the start; UINT32_MAX: none
+    uint32_t last_offset; // 0: no new-offset match yet
+    Token token;          // the step that ends here
+    uint8_t from;         // which arrival of the step's start position it extends
+};
+
+void arrival_offer(Arrival* slots, uint32_t cost, uint32_t last_offset, Token token, int from) {
+    int worst = 0;
+    for (int k = 0; k < ARRIVALS; ++k) {
+        if (slots[k].cost != UINT32_MAX && slots[k].last_offset == last_offset) {
+            if (cost < slots[k].cost) slots[k] = {cost, last_offset, token, uint8_t(from)};
+            return;
+        }
+        if (slots[k].cost == UINT32_MAX || (slots[worst].cost != UINT32_MAX && slots[k].cost > slots[worst].cost))
+            worst = k;
+    }
+    if (slots[worst].cost == UINT32_MAX || cost < slots[worst].cost)
+        slots[worst] = {cost, last_offset, token, uint8_t(from)};
+}
+
 std::vector<Token> parse_optimal(const uint8_t* data, size_t size) {
     MatchFinder finder;
     finder_init(&finder, data, size, 256);
-    std::vector<uint32_t> cost(size + 1, UINT32_MAX);
-    std::vector<uint32_t> last(size + 1, 0);
-    std::vector<Token> arrival(size + 1);
+    std::vector<Arrival> arrivals((size + 1) * ARRIVALS, Arrival{UINT32_MAX, 0, {TOKEN_LITERAL, 0, 1}, 0});
     std::vector<Match> matches;
-    cost[0] = 0;
+    arrivals[0].cost = 0;
 
-    auto relax = [&](size_t to, uint32_t bits, Token token, uint32_t last_offset) {
-        if (bits < cost[to]) {
-            cost[to] = bits;
-            arrival[to] = token;
-            last[to] = last_offset;
-        }
+    auto offer = [&](size_t to, uint32_t cost, uint32_t last_offset, Token token, int from) {
+        arrival_offer(&arrivals[to * ARRIVALS], cost, last_offset, token, from);
     };
 
     size_t skip_to = 0;
@@ -164,45 +182,66 @@ std::vector<Token> parse_optimal(const uint8_t* data, size_t size) {
         }
         finder_find(&finder, i, &matches);
         finder_insert(&finder, i);
-        const uint32_t here = cost[i];
-        const uint32_t last_offset = last[i];
+        const Arrival* here = &arrivals[i * ARRIVALS];
         const uint32_t limit = uint32_t(std::min<size_t>(MAX_MATCH, size - i));
+        int best = -1;
+        for (int k = 0; k < ARRIVALS; ++k)
+            if (here[k].cost != UINT32_MAX && (best < 0 || here[k].cost < here[best].cost)) best = k;
+        const int single = single_distance(data, i);
 
-        relax(i + 1, here + LITERAL_BITS, {TOKEN_LITERAL, 0, 1}, last_offset);
-        int d = single_distance(data, i);
-        if (d >= 0) relax(i + 1, here + SINGLE_BITS, {TOKEN_SINGLE, uint32_t(d), 1}, last_offset);
-
-        if (last_offset && last_offset <= i) {
-            uint32_t repeat = common_length(data + i - last_offset, data + i, limit);
-            if (repeat >= NICE_MATCH) {
-                relax(i + repeat, here + repeat_bits(repeat), {TOKEN_REPEAT, last_offset, repeat}, last_offset);
-                skip_to = i + repeat;
-                continue;
+        // Steps that keep the last offset go on from every arrival.
+        bool jumped = false;
+        for (int k = 0; k < ARRIVALS && !jumped; ++k) {
+            const Arrival& a = here[k];
+            if (a.cost == UINT32_MAX) continue;
+            offer(i + 1, a.cost + LITERAL_BITS, a.last_offset, {TOKEN_LITERAL, 0, 1}, k);
+            if (single >= 0) offer(i + 1, a.cost + SINGLE_BITS, a.last_offset, {TOKEN_SINGLE, uint32_t(single), 1}, k);
+            for (const Match& m : matches) {
+                if (m.offset > 127) break;
+                for (uint32_t length = 2; length <= std::min(m.length, 3u); ++length)
+                    offer(i + length, a.cost + SHORT_BITS, a.last_offset, {TOKEN_SHORT, m.offset, length}, k);
             }
-            for (uint32_t length = 2; length <= repeat; ++length)
-                relax(i + length, here + repeat_bits(length), {TOKEN_REPEAT, last_offset, length}, last_offset);
+            if (a.last_offset && a.last_offset <= i) {
+                uint32_t repeat = common_length(data + i - a.last_offset, data + i, limit);
+                if (repeat >= NICE_MATCH && k == best) {
+                    offer(i + repeat, a.cost + repeat_bits(repeat), a.last_offset, {TOKEN_REPEAT, a.last_offset, repeat}, k);
+                    skip_to = i + repeat;
+                    jumped = true;
+                    break;
+                }
+                for (uint32_t length = 2; length <= std::min(repeat, NICE_MATCH - 1); ++length)
+                    offer(i + length, a.cost + repeat_bits(length), a.last_offset, {TOKEN_REPEAT, a.last_offset, length}, k);
+            }
         }
+        if (jumped || best < 0) continue;
 
+        // A new offset replaces the last one, so only the cheapest arrival needs to try it.
+        const uint32_t base = here[best].cost;
         if (!matches.empty() && matches.back().length >= NICE_MATCH) {
             Match m = matches.back();
-            relax(i + m.length, here + match_bits(m.offset, m.length), {TOKEN_MATCH, m.offset, m.length}, m.offset);
+            offer(i + m.length, base + match_bits(m.offset, m.length), m.offset, {TOKEN_MATCH, m.offset, m.length}, best);
             skip_to = i + m.length;
             continue;
         }
         uint32_t shorter = 1;
         for (const Match& m : matches) {
-            for (uint32_t length = shorter + 1; length <= m.length; ++length) {
-                if (m.offset <= 127 && length <= 3)
-                    relax(i + length, here + SHORT_BITS, {TOKEN_SHORT, m.offset, length}, last_offset);
-                else
-                    relax(i + length, here + match_bits(m.offset, length), {TOKEN_MATCH, m.offset, length}, m.offset);
-            }
+            for (uint32_t length = std::max(shorter + 1, m.offset <= 127 ? 4u : 2u); length <= m.length; ++length)
+                offer(i + length, base + match_bits(m.offset, length), m.offset, {TOKEN_MATCH, m.offset, length}, best);
             shorter = m.length;
         }
     }
 
+    // Back from the cheapest arrival at the end.
     std::vector<Token> tokens;
-    for (size_t at = size; at > 0; at -= arrival[at].length) tokens.push_back(arrival[at]);
+    int k = 0;
+    for (int j = 1; j < ARRIVALS; ++j)
+        if (arrivals[size * ARRIVALS + j].cost < arrivals[size * ARRIVALS + k].cost) k = j;
+    for (size_t at = size; at > 0;) {
+        const Arrival& a = arrivals[at * ARRIVALS + k];
+        tokens.push_back(a.token);
+        at -= a.token.length;
+        k = a.from;
+    }
     std::reverse(tokens.begin(), tokens.end());
     return tokens;
 }
