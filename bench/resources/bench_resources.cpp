@@ -15,7 +15,7 @@ namespace {
 
 struct Member {
     std::vector<uint8_t> bytes;
-    std::vector<uint8_t> packed;  // lz_pack
+    std::vector<uint8_t> packed;   // lz_pack
     std::vector<uint8_t> deflated; // raw deflate at level 9, what gzip -9 stores
 };
 
@@ -91,7 +91,8 @@ std::vector<uint8_t> module_like(size_t sample_bytes) {
         out.push_back(uint8_t(128 + int((int(lcg(&state) % 256) - 128) * envelope)));
     }
     for (size_t i = 0; i < third; ++i)
-        out.push_back(uint8_t(128 + 60 * std::sin(i * 0.0513) + 50 * std::sin(i * 0.0521) + 10 * std::sin(i * 0.201)));
+        out.push_back(
+            uint8_t(128 + 60 * std::sin(i * 0.0513) + 50 * std::sin(i * 0.0521) + 10 * std::sin(i * 0.201)));
     return out;
 }
 

@@ -36,11 +36,15 @@ struct MatchFinder {
 };
 
 // Bits the stream spends on each kind of step.
-uint32_t gamma_bits(uint32_t v) { return 2 * (uint32_t(std::bit_width(v)) - 1); }
+uint32_t gamma_bits(uint32_t v) {
+    return 2 * (uint32_t(std::bit_width(v)) - 1);
+}
 constexpr uint32_t LITERAL_BITS = 9;
 constexpr uint32_t SINGLE_BITS = 7;
 constexpr uint32_t SHORT_BITS = 11;
-uint32_t repeat_bits(uint32_t length) { return 4 + gamma_bits(length); }
+uint32_t repeat_bits(uint32_t length) {
+    return 4 + gamma_bits(length);
+}
 uint32_t match_bits(uint32_t offset, uint32_t length) {
     return 2 + gamma_bits((offset >> 8) + 3) + 8 + gamma_bits(offset <= 127 ? length - 2 : length);
 }
@@ -49,7 +53,9 @@ uint32_t hash3(const uint8_t* p) {
     uint32_t v = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
     return (v * 2654435761u) >> (32 - HASH_BITS);
 }
-uint32_t pair_key(const uint8_t* p) { return uint32_t(p[0]) << 8 | p[1]; }
+uint32_t pair_key(const uint8_t* p) {
+    return uint32_t(p[0]) << 8 | p[1];
+}
 
 uint32_t common_length(const uint8_t* a, const uint8_t* b, uint32_t limit) {
     uint32_t n = 0;
@@ -118,12 +124,15 @@ std::vector<Token> parse_greedy(const uint8_t* data, size_t size) {
     while (i < size) {
         finder_find(&finder, i, &matches);
         uint32_t limit = uint32_t(std::min<size_t>(MAX_MATCH, size - i));
-        uint32_t repeat = last_offset && last_offset <= i ? common_length(data + i - last_offset, data + i, limit) : 0;
+        uint32_t repeat =
+            last_offset && last_offset <= i ? common_length(data + i - last_offset, data + i, limit) : 0;
         Token token{TOKEN_LITERAL, 0, 1};
         if (!matches.empty()) {
             Match m = matches.back();
-            if (m.offset <= 127 && m.length <= 3) token = {TOKEN_SHORT, m.offset, m.length};
-            else if (match_bits(m.offset, m.length) < LITERAL_BITS * m.length) token = {TOKEN_MATCH, m.offset, m.length};
+            if (m.offset <= 127 && m.length <= 3)
+                token = {TOKEN_SHORT, m.offset, m.length};
+            else if (match_bits(m.offset, m.length) < LITERAL_BITS * m.length)
+                token = {TOKEN_MATCH, m.offset, m.length};
         }
         if (repeat >= 2 && repeat >= token.length) token = {TOKEN_REPEAT, last_offset, repeat};
         if (token.kind == TOKEN_LITERAL) {
@@ -156,7 +165,8 @@ void arrival_offer(Arrival* slots, uint32_t cost, uint32_t last_offset, Token to
             if (cost < slots[k].cost) slots[k] = {cost, last_offset, token, uint8_t(from)};
             return;
         }
-        if (slots[k].cost == UINT32_MAX || (slots[worst].cost != UINT32_MAX && slots[k].cost > slots[worst].cost))
+        if (slots[k].cost == UINT32_MAX ||
+            (slots[worst].cost != UINT32_MAX && slots[k].cost > slots[worst].cost))
             worst = k;
     }
     if (slots[worst].cost == UINT32_MAX || cost < slots[worst].cost)
@@ -195,7 +205,8 @@ std::vector<Token> parse_optimal(const uint8_t* data, size_t size) {
             const Arrival& a = here[k];
             if (a.cost == UINT32_MAX) continue;
             offer(i + 1, a.cost + LITERAL_BITS, a.last_offset, {TOKEN_LITERAL, 0, 1}, k);
-            if (single >= 0) offer(i + 1, a.cost + SINGLE_BITS, a.last_offset, {TOKEN_SINGLE, uint32_t(single), 1}, k);
+            if (single >= 0)
+                offer(i + 1, a.cost + SINGLE_BITS, a.last_offset, {TOKEN_SINGLE, uint32_t(single), 1}, k);
             for (const Match& m : matches) {
                 if (m.offset > 127) break;
                 for (uint32_t length = 2; length <= std::min(m.length, 3u); ++length)
@@ -204,13 +215,15 @@ std::vector<Token> parse_optimal(const uint8_t* data, size_t size) {
             if (a.last_offset && a.last_offset <= i) {
                 uint32_t repeat = common_length(data + i - a.last_offset, data + i, limit);
                 if (repeat >= NICE_MATCH && k == best) {
-                    offer(i + repeat, a.cost + repeat_bits(repeat), a.last_offset, {TOKEN_REPEAT, a.last_offset, repeat}, k);
+                    offer(i + repeat, a.cost + repeat_bits(repeat), a.last_offset,
+                          {TOKEN_REPEAT, a.last_offset, repeat}, k);
                     skip_to = i + repeat;
                     jumped = true;
                     break;
                 }
                 for (uint32_t length = 2; length <= std::min(repeat, NICE_MATCH - 1); ++length)
-                    offer(i + length, a.cost + repeat_bits(length), a.last_offset, {TOKEN_REPEAT, a.last_offset, length}, k);
+                    offer(i + length, a.cost + repeat_bits(length), a.last_offset,
+                          {TOKEN_REPEAT, a.last_offset, length}, k);
             }
         }
         if (jumped || best < 0) continue;
@@ -219,14 +232,17 @@ std::vector<Token> parse_optimal(const uint8_t* data, size_t size) {
         const uint32_t base = here[best].cost;
         if (!matches.empty() && matches.back().length >= NICE_MATCH) {
             Match m = matches.back();
-            offer(i + m.length, base + match_bits(m.offset, m.length), m.offset, {TOKEN_MATCH, m.offset, m.length}, best);
+            offer(i + m.length, base + match_bits(m.offset, m.length), m.offset,
+                  {TOKEN_MATCH, m.offset, m.length}, best);
             skip_to = i + m.length;
             continue;
         }
         uint32_t shorter = 1;
         for (const Match& m : matches) {
-            for (uint32_t length = std::max(shorter + 1, m.offset <= 127 ? 4u : 2u); length <= m.length; ++length)
-                offer(i + length, base + match_bits(m.offset, length), m.offset, {TOKEN_MATCH, m.offset, length}, best);
+            for (uint32_t length = std::max(shorter + 1, m.offset <= 127 ? 4u : 2u); length <= m.length;
+                 ++length)
+                offer(i + length, base + match_bits(m.offset, length), m.offset,
+                      {TOKEN_MATCH, m.offset, length}, best);
             shorter = m.length;
         }
     }
@@ -264,7 +280,9 @@ void put_bit(BitWriter* w, uint32_t bit) {
     if (bit) w->out[w->tag] |= uint8_t(1u << w->bits_left);
 }
 
-void put_byte(BitWriter* w, uint32_t byte) { w->out.push_back(uint8_t(byte)); }
+void put_byte(BitWriter* w, uint32_t byte) {
+    w->out.push_back(uint8_t(byte));
+}
 
 // Each bit after the leading 1 goes out after a flag saying whether another one follows.
 void put_gamma(BitWriter* w, uint32_t v) {
@@ -277,7 +295,8 @@ void put_gamma(BitWriter* w, uint32_t v) {
 } // namespace
 
 std::vector<uint8_t> lz_pack(const uint8_t* data, size_t size, LzParse parse) {
-    std::vector<Token> tokens = parse == LzParse::greedy ? parse_greedy(data, size) : parse_optimal(data, size);
+    std::vector<Token> tokens =
+        parse == LzParse::greedy ? parse_greedy(data, size) : parse_optimal(data, size);
     BitWriter w;
     w.out.reserve(size + size / 8 + 16);
     size_t at = 0;

@@ -24,7 +24,9 @@ static void usage() {
 }
 
 // The player's fatal errors become the tool's: a line on stderr and status 1, no message box.
-static void fatal_hook(const char* message) { fail(message); }
+static void fatal_hook(const char* message) {
+    fail(message);
+}
 
 static bool file_read(const char* path, std::vector<uint8_t>* data) {
     FILE* f = fopen(path, "rb");

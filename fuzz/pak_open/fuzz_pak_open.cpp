@@ -10,7 +10,9 @@
 #include <unistd.h>
 
 static jmp_buf fatal_return;
-static void fatal_hook(const char*) { longjmp(fatal_return, 1); }
+static void fatal_hook(const char*) {
+    longjmp(fatal_return, 1);
+}
 
 static char archive_path[] = "/tmp/fuzz_pak_XXXXXX";
 
@@ -21,7 +23,8 @@ static void member_exercise(const char* name) {
     member_seek(&file, 0, 2);
     int32_t size = member_tell(&file);
     member_seek(&file, size / 2, 0);
-    while (member_read(&file, buffer, sizeof buffer) > 0) {}
+    while (member_read(&file, buffer, sizeof buffer) > 0) {
+    }
     member_seek(&file, -3, 2);
     for (int i = 0; i < 5; ++i) member_getc(&file);
     member_close(&file);
@@ -35,8 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     fatal_error_set_hook(fatal_hook);
     volatile int32_t next = 0;
-    if (setjmp(fatal_return) == 0) pak_open(archive_path);
-    else return 0;
+    if (setjmp(fatal_return) == 0)
+        pak_open(archive_path);
+    else
+        return 0;
     // A fatal error in one member goes on with the next.
     setjmp(fatal_return);
     while (next < pak_entry_count() && next < 64) {

@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 static jmp_buf fatal_return;
-static void fatal_hook(const char*) { longjmp(fatal_return, 1); }
+static void fatal_hook(const char*) {
+    longjmp(fatal_return, 1);
+}
 
 static char picture_path[] = "/tmp/fuzz_texture_XXXXXX";
 
@@ -26,6 +28,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint32_t top = 0;
     for (int64_t i = 0; i < int64_t(width) * height; ++i) top |= texture[i];
     if (top >> 24) abort(); // the top byte of a pixel is always 0
-    free(texture); // Textures are never freed in the show; here they would pile up
+    free(texture);          // Textures are never freed in the show; here they would pile up
     return 0;
 }

@@ -63,7 +63,8 @@ bool lz_unpack_stream(const uint8_t* packed, uint32_t packed_size, uint8_t* dest
             uint64_t ahead;
             memcpy(&ahead, in, 8);
             ahead = __builtin_bswap64(ahead);
-            uint64_t window = bits ? uint64_t(tag & ((1u << bits) - 1)) << (64 - bits) | ahead >> bits : ahead;
+            uint64_t window =
+                bits ? uint64_t(tag & ((1u << bits) - 1)) << (64 - bits) | ahead >> bits : ahead;
             uint64_t ends = ~window & 0xAAAAAAAAAAAAAAAAu;
             uint32_t pairs = uint32_t(std::countl_zero(ends)) / 2 + 1;
             if (pairs > 30) { // longer than any buffer: only a corrupt stream gets here

@@ -13,12 +13,16 @@ static int32_t entry_count;
 static char* archive_path;   // kept so that every member_open can open the archive again
 static long directory_start; // D: members are found back from here
 
-static uint32_t read_u16(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
+static uint32_t read_u16(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8;
+}
 static uint32_t read_u32(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
-static char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c; }
+static char ascii_lower(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
+}
 
 static bool names_equal(const char* a, const char* b) {
     for (; *a && *b; ++a, ++b)
@@ -80,8 +84,12 @@ void pak_open(const char* path) {
     directory_start = start;
 }
 
-const PakEntry* pak_entries() { return entries; }
-int32_t pak_entry_count() { return entry_count; }
+const PakEntry* pak_entries() {
+    return entries;
+}
+int32_t pak_entry_count() {
+    return entry_count;
+}
 
 MemberFile pak_member_open(const char* name) {
     int32_t found = -1;
@@ -146,16 +154,22 @@ int32_t member_read(MemberFile* file, void* destination, int32_t n) {
 // Positions stay within 32 bits whatever the offsets; one outside the data reads nothing.
 void member_seek(MemberFile* file, int32_t offset, int32_t origin) {
     int64_t position;
-    if (origin == 0) position = offset;
-    else if (origin == 1) position = int64_t(file->position) + offset;
-    else if (origin == 2) position = int64_t(file->size) - offset;
-    else return;
+    if (origin == 0)
+        position = offset;
+    else if (origin == 1)
+        position = int64_t(file->position) + offset;
+    else if (origin == 2)
+        position = int64_t(file->size) - offset;
+    else
+        return;
     if (position > INT32_MAX) position = INT32_MAX;
     if (position < INT32_MIN) position = INT32_MIN;
     file->position = int32_t(position);
 }
 
-int32_t member_tell(const MemberFile* file) { return file->position; }
+int32_t member_tell(const MemberFile* file) {
+    return file->position;
+}
 
 int32_t member_getc(MemberFile* file) {
     if (file->position < 0 || file->position >= file->size) return -1;

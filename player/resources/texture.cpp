@@ -72,7 +72,8 @@ static void source_install(j_decompress_ptr cinfo, MemberFile* file) {
     j_common_ptr common = reinterpret_cast<j_common_ptr>(cinfo);
     MemberSource* source =
         static_cast<MemberSource*>((*cinfo->mem->alloc_small)(common, JPOOL_PERMANENT, sizeof(MemberSource)));
-    source->buffer = static_cast<JOCTET*>((*cinfo->mem->alloc_small)(common, JPOOL_PERMANENT, SOURCE_BUFFER_SIZE));
+    source->buffer =
+        static_cast<JOCTET*>((*cinfo->mem->alloc_small)(common, JPOOL_PERMANENT, SOURCE_BUFFER_SIZE));
     source->file = file;
     source->pub.init_source = source_init;
     source->pub.fill_input_buffer = source_fill;
@@ -117,7 +118,8 @@ uint32_t* texture_load(const char* name, int32_t* width, int32_t* height) {
     jpeg_create_decompress(&cinfo);
     source_install(&cinfo, file);
     jpeg_read_header(&cinfo, TRUE);
-    if (cinfo.num_components != 3 || (cinfo.jpeg_color_space != JCS_YCbCr && cinfo.jpeg_color_space != JCS_RGB)) {
+    if (cinfo.num_components != 3 ||
+        (cinfo.jpeg_color_space != JCS_YCbCr && cinfo.jpeg_color_space != JCS_RGB)) {
         reason = "is not a colour JPEG";
         longjmp(error.recovery, 1);
     }
@@ -131,7 +133,8 @@ uint32_t* texture_load(const char* name, int32_t* width, int32_t* height) {
     const uint32_t w = cinfo.output_width;
     const uint32_t h = cinfo.output_height;
     const uint32_t row_length = w * 4;
-    JSAMPARRAY row = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, row_length, 1);
+    JSAMPARRAY row =
+        (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, row_length, 1);
     copy = static_cast<JSAMPLE*>(malloc(row_length));
     texture = static_cast<uint32_t*>(malloc(size_t(w) * h * 4));
     if (!copy || !texture) {

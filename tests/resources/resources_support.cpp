@@ -57,7 +57,9 @@ void stream_bits(StreamWriter* w, const char* bits) {
     for (; *bits; ++bits) stream_bit(w, *bits == '1');
 }
 
-void stream_byte(StreamWriter* w, uint8_t byte) { w->bytes.push_back(byte); }
+void stream_byte(StreamWriter* w, uint8_t byte) {
+    w->bytes.push_back(byte);
+}
 
 void stream_gamma(StreamWriter* w, uint32_t v) {
     int top = 31;

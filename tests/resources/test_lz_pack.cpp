@@ -22,7 +22,8 @@ std::vector<Input> inputs() {
     for (int i = 0; i < 30000; ++i) pattern.push_back(uint8_t("abcab"[i % 5] + (i / 997) % 3));
     table.push_back({"short patterns", pattern, 2});
     std::vector<uint8_t> text;
-    const char* words[] = {"picture ", "zoom ", "the ", "music ", "row ", "order ", "fade ", "and ", "heat ", "sphere "};
+    const char* words[] = {"picture ", "zoom ", "the ", "music ", "row ",
+                           "order ",   "fade ", "and ", "heat ",  "sphere "};
     std::vector<uint8_t> pick = random_bytes(6000, 3);
     for (uint8_t p : pick)
         for (const char* c = words[p % 10]; *c; ++c) text.push_back(uint8_t(*c));
@@ -31,11 +32,13 @@ std::vector<Input> inputs() {
     std::vector<uint8_t> rgb = picture_rgb(320, 200, 5);
     table.push_back({"jpeg picture", jpeg_encode(rgb, 320, 200, 3, 90), 113});
     std::vector<uint8_t> texture; // the same picture as 32-bit pixels
-    for (size_t i = 0; i < rgb.size(); i += 3) texture.insert(texture.end(), {rgb[i + 2], rgb[i + 1], rgb[i], 0});
+    for (size_t i = 0; i < rgb.size(); i += 3)
+        texture.insert(texture.end(), {rgb[i + 2], rgb[i + 1], rgb[i], 0});
     table.push_back({"32-bit pixels", texture, 90});
     // 8-bit samples of a decaying tone, as a tracker module holds them
     std::vector<uint8_t> samples;
-    for (int i = 0; i < 40000; ++i) samples.push_back(uint8_t(128 + (100 - i / 400) * ((i / 23) % 2 ? 1 : -1)));
+    for (int i = 0; i < 40000; ++i)
+        samples.push_back(uint8_t(128 + (100 - i / 400) * ((i / 23) % 2 ? 1 : -1)));
     table.push_back({"module samples", samples, 10});
     // far repeats: offsets beyond 64K take gamma numbers that span several tag bytes
     std::vector<uint8_t> far = random_bytes(90000, 21);
@@ -47,7 +50,7 @@ std::vector<Input> inputs() {
 
 std::vector<uint8_t> round_trip(const std::vector<uint8_t>& packed, size_t size) {
     std::vector<uint8_t> out(size);
-    lz_unpack(packed.data(), uint32_t(packed.size()), out.data(), uint32_t(size), "round trip");
+    EXPECT_TRUE(lz_unpack_stream(packed.data(), uint32_t(packed.size()), out.data(), uint32_t(size)));
     return out;
 }
 
@@ -74,5 +77,6 @@ TEST(LzPack, OptimalParseBeatsGreedy) {
         greedy_total += greedy;
         optimal_total += optimal;
     }
-    EXPECT_LT(optimal_total * 100, greedy_total * 97) << "optimal " << optimal_total << ", greedy " << greedy_total;
+    EXPECT_LT(optimal_total * 100, greedy_total * 97)
+        << "optimal " << optimal_total << ", greedy " << greedy_total;
 }

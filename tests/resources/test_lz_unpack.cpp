@@ -7,7 +7,9 @@
 
 static std::vector<uint8_t> unpack(const std::vector<uint8_t>& packed, uint32_t size) {
     std::vector<uint8_t> out(size, 0xEE);
-    lz_unpack(packed.data(), uint32_t(packed.size()), out.data(), size, "test.bin");
+    std::string error = fatal_message(
+        [&] { lz_unpack(packed.data(), uint32_t(packed.size()), out.data(), size, "test.bin"); });
+    EXPECT_EQ(error, "");
     return out;
 }
 
@@ -22,7 +24,8 @@ TEST(LzUnpack, WorkedExamples) {
         // a literal and a new-offset match of offset 1 whose gamma length 2 grows to 4
         {{0x49, 0x78, 0x01, 0x80, 0x00}, {0x78, 0x78, 0x78, 0x78, 0x78}},
         // a new-offset match, a last-offset match, a single zero byte, end
-        {{0x24, 0x61, 0x62, 0x02, 0x87, 0x86, 0x00}, {0x61, 0x62, 0x61, 0x62, 0x61, 0x62, 0x61, 0x62, 0x61, 0x00}},
+        {{0x24, 0x61, 0x62, 0x02, 0x87, 0x86, 0x00},
+         {0x61, 0x62, 0x61, 0x62, 0x61, 0x62, 0x61, 0x62, 0x61, 0x00}},
     };
     for (const Case& c : cases) EXPECT_EQ(unpack(c.packed, uint32_t(c.expected.size())), c.expected);
 }
@@ -127,9 +130,8 @@ TEST(LzUnpack, CorruptStreamsAreFatalErrorsNamingTheMember) {
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> out(c.size);
-        std::string message = fatal_message([&] {
-            lz_unpack(c.packed.data(), uint32_t(c.packed.size()), out.data(), c.size, "scene.3ds");
-        });
+        std::string message = fatal_message(
+            [&] { lz_unpack(c.packed.data(), uint32_t(c.packed.size()), out.data(), c.size, "scene.3ds"); });
         EXPECT_EQ(message, "corrupt member: scene.3ds") << c.what;
     }
 }
@@ -138,7 +140,8 @@ TEST(LzUnpack, CorruptStreamsAreFatalErrorsNamingTheMember) {
 TEST(LzUnpack, CutStreamsAndWrongSizesAreRefused) {
     std::vector<uint8_t> text;
     for (int i = 0; i < 40; ++i)
-        for (const char* s = "the quick brown fox jumps over the lazy dog "; *s; ++s) text.push_back(uint8_t(*s));
+        for (const char* s = "the quick brown fox jumps over the lazy dog "; *s; ++s)
+            text.push_back(uint8_t(*s));
     std::vector<uint8_t> packed = lz_pack(text.data(), text.size());
     std::vector<uint8_t> out(text.size() + 1);
     ASSERT_TRUE(lz_unpack_stream(packed.data(), uint32_t(packed.size()), out.data(), uint32_t(text.size())));
@@ -152,6 +155,6 @@ TEST(LzUnpack, CutStreamsAndWrongSizesAreRefused) {
 TEST(LzUnpackDeathTest, CorruptMemberEndsTheProcess) {
     std::vector<uint8_t> packed = {0x30, 'A', 'B', 0x00};
     uint8_t out[1];
-    EXPECT_EXIT(lz_unpack(packed.data(), uint32_t(packed.size()), out, 1, "intro.jpg"), testing::ExitedWithCode(1),
-                "error: corrupt member: intro.jpg");
+    EXPECT_EXIT(lz_unpack(packed.data(), uint32_t(packed.size()), out, 1, "intro.jpg"),
+                testing::ExitedWithCode(1), "error: corrupt member: intro.jpg");
 }

@@ -13,7 +13,6 @@ namespace {
 
 class Pak : public testing::Test {
   protected:
-
     // Writes the archive under a path longer than the 15 characters the old layout kept.
     std::string archive(const std::vector<PakMember>& members) {
         std::vector<uint8_t> bytes;
@@ -35,13 +34,16 @@ class Pak : public testing::Test {
     TempDir folder; // the working folder during the test
 };
 
-std::vector<uint8_t> text(const char* s) { return std::vector<uint8_t>(s, s + strlen(s)); }
+std::vector<uint8_t> text(const char* s) {
+    return std::vector<uint8_t>(s, s + strlen(s));
+}
 
 } // namespace
 
 TEST_F(Pak, MembersComeBackAsWrittenAndTheDirectoryDescribesThem) {
-    std::vector<PakMember> members = {
-        {"intro.jpg", random_bytes(5000, 1)}, {"empty.bin", {}}, {"twelve_chars", std::vector<uint8_t>(9000, 'z')}};
+    std::vector<PakMember> members = {{"intro.jpg", random_bytes(5000, 1)},
+                                      {"empty.bin", {}},
+                                      {"twelve_chars", std::vector<uint8_t>(9000, 'z')}};
     pak_open(archive(members).c_str());
     ASSERT_EQ(pak_entry_count(), 3);
     for (int i = 0; i < 3; ++i) {
@@ -179,7 +181,8 @@ TEST_F(Pak, BrokenArchivesAreRefused) {
     };
     for (const Case& c : cases) {
         file_write("broken.dat", c.bytes);
-        EXPECT_EQ(fatal_message([] { pak_open("broken.dat"); }), "broken.dat is not a valid PAK file") << c.what;
+        EXPECT_EQ(fatal_message([] { pak_open("broken.dat"); }), "broken.dat is not a valid PAK file")
+            << c.what;
     }
     EXPECT_EQ(fatal_message([] { pak_open("missing.dat"); }), "file not found [missing.dat]");
 }

@@ -13,7 +13,6 @@ namespace {
 
 class Texture : public testing::Test {
   protected:
-
     void archive(const std::vector<PakMember>& members) {
         std::vector<uint8_t> bytes;
         std::string error;
@@ -100,10 +99,8 @@ TEST_F(Texture, PicturesThatCannotBeTexturesAreFatalErrors) {
         const char* message_start;
     };
     const Case cases[] = {
-        {"notjpeg.jpg", "notjpeg.jpg: Not a JPEG file"},
-        {"empty.jpg", "empty.jpg: Empty input file"},
-        {"grey.jpg", "grey.jpg is not a colour JPEG"},
-        {"header.jpg", "header.jpg: "},
+        {"notjpeg.jpg", "notjpeg.jpg: Not a JPEG file"}, {"empty.jpg", "empty.jpg: Empty input file"},
+        {"grey.jpg", "grey.jpg is not a colour JPEG"},   {"header.jpg", "header.jpg: "},
         {"absent.jpg", "file not found [absent.jpg]"},
     };
     for (const Case& c : cases) {
@@ -111,7 +108,8 @@ TEST_F(Texture, PicturesThatCannotBeTexturesAreFatalErrors) {
         std::string message = fatal_message([&] { texture_load(c.name, &width, &height); });
         EXPECT_EQ(message.rfind(c.message_start, 0), 0u) << c.name << ": " << message;
     }
-    EXPECT_EQ(fatal_message([] { texture_load_sized("intro.jpg", 320, 200); }), "intro.jpg is 300x200, expected 320x200");
+    EXPECT_EQ(fatal_message([] { texture_load_sized("intro.jpg", 320, 200); }),
+              "intro.jpg is 300x200, expected 320x200");
     std::string ok = fatal_message([] { free(texture_load_sized("intro.jpg", 300, 200)); });
     EXPECT_EQ(ok, "");
 }
@@ -127,5 +125,6 @@ TEST_F(Texture, ForgedHugeSizeIsRefusedBeforeAllocating) {
         }
     archive({{"huge.jpg", jpeg}});
     int32_t width, height;
-    EXPECT_EQ(fatal_message([&] { texture_load("huge.jpg", &width, &height); }), "huge.jpg is too large a picture");
+    EXPECT_EQ(fatal_message([&] { texture_load("huge.jpg", &width, &height); }),
+              "huge.jpg is too large a picture");
 }
