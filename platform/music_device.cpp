@@ -58,6 +58,10 @@ uint32_t mixing_rate = 44100;
 bool started = false;
 uint32_t last_handle = 0;
 Decoder decoder;
+// Output frames at which the song ended and the volume slide reached its target (-1: not yet);
+// written by whoever renders, read by the caller.
+std::atomic<int64_t> end_frame{-1};
+std::atomic<int64_t> slide_end_frame{-1};
 
 // Nosound and capture: output frame n is heard at clock time base + n / rate.
 int64_t base_microseconds = 0;
@@ -71,8 +75,6 @@ RingEntry ring[RING_SIZE];
 int64_t ring_count = 0;
 int64_t callback_first_heard = 0;   // frame starting to be heard when the last callback ran
 int64_t callback_microseconds = -1; // when it ran
-std::atomic<int64_t> end_frame{-1};
-std::atomic<int64_t> slide_end_frame{-1};
 bool play_pending = false;
 
 int64_t now_microseconds() {
@@ -116,9 +118,8 @@ int16_t clamp_sample(float value) {
     return static_cast<int16_t>(std::clamp(std::lrint(value), -32768L, 32767L));
 }
 
-// Renders up to BLOCK output frames; returns true when the song's last frame was among them.
-bool decoder_render_block(int16_t* out, int32_t frames) {
-    bool song_ended = false;
+// Renders up to BLOCK output frames; notes in end_frame the first frame after the song.
+void decoder_render_block(int16_t* out, int32_t frames) {
     if (decoder.playing) {
         int32_t consumed = static_cast<int32_t>(decoder.phase);
         if (consumed > 0) {
@@ -145,9 +146,9 @@ bool decoder_render_block(int16_t* out, int32_t frames) {
                     left += (decoder.source[2 * index + 2] - left) * fraction;
                     right += (decoder.source[2 * index + 3] - right) * fraction;
                 }
-            } else if (decoder.ended && decoder.playing) {
+            } else if (decoder.ended) {
                 decoder.playing = false;
-                song_ended = true;
+                end_frame.store(decoder.rendered + i);
             }
             decoder.phase += decoder.step;
         }
@@ -164,7 +165,6 @@ bool decoder_render_block(int16_t* out, int32_t frames) {
         out[2 * i + 1] = clamp_sample(right * decoder.gain_right * decoder.volume);
     }
     decoder.rendered += frames;
-    return song_ended;
 }
 
 void ring_push(int64_t frame, uint32_t position) {
@@ -187,7 +187,7 @@ void output_callback(void*, Uint8* stream, int length) {
     for (int32_t done = 0; done < frames; done += BLOCK) {
         int32_t n = std::min(BLOCK, frames - done);
         uint32_t before = decoder.position;
-        if (decoder_render_block(out + 2 * done, n)) end_frame.store(decoder.rendered);
+        decoder_render_block(out + 2 * done, n);
         if (decoder.position != before && change_count < static_cast<int32_t>(std::size(changes)))
             changes[change_count++] = RingEntry{decoder.rendered - 1, decoder.position};
     }
@@ -304,7 +304,7 @@ void music_device_update() {
             captured.resize(at + 2 * static_cast<size_t>(n));
             out = captured.data() + at;
         }
-        if (decoder_render_block(out, n)) end_frame.store(decoder.rendered);
+        decoder_render_block(out, n);
     }
 }
 
@@ -312,7 +312,8 @@ uint32_t music_device_load(const uint8_t* data, int32_t size, uint32_t flags) {
     if (kind == MusicDeviceKind::none || !data || size <= 0) return 0;
     int error = 0;
     const char* message = nullptr;
-    const openmpt_module_initial_ctl controls[] = {{"play.at_end", "stop"}, {nullptr, nullptr}};
+    // Stop at the song's end instead of fading; no dither, so that two runs give the same audio.
+    const openmpt_module_initial_ctl controls[] = {{"play.at_end", "stop"}, {"dither", "0"}, {nullptr, nullptr}};
     openmpt_module* module =
         openmpt_module_create_from_memory2(data, static_cast<size_t>(size), openmpt_log_func_silent, nullptr,
                                            openmpt_error_func_store, nullptr, &error, &message, controls);
