@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ShowClock, DifferencesStayRightAcrossTheWrap) {
     show_clock_start();
-    clock_advance(((1ull << 30) - 3) * MS);
+    clock_advance(((1ull << 29) - 3) * MS);
     int32_t before = show_clock();
     clock_advance(5 * MS);
     int32_t after = show_clock();
