@@ -318,8 +318,9 @@ uint32_t music_device_load(const uint8_t* data, int32_t size, uint32_t flags) {
         openmpt_module_create_from_memory2(data, static_cast<size_t>(size), openmpt_log_func_silent, nullptr,
                                            openmpt_error_func_store, nullptr, &error, &message, controls);
     if (!module) {
-        std::fprintf(stderr, "music: %s\n", message ? message : openmpt_error_string(error));
-        openmpt_free_string(message);
+        const char* reason = message ? message : openmpt_error_string(error);
+        std::fprintf(stderr, "music: %s\n", reason ? reason : "the module cannot be read");
+        openmpt_free_string(reason);
         return 0;
     }
     openmpt_free_string(message);
