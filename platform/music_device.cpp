@@ -102,7 +102,7 @@ uint32_t decoder_cursor() {
     return (order & 0xFFFF) | (row << 16);
 }
 
-// Makes source[0..needed) available, reading from the module; false once it has ended.
+// Makes source[0..needed) available as far as the module goes; notes when it has ended.
 void decoder_fill_source(int32_t needed) {
     if (decoder.ended || needed <= decoder.source_count) return;
     size_t want = static_cast<size_t>(needed - decoder.source_count);
@@ -338,10 +338,10 @@ uint32_t music_device_load(const uint8_t* data, int32_t size, uint32_t flags) {
         decoder.playing = false;
         decoder.ended = false;
         decoder.position = 0;
+        end_frame.store(-1);
         return previous;
     });
     if (old) openmpt_module_destroy(old);
-    end_frame.store(-1);
     return last_handle;
 }
 
@@ -364,9 +364,9 @@ bool music_device_play(uint32_t handle) {
         decoder.phase = 0.0;
         decoder.source_count = 0;
         play_pending = true;
+        end_frame.store(-1);
         return 0;
     });
-    end_frame.store(-1);
     return true;
 }
 
