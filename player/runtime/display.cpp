@@ -10,6 +10,7 @@
 #include "player/runtime/tables.h"
 
 #include <algorithm>
+#include <immintrin.h>
 #include <cstring>
 #include <vector>
 
@@ -136,38 +137,67 @@ uint16_t pixel_16(uint32_t p, PixelLayout layout) {
     return uint16_t(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
 }
 
-void convert_row_24(const uint32_t* src, int32_t count, uint8_t* dst) {
-    int32_t x = 0;
-    for (; x + 8 <= count; x += 8) { // 32 bytes in, 24 bytes out
-        for (int32_t i = 0; i < 8; ++i) {
-            const uint32_t p = src[x + i];
-            dst[3 * (x + i)] = uint8_t(p);
-            dst[3 * (x + i) + 1] = uint8_t(p >> 8);
-            dst[3 * (x + i) + 2] = uint8_t(p >> 16);
-        }
-    }
-    for (; x < count; ++x) {
+void convert_row_24_plain(const uint32_t* src, int32_t from, int32_t count, uint8_t* dst) {
+    for (int32_t x = from; x < count; ++x) {
         dst[3 * x] = uint8_t(src[x]);
         dst[3 * x + 1] = uint8_t(src[x] >> 8);
         dst[3 * x + 2] = uint8_t(src[x] >> 16);
     }
 }
 
+// Four pixels at a time: one byte shuffle drops every fourth byte. The 16-byte store reaches 4 bytes
+// beyond the 12 it fills, so the loop stops while a whole store still fits in the row.
+__attribute__((target("ssse3"))) void convert_row_24_shuffle(const uint32_t* src, int32_t count, uint8_t* dst) {
+    const __m128i order = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    int32_t x = 0;
+    for (; x + 6 <= count; x += 4) {
+        const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 3 * x), _mm_shuffle_epi8(in, order));
+    }
+    convert_row_24_plain(src, x, count, dst);
+}
+
+void convert_row_24(const uint32_t* src, int32_t count, uint8_t* dst) {
+    static const bool shuffle = __builtin_cpu_supports("ssse3");
+    if (shuffle)
+        convert_row_24_shuffle(src, count, dst);
+    else
+        convert_row_24_plain(src, 0, count, dst);
+}
+
 // Surface rows need not be aligned to two bytes (a pitch may be odd).
 inline void store_16(uint8_t* dst, uint16_t value) { std::memcpy(dst, &value, 2); }
 
-void convert_row_16(const uint32_t* src, int32_t count, PixelLayout layout, uint8_t* dst) {
-    if (layout == PixelLayout::rgb555) {
-        for (int32_t x = 0; x < count; ++x) {
-            const uint32_t p = src[x];
-            store_16(dst + 2 * x, uint16_t(((p >> 9) & 0x7C00) | ((p >> 6) & 0x03E0) | ((p >> 3) & 0x001F)));
+// Eight pixels a step in SSE2: the fields are masked into place in 32-bit lanes, then packed to
+// 16 bits (moved into the signed range and back, since the pack saturates signed values).
+template <int RedShift, uint32_t RedMask, int GreenShift, uint32_t GreenMask>
+void convert_row_16_fields(const uint32_t* src, int32_t count, uint8_t* dst) {
+    const __m128i red = _mm_set1_epi32(int32_t(RedMask)), green = _mm_set1_epi32(int32_t(GreenMask));
+    const __m128i blue = _mm_set1_epi32(0x1F), bias32 = _mm_set1_epi32(0x8000), bias16 = _mm_set1_epi16(-0x8000);
+    int32_t x = 0;
+    for (; x + 8 <= count; x += 8) {
+        __m128i half[2];
+        for (int32_t i = 0; i < 2; ++i) {
+            const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x + 4 * i));
+            const __m128i v = _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_srli_epi32(p, RedShift), red),
+                                                        _mm_and_si128(_mm_srli_epi32(p, GreenShift), green)),
+                                           _mm_and_si128(_mm_srli_epi32(p, 3), blue));
+            half[i] = _mm_sub_epi32(v, bias32);
         }
-    } else {
-        for (int32_t x = 0; x < count; ++x) {
-            const uint32_t p = src[x];
-            store_16(dst + 2 * x, uint16_t(((p >> 8) & 0xF800) | ((p >> 5) & 0x07E0) | ((p >> 3) & 0x001F)));
-        }
+        const __m128i packed = _mm_xor_si128(_mm_packs_epi32(half[0], half[1]), bias16);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 2 * x), packed);
     }
+    for (; x < count; ++x) {
+        const uint32_t p = src[x];
+        store_16(dst + 2 * x, uint16_t(((p >> RedShift) & RedMask) | ((p >> GreenShift) & GreenMask) | ((p >> 3) & 0x1F)));
+    }
+}
+
+void convert_row_16(const uint32_t* src, int32_t count, PixelLayout layout, uint8_t* dst) {
+    if (layout == PixelLayout::rgb555)
+        convert_row_16_fields<9, 0x7C00, 6, 0x03E0>(src, count, dst);
+    else
+        convert_row_16_fields<8, 0xF800, 5, 0x07E0>(src, count, dst);
 }
 
 } // namespace
