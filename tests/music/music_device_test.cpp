@@ -4,6 +4,7 @@
 #include "platform/music_device.h"
 #include "platform/system.h"
 #include "tests/music/test_songs.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -232,6 +233,7 @@ TEST_F(MusicDevice, CaptureStartsAtVirtualTimeZeroAndWritesWave) {
     EXPECT_NE(audio[2 * 11025 + 100], 0);
 
     music_device_free(); // the capture outlives the device, for the writer at the end of a run
+    TempDir folder;
     ASSERT_TRUE(music_device_write_wav("capture.wav"));
     std::vector<uint8_t> wav = read_file("capture.wav");
     ASSERT_EQ(wav.size(), 44u + 22050u * 4u);

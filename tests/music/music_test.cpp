@@ -6,6 +6,7 @@
 #include "player/runtime/music.h"
 #include "player/runtime/startup.h"
 #include "tests/music/test_songs.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +81,7 @@ void catch_fatal(const char* message) {
 
 class Music : public ::testing::Test {
   protected:
+    TempDir folder; // the module files are read from the working folder
     void SetUp() override {
         platform_init(Backend::headless);
         clock_use_virtual(false);

@@ -1,6 +1,7 @@
 // The S3M writer's layout: header, order list, parapointers, instruments, samples, packed patterns.
 #include "content/s3m/s3m_writer.h"
 #include "tests/music/test_songs.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +123,7 @@ TEST(S3mWriter, PackedPatterns) {
 
 TEST(S3mWriter, SavesWhatItWrites) {
     S3mSong song = two_instrument_song();
+    TempDir folder;
     ASSERT_TRUE(s3m_save(song, "saved.s3m"));
     EXPECT_EQ(read_file("saved.s3m"), s3m_write(song));
     EXPECT_FALSE(s3m_save(song, "no/such/folder/saved.s3m"));
