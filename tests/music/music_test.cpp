@@ -3,8 +3,10 @@
 #include "platform/clock.h"
 #include "platform/music_device.h"
 #include "platform/system.h"
+#include "player/runtime/display.h"
 #include "player/runtime/music.h"
 #include "player/runtime/startup.h"
+#include "player/runtime/stretch.h"
 #include "tests/music/test_songs.h"
 #include "tests/support/temp_dir.h"
 
@@ -171,6 +173,38 @@ TEST_F(Music, FadeOutSlowsLowersAndSilences) {
 
     music_fade_out(); // once freed, a second fade does nothing
     EXPECT_EQ(clock_ms(), before + took);
+}
+
+constexpr uint64_t FRAME_US = 14286; // a frame at 70 Hz
+
+void draw_one_frame(uint32_t*) { clock_advance(FRAME_US); }
+
+// A song shorter than the stretches expect: once it has ended, every remaining stretch ends
+// after one frame, and the show can end normally.
+TEST_F(Music, ASongThatEndsEarlyEndsEveryStretch) {
+    std::string line = "windowed";
+    startup(line.data(), SW_SHOWNORMAL);
+    ASSERT_TRUE(display_open(320, 200, true));
+    music_load("tune.s3m"); // 128 rows
+    music_play();
+    const Stretch stretches[] = {
+        {{draw_one_frame, nullptr}, EndTest::order, 5, 0, nullptr, nullptr, nullptr},
+        {{draw_one_frame, nullptr}, EndTest::position, 9, 50, nullptr, nullptr, nullptr},
+        {{draw_one_frame, nullptr}, EndTest::row, 64, 0, nullptr, nullptr, nullptr},
+    };
+    uint32_t presented = frames_presented;
+    run_stretch(stretches[0]);
+    // The first frame whose poll comes after the song's last frame (128 rows of 5292 frames).
+    uint32_t expected = 1;
+    while (static_cast<int64_t>(expected * FRAME_US * 44100 / 1000000) <= 128 * 5292) ++expected;
+    EXPECT_EQ(frames_presented - presented, expected);
+    EXPECT_TRUE(music_finished());
+    EXPECT_EQ(music_order, 1u);
+    EXPECT_EQ(music_row, 63u);
+    run_stretch(stretches[1]);
+    run_stretch(stretches[2]);
+    EXPECT_EQ(frames_presented - presented, expected + 2);
+    display_release();
 }
 
 TEST_F(Music, RejectedModuleIsFileNotFound) {
