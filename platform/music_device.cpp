@@ -75,6 +75,7 @@ RingEntry ring[RING_SIZE];
 int64_t ring_count = 0;
 int64_t callback_first_heard = 0;   // frame starting to be heard when the last callback ran
 int64_t callback_microseconds = -1; // when it ran
+int64_t heard_latest = -1;          // the latest estimate given, which later ones never undercut
 bool play_pending = false;
 
 int64_t now_microseconds() {
@@ -193,8 +194,9 @@ void output_callback(void*, Uint8* stream, int length) {
     }
     std::lock_guard<std::mutex> lock(ring_mutex);
     for (int32_t i = 0; i < change_count; ++i) ring_push(changes[i].frame, changes[i].position);
-    // The buffer filled last time starts playing now; this one follows it.
-    callback_first_heard = std::max<int64_t>(first - output_buffer_frames, 0);
+    // The buffer filled last time starts playing now and this one follows it; on the first
+    // call nothing is playing yet, and this buffer starts one buffer from now.
+    callback_first_heard = first - output_buffer_frames;
     callback_microseconds = now;
 }
 
@@ -204,7 +206,10 @@ int64_t output_heard_frame() {
     if (callback_microseconds < 0) return -1;
     int64_t elapsed = std::max<int64_t>(now_microseconds() - callback_microseconds, 0);
     int64_t frame = callback_first_heard + elapsed * mixing_rate / 1000000;
-    return std::min<int64_t>(frame, callback_first_heard + output_buffer_frames - 1);
+    frame = std::min<int64_t>(frame, callback_first_heard + output_buffer_frames - 1);
+    // A callback that comes early must not move the estimate back: rows would repeat.
+    heard_latest = std::max(heard_latest, frame);
+    return heard_latest;
 }
 
 bool output_stalled() {
@@ -270,6 +275,7 @@ bool music_device_init(int32_t device, uint32_t rate) {
     play_pending = false;
     ring_count = 0;
     callback_microseconds = -1;
+    heard_latest = -1;
     end_frame.store(-1);
     slide_end_frame.store(-1);
     if (device == MUSIC_DEVICE_DEFAULT && clock_is_virtual()) {

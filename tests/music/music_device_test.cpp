@@ -371,6 +371,46 @@ TEST_F(MusicDevice, NoSoundAdvancesInRealTime) {
     EXPECT_GE(p.row, 9u);
 }
 
+// The SDL2 output on SDL's dummy drivers (an audio thread that consumes audio in real time):
+// the row reported has always begun by the time it is reported, rows never go back, the end and
+// the slide are reported once heard. The deadlines only stop a broken device from hanging.
+TEST(MusicOutput, ReportsTheRowBeingHeard) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    clock_use_virtual(false);
+    ASSERT_TRUE(platform_init(Backend::sdl2)) << platform_error();
+    ASSERT_TRUE(music_device_init(MUSIC_DEVICE_DEFAULT, TEST_RATE));
+    EXPECT_EQ(music_device_kind(), MusicDeviceKind::output);
+    std::vector<uint8_t> bytes = s3m_write(steady_song(1, 125, 1)); // 64 rows of 20 ms
+    uint32_t handle = music_device_load(bytes.data(), static_cast<int32_t>(bytes.size()), MUSIC_INTERPOLATE);
+    ASSERT_NE(handle, 0u);
+    ASSERT_TRUE(music_device_start());
+    auto now_us = [] { return perf_counter() * 1000000 / perf_frequency(); };
+    int64_t row_us = tick_frames(125) * 1000000 / TEST_RATE;
+    int64_t played = now_us();
+    ASSERT_TRUE(music_device_play(handle));
+    Position last{0, 0};
+    while (!music_device_finished(handle) && now_us() - played < 10000000) {
+        clock_sleep(3);
+        Position p = position_of(music_device_position(handle));
+        int64_t elapsed = now_us() - played;
+        ASSERT_EQ(p.order, 0u);
+        ASSERT_LE(static_cast<int64_t>(p.row) * row_us, elapsed) << "row " << p.row << " is still to come";
+        ASSERT_GE(p.row, last.row);
+        last = p;
+    }
+    EXPECT_TRUE(music_device_finished(handle));
+    EXPECT_EQ(position_of(music_device_position(handle)), (Position{0, 63}));
+
+    ASSERT_TRUE(music_device_slide_volume(0, 1, 1));
+    int64_t slid = now_us();
+    while (music_device_is_sliding() && now_us() - slid < 5000000) clock_sleep(3);
+    EXPECT_FALSE(music_device_is_sliding());
+    music_device_free();
+    EXPECT_EQ(music_device_kind(), MusicDeviceKind::none);
+    platform_shutdown();
+}
+
 TEST_F(MusicDevice, VersionIsTheOneTheShowChecks) { EXPECT_EQ(music_device_version(), 0x00040000u); }
 
 } // namespace
