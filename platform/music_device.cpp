@@ -107,12 +107,14 @@ uint32_t decoder_cursor() {
 void decoder_fill_source(int32_t needed) {
     if (decoder.ended || needed <= decoder.source_count) return;
     size_t want = static_cast<size_t>(needed - decoder.source_count);
-    size_t got = openmpt_module_read_interleaved_stereo(decoder.module, static_cast<int32_t>(mixing_rate), want,
-                                                        decoder.source + 2 * decoder.source_count);
+    size_t got = openmpt_module_read_interleaved_stereo(decoder.module, static_cast<int32_t>(mixing_rate),
+                                                        want, decoder.source + 2 * decoder.source_count);
     decoder.source_count += static_cast<int32_t>(got);
     // The cursor after a short read may already point past the song; keep the last row heard.
-    if (got == want) decoder.position = decoder_cursor();
-    else decoder.ended = true;
+    if (got == want)
+        decoder.position = decoder_cursor();
+    else
+        decoder.ended = true;
 }
 
 int16_t clamp_sample(float value) {
@@ -155,7 +157,8 @@ void decoder_render_block(int16_t* out, int32_t frames) {
         }
         if (decoder.sliding) {
             float next = decoder.volume + decoder.slide_per_frame;
-            bool reached = decoder.slide_per_frame < 0 ? next <= decoder.slide_target : next >= decoder.slide_target;
+            bool reached =
+                decoder.slide_per_frame < 0 ? next <= decoder.slide_target : next >= decoder.slide_target;
             decoder.volume = reached ? decoder.slide_target : next;
             if (reached) {
                 decoder.sliding = false;
@@ -262,7 +265,9 @@ int64_t clock_frame() {
 
 } // namespace
 
-uint32_t music_device_version() { return MUSIC_DEVICE_VERSION; }
+uint32_t music_device_version() {
+    return MUSIC_DEVICE_VERSION;
+}
 
 bool music_device_init(int32_t device, uint32_t rate) {
     if (kind != MusicDeviceKind::none) music_device_free();
@@ -296,7 +301,9 @@ bool music_device_init(int32_t device, uint32_t rate) {
     return true;
 }
 
-MusicDeviceKind music_device_kind() { return kind; }
+MusicDeviceKind music_device_kind() {
+    return kind;
+}
 
 void music_device_update() {
     if (kind != MusicDeviceKind::nosound && kind != MusicDeviceKind::capture) return;
@@ -319,7 +326,8 @@ uint32_t music_device_load(const uint8_t* data, int32_t size, uint32_t flags) {
     int error = 0;
     const char* message = nullptr;
     // Stop at the song's end instead of fading; no dither, so that two runs give the same audio.
-    const openmpt_module_initial_ctl controls[] = {{"play.at_end", "stop"}, {"dither", "0"}, {nullptr, nullptr}};
+    const openmpt_module_initial_ctl controls[] = {
+        {"play.at_end", "stop"}, {"dither", "0"}, {nullptr, nullptr}};
     openmpt_module* module =
         openmpt_module_create_from_memory2(data, static_cast<size_t>(size), openmpt_log_func_silent, nullptr,
                                            openmpt_error_func_store, nullptr, &error, &message, controls);

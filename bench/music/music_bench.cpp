@@ -30,9 +30,12 @@ S3mSong busy_song(int32_t channels) {
         instrument.sixteen_bit = k % 2 == 0;
         int32_t length = 2048 << k;
         for (int32_t i = 0; i < length; ++i) {
-            double s = std::sin(2.0 * M_PI * 8 * i / length) * 0.6 + std::sin(2.0 * M_PI * 24 * i / length) * 0.3;
-            if (instrument.sixteen_bit) instrument.samples16.push_back(static_cast<int16_t>(s * 30000));
-            else instrument.samples8.push_back(static_cast<int8_t>(s * 120));
+            double s =
+                std::sin(2.0 * M_PI * 8 * i / length) * 0.6 + std::sin(2.0 * M_PI * 24 * i / length) * 0.3;
+            if (instrument.sixteen_bit)
+                instrument.samples16.push_back(static_cast<int16_t>(s * 30000));
+            else
+                instrument.samples8.push_back(static_cast<int8_t>(s * 120));
         }
         instrument.loop = true;
         instrument.loop_end = static_cast<uint32_t>(length);
@@ -62,8 +65,8 @@ void BM_DecodeInRealTime(benchmark::State& state) {
     clock_use_virtual(true);
     music_device_init(MUSIC_DEVICE_NOSOUND, 44100);
     std::vector<uint8_t> bytes = s3m_write(busy_song(static_cast<int32_t>(state.range(0))));
-    uint32_t handle = music_device_load(bytes.data(), static_cast<int32_t>(bytes.size()),
-                                        MUSIC_RAMP | MUSIC_INTERPOLATE);
+    uint32_t handle =
+        music_device_load(bytes.data(), static_cast<int32_t>(bytes.size()), MUSIC_RAMP | MUSIC_INTERPOLATE);
     music_device_start();
     music_device_play(handle);
     int64_t seconds = 0;
@@ -77,7 +80,8 @@ void BM_DecodeInRealTime(benchmark::State& state) {
         benchmark::DoNotOptimize(music_device_position(handle));
     }
     // CPU seconds per second of music, as a percentage of one core.
-    state.counters["core_percent"] = 100.0 * (thread_cpu_seconds() - cpu_start) / static_cast<double>(seconds);
+    state.counters["core_percent"] =
+        100.0 * (thread_cpu_seconds() - cpu_start) / static_cast<double>(seconds);
     music_device_free();
     clock_use_virtual(false);
 }

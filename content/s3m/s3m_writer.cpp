@@ -119,7 +119,8 @@ std::vector<uint8_t> s3m_write(const S3mSong& song) {
         }
     }
 
-    for (size_t i = 0; i < stored_orders; ++i) out.push_back(i < order_count ? song.orders[i] : S3M_ORDER_END);
+    for (size_t i = 0; i < stored_orders; ++i)
+        out.push_back(i < order_count ? song.orders[i] : S3M_ORDER_END);
     size_t instrument_pointers = out.size();
     size_t pattern_pointers = instrument_pointers + 2 * instrument_count;
     out.resize(pattern_pointers + 2 * pattern_count, 0);

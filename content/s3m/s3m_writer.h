@@ -19,7 +19,9 @@ inline constexpr uint8_t S3M_ORDER_SKIP = 254;
 inline constexpr uint8_t S3M_ORDER_END = 255;
 
 // The effect column: letter A is 1, B is 2 ... (S3M numbers its commands by letter).
-inline constexpr uint8_t s3m_effect(char letter) { return static_cast<uint8_t>(letter - 'A' + 1); }
+inline constexpr uint8_t s3m_effect(char letter) {
+    return static_cast<uint8_t>(letter - 'A' + 1);
+}
 
 // A note as the module stores it: octave in the high nibble, semitone (0 = C) in the low one.
 inline constexpr uint8_t s3m_note(int32_t octave, int32_t semitone) {
@@ -28,7 +30,7 @@ inline constexpr uint8_t s3m_note(int32_t octave, int32_t semitone) {
 
 struct S3mCell {
     uint8_t note = S3M_NO_NOTE;
-    uint8_t instrument = 0; // 1-based, 0 for none
+    uint8_t instrument = 0;         // 1-based, 0 for none
     uint8_t volume = S3M_NO_VOLUME; // 0..64
     uint8_t effect = 0;             // s3m_effect('A')..., 0 for none
     uint8_t parameter = 0;
@@ -54,7 +56,7 @@ struct S3mInstrument {
 };
 
 struct S3mSong {
-    std::string title; // up to 27 characters kept
+    std::string title;           // up to 27 characters kept
     uint8_t initial_speed = 6;   // ticks a row
     uint8_t initial_tempo = 125; // beats a minute (2.5 s / tempo a tick)
     uint8_t global_volume = 64;

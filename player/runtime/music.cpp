@@ -21,9 +21,13 @@ uint32_t clock_base;
 
 } // namespace
 
-void show_clock_start() { clock_base = clock_ms(); }
+void show_clock_start() {
+    clock_base = clock_ms();
+}
 
-int32_t show_clock() { return static_cast<int32_t>(4u * (clock_ms() - clock_base)); }
+int32_t show_clock() {
+    return static_cast<int32_t>(4u * (clock_ms() - clock_base));
+}
 
 void music_init() {
     if (music_device_version() != 0x00040000) fatal_error("wrong BASS version (check bass.dll)\n");
@@ -68,4 +72,6 @@ void music_fade_out() {
     initialised = false;
 }
 
-bool music_finished() { return song_finished; }
+bool music_finished() {
+    return song_finished;
+}

@@ -23,7 +23,9 @@ std::ostream& operator<<(std::ostream& out, const Position& p) {
     return out << "(order " << p.order << ", row " << p.row << ")";
 }
 
-Position position_of(uint32_t value) { return {value & 0xFFFF, value >> 16}; }
+Position position_of(uint32_t value) {
+    return {value & 0xFFFF, value >> 16};
+}
 
 class MusicDevice : public ::testing::Test {
   protected:
@@ -40,7 +42,8 @@ class MusicDevice : public ::testing::Test {
     uint32_t play(const S3mSong& song, int32_t device = MUSIC_DEVICE_DEFAULT) {
         EXPECT_TRUE(music_device_init(device, TEST_RATE));
         std::vector<uint8_t> bytes = s3m_write(song);
-        uint32_t handle = music_device_load(bytes.data(), static_cast<int32_t>(bytes.size()), MUSIC_INTERPOLATE);
+        uint32_t handle =
+            music_device_load(bytes.data(), static_cast<int32_t>(bytes.size()), MUSIC_INTERPOLATE);
         EXPECT_NE(handle, 0u);
         EXPECT_TRUE(music_device_start());
         EXPECT_TRUE(music_device_play(handle));
@@ -83,7 +86,9 @@ TEST_F(MusicDevice, SpeedAndTempoEffectsTakeHoldOnTheirRow) {
     uint32_t handle = play(song);
     int64_t start = 0;
     for (int32_t row = 0; row < 16; ++row) {
-        int64_t length = row < 4 ? 6 * tick_frames(125) : row < 10 ? 3 * tick_frames(125) : 3 * tick_frames(150);
+        int64_t length = row < 4    ? 6 * tick_frames(125)
+                         : row < 10 ? 3 * tick_frames(125)
+                                    : 3 * tick_frames(150);
         start += length;
         ASSERT_EQ(at_frame(handle, start), (Position{0, static_cast<uint32_t>(row)}));
         ASSERT_EQ(at_frame(handle, start + 1), (Position{0, static_cast<uint32_t>(row + 1)}));
@@ -126,8 +131,8 @@ TEST_P(SongEnd, IsReportedOnTheFrameAfterTheLastRow) {
 INSTANTIATE_TEST_SUITE_P(
     Endings, SongEnd,
     ::testing::Values(Ending{"LastOrder", 2, 0, 0, 0, 0, 128, {1, 63}},
-                      Ending{"JumpBack", 2, 1, 3, 'B', 0, 68, {1, 3}},        // order 0 would play again
-                      Ending{"JumpToItself", 1, 0, 9, 'B', 0, 10, {0, 9}},    // a loop on one pattern
+                      Ending{"JumpBack", 2, 1, 3, 'B', 0, 68, {1, 3}},     // order 0 would play again
+                      Ending{"JumpToItself", 1, 0, 9, 'B', 0, 10, {0, 9}}, // a loop on one pattern
                       Ending{"BreakPastLastOrder", 1, 0, 15, 'C', 0, 16, {0, 15}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -143,7 +148,8 @@ TEST_P(PlaybackRate, SlowsTheRowsInProportion) {
     int64_t ahead = rate == TEST_RATE ? 0 : 64 + 2 * TEST_RATE / rate;
     for (uint32_t row = 0; row < 3; ++row) {
         EXPECT_EQ(at_frame(handle, static_cast<int64_t>(output_per_row * row) + 1), (Position{0, row}));
-        EXPECT_EQ(at_frame(handle, static_cast<int64_t>(output_per_row * (row + 1)) - ahead), (Position{0, row}));
+        EXPECT_EQ(at_frame(handle, static_cast<int64_t>(output_per_row * (row + 1)) - ahead),
+                  (Position{0, row}));
     }
 }
 
@@ -166,6 +172,38 @@ TEST_F(MusicDevice, RateLowersThePitch) {
     music_device_set_attributes(handle, 11025, MUSIC_KEEP_VOLUME, MUSIC_KEEP_PAN);
     at_frame(handle, 66150);
     EXPECT_NEAR(crossings(44100, 66150), full / 4, 3);
+}
+
+// 8-bit and 16-bit samples come out of the writer and the decoder as the same sine: same loudness,
+// same pitch, no offset.
+TEST_F(MusicDevice, EightAndSixteenBitSamplesSoundAlike) {
+    int32_t highs[2] = {};
+    for (bool sixteen_bit : {false, true}) {
+        S3mSong song = steady_song(6, 125, 1);
+        song.instruments[0] = sine_instrument(sixteen_bit, 64);
+        uint32_t handle = play(song);
+        at_frame(handle, 44100);
+        int64_t frames = 0;
+        const int16_t* audio = music_device_audio(&frames);
+        int32_t high = -32768, low = 32767, crossings = 0;
+        int64_t sum = 0;
+        for (int64_t i = 22050; i < 44100; ++i) {
+            high = std::max<int32_t>(high, audio[2 * i]);
+            low = std::min<int32_t>(low, audio[2 * i]);
+            sum += audio[2 * i];
+            crossings += (audio[2 * i - 2] < 0) != (audio[2 * i] < 0);
+        }
+        SCOPED_TRACE(sixteen_bit ? "16-bit" : "8-bit");
+        EXPECT_NEAR(crossings, 262, 3); // 261.6 Hz for half a second
+        EXPECT_GT(high, 4000);
+        EXPECT_NEAR(high, -low, high / 50);
+        EXPECT_LT(std::abs(sum / 22050), high / 100);
+        highs[sixteen_bit] = high;
+        music_device_free();
+        clock_use_virtual(false);
+        clock_use_virtual(true);
+    }
+    EXPECT_NEAR(highs[0], highs[1], highs[1] / 50);
 }
 
 TEST_F(MusicDevice, VolumeSlideReachesSilence) {
@@ -240,8 +278,8 @@ TEST_F(MusicDevice, CaptureStartsAtVirtualTimeZeroAndWritesWave) {
     EXPECT_EQ(std::memcmp(wav.data(), "RIFF", 4), 0);
     EXPECT_EQ(read_u32(&wav[4]), wav.size() - 8);
     EXPECT_EQ(std::memcmp(&wav[8], "WAVEfmt ", 8), 0);
-    EXPECT_EQ(read_u16(&wav[20]), 1);    // PCM
-    EXPECT_EQ(read_u16(&wav[22]), 2);    // stereo
+    EXPECT_EQ(read_u16(&wav[20]), 1); // PCM
+    EXPECT_EQ(read_u16(&wav[22]), 2); // stereo
     EXPECT_EQ(read_u32(&wav[24]), 44100u);
     EXPECT_EQ(read_u32(&wav[28]), 44100u * 4);
     EXPECT_EQ(read_u16(&wav[34]), 16);
@@ -321,7 +359,8 @@ std::vector<uint8_t> broken_magic() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Corrupt, RejectedModule,
-                         ::testing::Values(BadModule{"Text", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}},
+                         ::testing::Values(BadModule{"Text",
+                                                     {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}},
                                            BadModule{"Zeros", std::vector<uint8_t>(4096, 0)},
                                            BadModule{"BrokenMagic", broken_magic()}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -411,6 +450,8 @@ TEST(MusicOutput, ReportsTheRowBeingHeard) {
     platform_shutdown();
 }
 
-TEST_F(MusicDevice, VersionIsTheOneTheShowChecks) { EXPECT_EQ(music_device_version(), 0x00040000u); }
+TEST_F(MusicDevice, VersionIsTheOneTheShowChecks) {
+    EXPECT_EQ(music_device_version(), 0x00040000u);
+}
 
 } // namespace

@@ -47,7 +47,8 @@ TEST_P(ShowClockValues, CountsFourAMillisecondModulo2To32) {
 
 INSTANTIATE_TEST_SUITE_P(
     Wrap, ShowClockValues,
-    ::testing::Values(ClockCase{0, 0, 0}, ClockCase{0, 999, 0}, ClockCase{0, 1 * MS, 4}, ClockCase{7, 1500, 4},
+    ::testing::Values(ClockCase{0, 0, 0}, ClockCase{0, 999, 0}, ClockCase{0, 1 * MS, 4},
+                      ClockCase{7, 1500, 4},
                       ClockCase{0, ((1ull << 29) - 1) * MS, INT32_MAX - 3}, // the last positive count
                       ClockCase{0, (1ull << 29) * MS, INT32_MIN},           // turns negative after 6.2 days
                       ClockCase{0, (1ull << 30) * MS, 0},                   // and wraps to 0 after 12.4 days
@@ -161,7 +162,8 @@ TEST_F(Music, FadeOutSlowsLowersAndSilences) {
     ASSERT_EQ(frames, 44100 + static_cast<int64_t>(took) * 441 / 10);
     auto crossings = [&](int64_t from, int64_t length) {
         int32_t count = 0;
-        for (int64_t i = from + 1; i < from + length; ++i) count += (audio[2 * i - 2] < 0) != (audio[2 * i] < 0);
+        for (int64_t i = from + 1; i < from + length; ++i)
+            count += (audio[2 * i - 2] < 0) != (audio[2 * i] < 0);
         return count;
     };
     // 100 ms windows at the start of the fade and 400 ms into it: the 261.6 Hz sine plays at
@@ -177,7 +179,9 @@ TEST_F(Music, FadeOutSlowsLowersAndSilences) {
 
 constexpr uint64_t FRAME_US = 14286; // a frame at 70 Hz
 
-void draw_one_frame(uint32_t*) { clock_advance(FRAME_US); }
+void draw_one_frame(uint32_t*) {
+    clock_advance(FRAME_US);
+}
 
 // A song shorter than the stretches expect: once it has ended, every remaining stretch ends
 // after one frame, and the show can end normally.

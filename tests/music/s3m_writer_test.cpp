@@ -41,13 +41,15 @@ S3mSong two_instrument_song() {
     return song;
 }
 
-size_t paragraph(const std::vector<uint8_t>& m, size_t at) { return size_t(read_u16(&m[at])) * 16; }
+size_t paragraph(const std::vector<uint8_t>& m, size_t at) {
+    return size_t(read_u16(&m[at])) * 16;
+}
 
 TEST(S3mWriter, HeaderAndOrders) {
     std::vector<uint8_t> m = s3m_write(two_instrument_song());
     ASSERT_GE(m.size(), 96u);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(m.data())), "a title longer than the twe");
-        EXPECT_EQ(m[28], 0x1A);
+    EXPECT_EQ(m[28], 0x1A);
     EXPECT_EQ(m[29], 16);
     EXPECT_EQ(read_u16(&m[32]), 4); // three orders, padded to an even count
     EXPECT_EQ(read_u16(&m[34]), 2);
@@ -57,10 +59,10 @@ TEST(S3mWriter, HeaderAndOrders) {
     EXPECT_EQ(m[49], 5);
     EXPECT_EQ(m[50], 140);
     EXPECT_EQ(m[51] & 0x80, 0x80); // stereo
-    EXPECT_EQ(m[53], 252);        // panning table present
-    EXPECT_EQ(m[64], 0);          // left 1
-    EXPECT_EQ(m[65], 8);          // right 1
-    EXPECT_EQ(m[66], 9);          // right 2
+    EXPECT_EQ(m[53], 252);         // panning table present
+    EXPECT_EQ(m[64], 0);           // left 1
+    EXPECT_EQ(m[65], 8);           // right 1
+    EXPECT_EQ(m[66], 9);           // right 2
     for (int c = 3; c < 32; ++c) EXPECT_EQ(m[64 + c], 255) << "channel " << c;
     const uint8_t orders[] = {0, 1, 0, 255};
     EXPECT_EQ(std::memcmp(&m[96], orders, 4), 0);
@@ -91,7 +93,9 @@ TEST(S3mWriter, InstrumentsAndSampleData) {
     EXPECT_EQ(m[second + 31], 4); // 16-bit, no loop
     EXPECT_EQ(read_u32(&m[second + 32]), 22050u);
 
-    auto data_at = [&](size_t header) { return ((size_t(m[header + 13]) << 16) | read_u16(&m[header + 14])) * 16; };
+    auto data_at = [&](size_t header) {
+        return ((size_t(m[header + 13]) << 16) | read_u16(&m[header + 14])) * 16;
+    };
     size_t d8 = data_at(first), d16 = data_at(second);
     ASSERT_LE(d8 + 5, m.size());
     ASSERT_LE(d16 + 8, m.size());

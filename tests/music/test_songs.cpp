@@ -12,8 +12,10 @@ S3mInstrument sine_instrument(bool sixteen_bit, int32_t length) {
     instrument.sixteen_bit = sixteen_bit;
     for (int32_t i = 0; i < length; ++i) {
         double s = std::sin(2.0 * M_PI * i / length);
-        if (sixteen_bit) instrument.samples16.push_back(static_cast<int16_t>(std::lround(s * 32000)));
-        else instrument.samples8.push_back(static_cast<int8_t>(std::lround(s * 126)));
+        if (sixteen_bit)
+            instrument.samples16.push_back(static_cast<int16_t>(std::lround(s * 32000)));
+        else
+            instrument.samples8.push_back(static_cast<int8_t>(std::lround(s * 126)));
     }
     instrument.loop = true;
     instrument.loop_start = 0;
@@ -59,7 +61,9 @@ uint32_t read_u32(const uint8_t* bytes) {
     return bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
 }
 
-uint16_t read_u16(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8)); }
+uint16_t read_u16(const uint8_t* bytes) {
+    return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
+}
 
 std::vector<uint8_t> read_file(const char* path) {
     std::vector<uint8_t> bytes;

@@ -9,7 +9,9 @@
 inline constexpr uint32_t TEST_RATE = 44100;
 
 // Frames of one tick at the mixing rate: a tick lasts 2.5 s / tempo.
-inline constexpr int64_t tick_frames(int32_t tempo) { return TEST_RATE * 5 / (2 * tempo); }
+inline constexpr int64_t tick_frames(int32_t tempo) {
+    return TEST_RATE * 5 / (2 * tempo);
+}
 
 // A looped sine of one period in `length` samples, at full scale.
 S3mInstrument sine_instrument(bool sixteen_bit, int32_t length);
