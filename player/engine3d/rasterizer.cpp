@@ -1,0 +1,186 @@
+// Triangle rasterizers: one edge walker fills a long-edge and a short-edge table row by row in
+// 16.16 fixed point, then each row between them becomes a textured span.
+#include "player/engine3d/rasterizer.h"
+
+#include "player/engine3d/engine_tables.h"
+#include "player/runtime/display.h"
+
+#include <algorithm>
+
+namespace {
+
+// One row of an edge: the integer x (rounded toward minus infinity) and the attributes in 16.16.
+struct EdgeRow {
+    int32_t x;
+    int32_t attributes[4];
+};
+
+// A vertex with its attributes (u, v, then s, t for the lit mapper) in whole texel units.
+struct Corner {
+    int32_t x, y;
+    int32_t attributes[4];
+};
+
+} // namespace
+
+// Shared by every triangle and overwritten row by row; sized once for the tallest screen.
+static EdgeRow long_edge[EDGE_ROWS];
+static EdgeRow short_edge[EDGE_ROWS];
+
+// Per-pixel steps of the triangle being drawn (u, v, s, t).
+static int32_t span_steps[4];
+
+// Walks an edge from one vertex down to another, writing the rows that lie on the screen.
+// Positions are carried in 64 bits, so that a vertex far off the screen (near the camera plane)
+// still clips correctly; on the screen the values are those of 32-bit 16.16 stepping.
+template <int N>
+static void edge_walk(EdgeRow* table, const Corner& from, const Corner& to, int32_t last_row) {
+    if (from.y == to.y) return;
+    int32_t first = from.y;
+    int32_t last = std::min(to.y, last_row);
+    int64_t skipped = 0;
+    if (first < 0) {
+        skipped = -static_cast<int64_t>(first);
+        first = 0;
+    }
+    if (first > last) return;
+    int64_t height = static_cast<int64_t>(to.y) - from.y;
+    int64_t step_x = (static_cast<int64_t>(to.x) - from.x) * 65536 / height;
+    int64_t x = static_cast<int64_t>(from.x) * 65536 + step_x * skipped;
+    int64_t value[N];
+    int64_t step[N];
+    for (int k = 0; k < N; k++) {
+        step[k] = (static_cast<int64_t>(to.attributes[k]) - from.attributes[k]) * 65536 / height;
+        value[k] = static_cast<int64_t>(from.attributes[k]) * 65536 + step[k] * skipped;
+    }
+    for (int32_t row = first; row <= last; row++) {
+        EdgeRow& entry = table[row];
+        entry.x = static_cast<int32_t>(x >> 16);
+        x += step_x;
+        for (int k = 0; k < N; k++) {
+            // Texel coordinates wrap, so only the low 32 bits of an attribute matter.
+            entry.attributes[k] = static_cast<int32_t>(static_cast<uint32_t>(value[k]));
+            value[k] += step[k];
+        }
+    }
+}
+
+static int32_t wrapped_difference(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+
+// Sorts the corners, fills both edge tables and the per-pixel steps, then calls span for every
+// row: span(first pixel index, pixel count, starting attributes). Draws nothing for a triangle
+// without area or wholly above or below the screen.
+template <int N, typename Span>
+static void triangle_draw(Corner a, Corner b, Corner c, Span span) {
+    int64_t cross = (static_cast<int64_t>(a.x) - c.x) * (static_cast<int64_t>(b.y) - c.y) -
+                    (static_cast<int64_t>(b.x) - c.x) * (static_cast<int64_t>(a.y) - c.y);
+    if (cross == 0) return;
+    if (c.y < a.y) std::swap(a, c);
+    if (b.y < a.y) std::swap(a, b);
+    const Corner& top = a;
+    const Corner& bottom = (c.y >= b.y) ? c : b;
+    const Corner& middle = (c.y >= b.y) ? b : c;
+    int32_t last_row = std::min(fb_height, EDGE_ROWS) - 1;
+    if (bottom.y < 0 || top.y > last_row) return;
+
+    edge_walk<N>(long_edge, top, bottom, last_row);
+    edge_walk<N>(short_edge, top, middle, last_row);
+    edge_walk<N>(short_edge, middle, bottom, last_row);
+
+    int32_t first_row = std::clamp(top.y, 0, last_row);
+    int32_t middle_row = std::clamp(middle.y, 0, last_row);
+    int32_t end_row = std::clamp(bottom.y, 0, last_row);
+
+    const EdgeRow& long_middle = long_edge[middle_row];
+    const EdgeRow& short_middle = short_edge[middle_row];
+    int64_t width = static_cast<int64_t>(short_middle.x) - long_middle.x;
+    for (int k = 0; k < N; k++) {
+        // The middle vertex on the long edge leaves no width to divide by: the triangle has no
+        // area there, and steps of 0 serve.
+        span_steps[k] = width == 0 ? 0
+                                   : static_cast<int32_t>(
+                                         wrapped_difference(short_middle.attributes[k], long_middle.attributes[k]) /
+                                         width);
+    }
+
+    int32_t screen_width = fb_width;
+    for (int32_t y = first_row; y <= end_row; y++) {
+        const EdgeRow* left = &long_edge[y];
+        int32_t right = short_edge[y].x;
+        if (short_edge[y].x < long_edge[y].x) {
+            left = &short_edge[y];
+            right = long_edge[y].x;
+        }
+        int32_t left_x = left->x;
+        uint32_t start[N];
+        for (int k = 0; k < N; k++) start[k] = static_cast<uint32_t>(left->attributes[k]);
+        if (left_x < 0) {
+            uint32_t skipped = 0u - static_cast<uint32_t>(left_x);
+            for (int k = 0; k < N; k++) start[k] += static_cast<uint32_t>(span_steps[k]) * skipped;
+            left_x = 0;
+        }
+        int32_t end = std::min(screen_width, right);
+        if (end <= left_x) continue;
+        span(row_offset[y] + left_x, end - left_x, start);
+    }
+}
+
+void texture_span(int32_t first, int32_t count, int32_t u, int32_t v, const uint32_t* texture, uint32_t* pixels) {
+    uint32_t* out = pixels + first;
+    uint32_t uu = static_cast<uint32_t>(u);
+    uint32_t vv = static_cast<uint32_t>(v);
+    uint32_t du = static_cast<uint32_t>(span_steps[0]);
+    uint32_t dv = static_cast<uint32_t>(span_steps[1]);
+    for (int32_t i = 0; i < count; i++) {
+        out[i] = texture[((vv >> 8) & 0xFF00) | ((uu >> 16) & 0xFF)];
+        uu += du;
+        vv += dv;
+    }
+}
+
+// The lit span: the Light map at (s, t) picks a Highlight row that lifts each channel of the texel.
+// Both lookups wrap at 256 like the affine mapper's texel coordinates.
+static void lit_span(int32_t first, int32_t count, const uint32_t* start, const uint32_t* texture,
+                     uint32_t* pixels) {
+    uint32_t* out = pixels + first;
+    uint32_t u = start[0], v = start[1], s = start[2], t = start[3];
+    uint32_t du = static_cast<uint32_t>(span_steps[0]);
+    uint32_t dv = static_cast<uint32_t>(span_steps[1]);
+    uint32_t ds = static_cast<uint32_t>(span_steps[2]);
+    uint32_t dt = static_cast<uint32_t>(span_steps[3]);
+    const uint8_t* lights = light_map;
+    for (int32_t i = 0; i < count; i++) {
+        uint32_t level = lights[((t >> 8) & 0xFF00) | ((s >> 16) & 0xFF)];
+        uint32_t texel = texture[((v >> 8) & 0xFF00) | ((u >> 16) & 0xFF)];
+        const uint8_t* lift = highlight_table + level * 256;
+        out[i] = uint32_t(lift[texel & 0xFF]) | uint32_t(lift[(texel >> 8) & 0xFF]) << 8 |
+                 uint32_t(lift[(texel >> 16) & 0xFF]) << 16;
+        u += du;
+        v += dv;
+        s += ds;
+        t += dt;
+    }
+}
+
+void affine_triangle(int32_t xa, int32_t ya, int32_t xb, int32_t yb, int32_t xc, int32_t yc, int32_t ua,
+                     int32_t va, int32_t ub, int32_t vb, int32_t uc, int32_t vc, const uint32_t* texture,
+                     uint32_t* pixels) {
+    triangle_draw<2>(Corner{xa, ya, {ua, va, 0, 0}}, Corner{xb, yb, {ub, vb, 0, 0}}, Corner{xc, yc, {uc, vc, 0, 0}},
+                     [&](int32_t first, int32_t count, const uint32_t* start) {
+                         texture_span(first, count, static_cast<int32_t>(start[0]),
+                                      static_cast<int32_t>(start[1]), texture, pixels);
+                     });
+}
+
+void lit_triangle(int32_t xa, int32_t ya, int32_t xb, int32_t yb, int32_t xc, int32_t yc, int32_t ua,
+                  int32_t va, int32_t ub, int32_t vb, int32_t uc, int32_t vc, int32_t sa, int32_t ta,
+                  int32_t sb, int32_t tb, int32_t sc, int32_t tc, const uint32_t* texture, uint32_t* pixels) {
+    if (!engine_tables_ready()) engine_tables_init();
+    triangle_draw<4>(Corner{xa, ya, {ua, va, sa, ta}}, Corner{xb, yb, {ub, vb, sb, tb}},
+                     Corner{xc, yc, {uc, vc, sc, tc}},
+                     [&](int32_t first, int32_t count, const uint32_t* start) {
+                         lit_span(first, count, start, texture, pixels);
+                     });
+}
