@@ -9,9 +9,6 @@
 
 #include <cstring>
 
-static int32_t list_width = 320;
-static int32_t list_height = 200;
-
 uint32_t depth_key_of(float z_sum) {
     // Farther faces (bigger sums) get more negative keys, which are smaller as unsigned numbers
     // and so sort first; a sum below 1 gives 0, first of all.
@@ -31,8 +28,8 @@ static bool mode_lists(int32_t mode, int32_t cross) {
 void render_list_build(Scene* scene) {
     int32_t count = 0;
     int32_t capacity = scene->render_list ? scene->render_capacity : 0;
-    int32_t right = list_width - 1;
-    int32_t bottom = list_height - 1;
+    int32_t right = fb_width - 1;
+    int32_t bottom = fb_height - 1;
     for (int32_t o = 0; o < scene->object_count; o++) {
         MeshObject* mesh = scene->objects[o];
         int32_t mode = mesh->render_mode;
@@ -88,8 +85,6 @@ void render_list_sort(Scene* scene) {
 
 void scene_render(Scene* scene, uint32_t* pixels) {
     if (!engine_tables_ready()) engine_tables_init();
-    list_width = fb_width;
-    list_height = fb_height;
     projection_set(fb_width, fb_height);
     for (int32_t o = 0; o < scene->object_count; o++) object_transform(scene->objects[o], scene->camera);
     render_list_build(scene);

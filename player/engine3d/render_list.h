@@ -8,7 +8,7 @@
 void scene_render(Scene* scene, uint32_t* pixels);
 
 // Lists the faces of the transformed meshes into render_list (at most render_capacity items) and
-// sets render_count. Uses the screen size given to projection_set.
+// sets render_count. Faces wholly off the fb_width x fb_height screen are left out.
 void render_list_build(Scene* scene);
 
 // Sorts render_list by depth_key, ascending, keeping the order of equal keys.
