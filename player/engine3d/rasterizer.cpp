@@ -30,9 +30,35 @@ static EdgeRow short_edge[EDGE_ROWS];
 // Per-pixel steps of the triangle being drawn (u, v, s, t).
 static int32_t span_steps[4];
 
-// Walks an edge from one vertex down to another, writing the rows that lie on the screen.
-// Positions are carried in 64 bits, so that a vertex far off the screen (near the camera plane)
-// still clips correctly; on the screen the values are those of 32-bit 16.16 stepping.
+// (difference << 16) / height, truncated toward zero. Screen-sized values take the 32-bit
+// division, several times faster than the 64-bit one that far-off vertices need.
+static inline int64_t edge_step(int64_t difference, int64_t height) {
+    if (difference > -32768 && difference < 32768 && height < 65536)
+        return static_cast<int32_t>(difference * 65536) / static_cast<int32_t>(height);
+    return difference * 65536 / height;
+}
+
+// Writes rows first..last of an edge: x in 16.16 (of type Fixed) and the attributes, of which
+// only the low 32 bits matter since texel coordinates wrap.
+template <int N, typename Fixed>
+static void edge_rows(EdgeRow* table, int32_t first, int32_t last, Fixed x, Fixed step_x, const uint32_t* start,
+                      const uint32_t* step) {
+    uint32_t value[N];
+    for (int k = 0; k < N; k++) value[k] = start[k];
+    for (int32_t row = first; row <= last; row++) {
+        EdgeRow& entry = table[row];
+        entry.x = static_cast<int32_t>(x >> 16);
+        x += step_x;
+        for (int k = 0; k < N; k++) {
+            entry.attributes[k] = static_cast<int32_t>(value[k]);
+            value[k] += step[k];
+        }
+    }
+}
+
+// Walks an edge from one vertex down to another, writing the rows that lie on the screen. A
+// vertex far off the screen (near the camera plane) is walked in 64 bits so that it still clips
+// correctly; on the screen the values are those of 32-bit 16.16 stepping.
 template <int N>
 static void edge_walk(EdgeRow* table, const Corner& from, const Corner& to, int32_t last_row) {
     if (from.y == to.y) return;
@@ -45,24 +71,20 @@ static void edge_walk(EdgeRow* table, const Corner& from, const Corner& to, int3
     }
     if (first > last) return;
     int64_t height = static_cast<int64_t>(to.y) - from.y;
-    int64_t step_x = (static_cast<int64_t>(to.x) - from.x) * 65536 / height;
+    int64_t step_x = edge_step(static_cast<int64_t>(to.x) - from.x, height);
     int64_t x = static_cast<int64_t>(from.x) * 65536 + step_x * skipped;
-    int64_t value[N];
-    int64_t step[N];
+    uint32_t value[N];
+    uint32_t step[N];
     for (int k = 0; k < N; k++) {
-        step[k] = (static_cast<int64_t>(to.attributes[k]) - from.attributes[k]) * 65536 / height;
-        value[k] = static_cast<int64_t>(from.attributes[k]) * 65536 + step[k] * skipped;
+        int64_t exact = edge_step(static_cast<int64_t>(to.attributes[k]) - from.attributes[k], height);
+        step[k] = static_cast<uint32_t>(exact);
+        value[k] = static_cast<uint32_t>(from.attributes[k]) * 65536u + step[k] * static_cast<uint32_t>(skipped);
     }
-    for (int32_t row = first; row <= last; row++) {
-        EdgeRow& entry = table[row];
-        entry.x = static_cast<int32_t>(x >> 16);
-        x += step_x;
-        for (int k = 0; k < N; k++) {
-            // Texel coordinates wrap, so only the low 32 bits of an attribute matter.
-            entry.attributes[k] = static_cast<int32_t>(static_cast<uint32_t>(value[k]));
-            value[k] += step[k];
-        }
-    }
+    bool narrow = from.x > -32768 && from.x < 32768 && to.x > -32768 && to.x < 32768;
+    if (narrow)
+        edge_rows<N, int32_t>(table, first, last, static_cast<int32_t>(x), static_cast<int32_t>(step_x), value, step);
+    else
+        edge_rows<N, int64_t>(table, first, last, x, step_x, value, step);
 }
 
 static int32_t wrapped_difference(int32_t a, int32_t b) {
@@ -133,11 +155,20 @@ void texture_span(int32_t first, int32_t count, int32_t u, int32_t v, const uint
     uint32_t vv = static_cast<uint32_t>(v);
     uint32_t du = static_cast<uint32_t>(span_steps[0]);
     uint32_t dv = static_cast<uint32_t>(span_steps[1]);
-    for (int32_t i = 0; i < count; i++) {
+    // Two pixels a turn: the second reads its coordinates one step on, so both fetches can start
+    // together.
+    uint32_t du2 = du * 2, dv2 = dv * 2;
+    uint32_t u1 = uu + du, v1 = vv + dv;
+    int32_t i = 0;
+    for (; i + 1 < count; i += 2) {
         out[i] = texture[((vv >> 8) & 0xFF00) | ((uu >> 16) & 0xFF)];
-        uu += du;
-        vv += dv;
+        out[i + 1] = texture[((v1 >> 8) & 0xFF00) | ((u1 >> 16) & 0xFF)];
+        uu += du2;
+        vv += dv2;
+        u1 += du2;
+        v1 += dv2;
     }
+    if (i < count) out[i] = texture[((vv >> 8) & 0xFF00) | ((uu >> 16) & 0xFF)];
 }
 
 // The lit span: the Light map at (s, t) picks a Highlight row that lifts each channel of the texel.

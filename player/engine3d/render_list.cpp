@@ -65,22 +65,33 @@ void render_list_sort(Scene* scene) {
     RenderItem* to = scene->render_list_spare;
     int32_t count = scene->render_count;
     if (count == 0) return;
+    // The counts of all four bytes come from one read of the keys.
+    int32_t counters[4][256];
+    memset(counters, 0, sizeof counters);
+    for (int32_t i = 0; i < count; i++) {
+        uint32_t key = from[i].depth_key;
+        counters[0][key & 255]++;
+        counters[1][(key >> 8) & 255]++;
+        counters[2][(key >> 16) & 255]++;
+        counters[3][key >> 24]++;
+    }
     for (int pass = 0; pass < 4; pass++) {
         int32_t shift = 8 * pass;
-        int32_t counters[256];
-        memset(counters, 0, sizeof counters);
-        for (int32_t i = 0; i < count; i++) counters[(from[i].depth_key >> shift) & 255]++;
+        int32_t* counter = counters[pass];
+        // A byte that every key shares would move the items without reordering them.
+        if (counter[(from[0].depth_key >> shift) & 255] == count) continue;
         int32_t sum = 0;
         for (int32_t b = 0; b < 256; b++) {
-            int32_t here = counters[b];
-            counters[b] = sum;
+            int32_t here = counter[b];
+            counter[b] = sum;
             sum += here;
         }
-        for (int32_t i = 0; i < count; i++) to[counters[(from[i].depth_key >> shift) & 255]++] = from[i];
+        for (int32_t i = 0; i < count; i++) to[counter[(from[i].depth_key >> shift) & 255]++] = from[i];
         RenderItem* swap = from;
         from = to;
         to = swap;
     }
+    if (from != scene->render_list) memcpy(scene->render_list, from, static_cast<size_t>(count) * sizeof(RenderItem));
 }
 
 void scene_render(Scene* scene, uint32_t* pixels) {

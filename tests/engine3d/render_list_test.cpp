@@ -110,21 +110,30 @@ TEST_F(RenderList, RadixSortIsAscendingAndStable) {
     const int32_t count = 3000;
     scene_add_mesh(&scene, count, 0, 1, nullptr);
     std::mt19937 random(5);
-    std::vector<RenderItem> items;
-    for (int32_t i = 0; i < count; i++) {
-        // Few distinct values in every byte, so that ties are common in each pass.
+    // Keys with few values in every byte (ties in each pass), keys of real depths (the two high
+    // bytes shared), and keys below 256 (only the low byte differs).
+    auto spread = [&] {
         uint32_t key = 0;
         for (int b = 0; b < 4; b++) key |= uint32_t(random() % 3) * 0x55u << (8 * b);
-        items.push_back(RenderItem{1, key, i, nullptr});
-    }
-    std::copy(items.begin(), items.end(), scene.render_list);
-    scene.render_count = count;
-    render_list_sort(&scene);
-    std::stable_sort(items.begin(), items.end(),
-                     [](const RenderItem& a, const RenderItem& b) { return a.depth_key < b.depth_key; });
-    for (int32_t i = 0; i < count; i++) {
-        ASSERT_EQ(scene.render_list[i].depth_key, items[i].depth_key) << i;
-        ASSERT_EQ(scene.render_list[i].face_index, items[i].face_index) << i;
+        return key;
+    };
+    auto depth = [&] { return depth_key_of(float(random() % 20000) * 0.37f); };
+    auto small = [&] { return uint32_t(random() % 200); };
+    for (int kind = 0; kind < 3; kind++) {
+        std::vector<RenderItem> items;
+        for (int32_t i = 0; i < count; i++) {
+            uint32_t key = kind == 0 ? spread() : kind == 1 ? depth() : small();
+            items.push_back(RenderItem{1, key, i, nullptr});
+        }
+        std::copy(items.begin(), items.end(), scene.render_list);
+        scene.render_count = count;
+        render_list_sort(&scene);
+        std::stable_sort(items.begin(), items.end(),
+                         [](const RenderItem& a, const RenderItem& b) { return a.depth_key < b.depth_key; });
+        for (int32_t i = 0; i < count; i++) {
+            ASSERT_EQ(scene.render_list[i].depth_key, items[i].depth_key) << kind << ": " << i;
+            ASSERT_EQ(scene.render_list[i].face_index, items[i].face_index) << kind << ": " << i;
+        }
     }
 }
 
