@@ -203,10 +203,14 @@ TEST_F(RenderList, ModesPickTheirMapperAndCoordinates) {
         std::vector<uint32_t> pixels(64000, 0);
         scene_render(&scene, pixels.data());
         uint32_t middle = pixels[100 * 320 + 160];
-        if (mode == 1) EXPECT_EQ(middle, (30u << 8 | 40u));
-        // Lit: texel (40, 30) lifted by the brightest level.
-        if (mode == 3) EXPECT_GE(middle & 255, 251u);
-        // Environment mapped: the texel at the pair (128, 128).
-        if (mode == 5) EXPECT_EQ(middle, (128u << 8 | 128u));
+        // Affine: texel (40, 30). Lit: that texel lifted by the brightest level. Environment
+        // mapped: the texel at the pair (128, 128).
+        const uint32_t expected[] = {30u << 8 | 40u, 0xFFFFFFu, 128u << 8 | 128u};
+        if (mode == 3) {
+            EXPECT_GE(middle & 255, 251u);
+            EXPECT_GE((middle >> 8) & 255, 251u);
+        } else {
+            EXPECT_EQ(middle, expected[mode / 2]) << mode;
+        }
     }
 }
