@@ -14,7 +14,9 @@ void model3ds_put_u32(std::vector<uint8_t>& out, uint32_t value) {
     for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(value >> shift));
 }
 
-void model3ds_put_f32(std::vector<uint8_t>& out, float value) { model3ds_put_u32(out, std::bit_cast<uint32_t>(value)); }
+void model3ds_put_f32(std::vector<uint8_t>& out, float value) {
+    model3ds_put_u32(out, std::bit_cast<uint32_t>(value));
+}
 
 void model3ds_put_name(std::vector<uint8_t>& out, const std::string& name) {
     out.insert(out.end(), name.begin(), name.end());
@@ -35,8 +37,8 @@ void model3ds_chunk_end(std::vector<uint8_t>& out, size_t start) {
 
 static void count_check(size_t count, const std::string& mesh, const char* what) {
     if (count > 0xFFFF) {
-        fprintf(stderr, "model3ds: mesh \"%s\" has %zu %s; a 3DS mesh holds at most 65535\n", mesh.c_str(), count,
-                what);
+        fprintf(stderr, "model3ds: mesh \"%s\" has %zu %s; a 3DS mesh holds at most 65535\n", mesh.c_str(),
+                count, what);
         exit(1);
     }
 }
@@ -177,7 +179,8 @@ std::vector<uint8_t> model3ds_encode(const Model3ds& model) {
         model3ds_put_u32(out, model.first_frame);
         model3ds_put_u32(out, model.last_frame);
         model3ds_chunk_end(out, segment);
-        for (size_t i = 0; i < model.nodes.size(); i++) node_write(out, model.nodes[i], static_cast<uint16_t>(i));
+        for (size_t i = 0; i < model.nodes.size(); i++)
+            node_write(out, model.nodes[i], static_cast<uint16_t>(i));
         model3ds_chunk_end(out, keyframer);
     }
     model3ds_chunk_end(out, root);

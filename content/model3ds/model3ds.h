@@ -16,12 +16,12 @@ inline constexpr uint16_t MODEL3DS_ROLL_TRACK = 0xB024;
 
 struct Model3dsMesh {
     std::string name;
-    std::vector<float> vertices;   // x, y, z per vertex, Z up as the file has it
-    std::vector<uint16_t> faces;   // a, b, c per face
-    std::vector<float> mapping;    // u, v per vertex; empty for none
+    std::vector<float> vertices; // x, y, z per vertex, Z up as the file has it
+    std::vector<uint16_t> faces; // a, b, c per face
+    std::vector<float> mapping;  // u, v per vertex; empty for none
     bool has_axes = false;
     float axes[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}; // three axis rows, then the origin
-    std::string material;          // names the material of every face; empty for none
+    std::string material;                                  // names the material of every face; empty for none
 };
 
 struct Model3dsCamera {

@@ -17,7 +17,9 @@ static Scene scene;
 static uint32_t texture[256 * 256];
 static uint32_t pixels[320 * 200];
 
-static void fatal_catch(const char*) { longjmp(fatal_jump, 1); }
+static void fatal_catch(const char*) {
+    longjmp(fatal_jump, 1);
+}
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     char folder[] = "/tmp/fuzz_3ds_XXXXXX";

@@ -11,7 +11,9 @@ uint8_t* highlight_table = nullptr;
 
 static bool tables_allocated = false;
 
-bool engine_tables_ready() { return tables_allocated; }
+bool engine_tables_ready() {
+    return tables_allocated;
+}
 
 void engine_tables_init() {
     if (!tables_allocated) {

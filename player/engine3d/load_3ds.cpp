@@ -42,9 +42,15 @@ static MeshObject* current_mesh;
 static char material_names[MATERIAL_ROOM][STORED_NAME];
 static int32_t material_count = 0;
 
-int32_t material_name_count() { return material_count; }
-const char* material_name(int32_t index) { return material_names[index]; }
-void material_names_clear() { material_count = 0; }
+int32_t material_name_count() {
+    return material_count;
+}
+const char* material_name(int32_t index) {
+    return material_names[index];
+}
+void material_names_clear() {
+    material_count = 0;
+}
 
 [[noreturn]] static void load_fail(const char* text) {
     fatal_error("%s:%s%s", file_label, text[0] == ' ' ? "" : " ", text);
@@ -68,10 +74,14 @@ static uint32_t u32_read() {
     return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
 }
 
-static float f32_read() { return std::bit_cast<float>(u32_read()); }
+static float f32_read() {
+    return std::bit_cast<float>(u32_read());
+}
 
 // Bytes left in the chunk that ends at end.
-static int64_t room(int32_t end) { return static_cast<int64_t>(end) - member_tell(&file); }
+static int64_t room(int32_t end) {
+    return static_cast<int64_t>(end) - member_tell(&file);
+}
 
 static void name_read() {
     memset(name_buffer, 0, sizeof name_buffer);
@@ -79,7 +89,8 @@ static void name_read() {
     for (;;) {
         int32_t c = member_getc(&file);
         if (c == 0 || c == -1) break;
-        if (length < static_cast<int32_t>(sizeof name_buffer) - 1) name_buffer[length++] = static_cast<char>(c);
+        if (length < static_cast<int32_t>(sizeof name_buffer) - 1)
+            name_buffer[length++] = static_cast<char>(c);
     }
 }
 
@@ -88,7 +99,9 @@ static void name_store(char* field) {
     field[STORED_NAME - 1] = 0;
 }
 
-static bool names_match(const char* stored, const char* name) { return strncasecmp(stored, name, STORED_NAME - 1) == 0; }
+static bool names_match(const char* stored, const char* name) {
+    return strncasecmp(stored, name, STORED_NAME - 1) == 0;
+}
 
 static void chunks_read(int32_t end);
 
@@ -246,7 +259,8 @@ static void track_read(Track* track, TrackKind kind, int32_t end) {
     track->count = count;
     if (count <= 0) return;
     int32_t values = kind == TrackKind::position ? 3 : kind == TrackKind::rotation ? 4 : 1;
-    if (int64_t(count) * (6 + 4 * values) > room(end)) load_fail("invalid 3DS file: track longer than its chunk!\n");
+    if (int64_t(count) * (6 + 4 * values) > room(end))
+        load_fail("invalid 3DS file: track longer than its chunk!\n");
     track->keys = static_cast<TrackKey*>(engine_calloc(static_cast<size_t>(count), sizeof(TrackKey)));
     for (int32_t i = 0; i < count; i++) {
         TrackKey& key = track->keys[i];
@@ -279,10 +293,14 @@ static void track_read(Track* track, TrackKind kind, int32_t end) {
 
 static void position_track_read(int32_t end) {
     Camera* camera = scene->camera;
-    if (node_kind == NodeKind::mesh && owner_mesh) track_read(&owner_mesh->position_track, TrackKind::position, end);
-    else if (node_kind == NodeKind::camera) track_read(&camera->position_track, TrackKind::position, end);
-    else if (node_kind == NodeKind::target) track_read(&camera->target_track, TrackKind::position, end);
-    else load_fail("error in keyframer data!\n");
+    if (node_kind == NodeKind::mesh && owner_mesh)
+        track_read(&owner_mesh->position_track, TrackKind::position, end);
+    else if (node_kind == NodeKind::camera)
+        track_read(&camera->position_track, TrackKind::position, end);
+    else if (node_kind == NodeKind::target)
+        track_read(&camera->target_track, TrackKind::position, end);
+    else
+        load_fail("error in keyframer data!\n");
 }
 
 static void node_read(NodeKind kind, int32_t end) {
@@ -296,28 +314,61 @@ static void node_read(NodeKind kind, int32_t end) {
 static void chunk_act(uint16_t id, int32_t end) {
     MeshObject* mesh = current_mesh;
     switch (id) {
-    case 0x3D3D: case 0xAFFF: case 0xB000: chunks_read(end); break;
-    case 0x4000: name_read(); chunks_read(end); break;
+    case 0x3D3D:
+    case 0xAFFF:
+    case 0xB000:
+        chunks_read(end);
+        break;
+    case 0x4000:
+        name_read();
+        chunks_read(end);
+        break;
     // A mesh inside a mesh is not a mesh of the scene.
-    case 0x4100: if (!mesh) mesh_read(end); break;
-    case 0x4110: if (mesh) vertices_read(mesh, end); break;
-    case 0x4120: if (mesh) faces_read(mesh, end); break;
-    case 0x4140: if (mesh) mapping_read(mesh, end); break;
-    case 0x4160: if (mesh) axes_read(mesh); break;
-    case 0x4700: camera_read(); break;
-    case 0xA000: material_read(); break;
-    case 0xB002: node_read(NodeKind::mesh, end); break;
-    case 0xB003: node_read(NodeKind::camera, end); break;
-    case 0xB004: node_read(NodeKind::target, end); break;
-    case 0xB005: node_read(NodeKind::light, end); break;
+    case 0x4100:
+        if (!mesh) mesh_read(end);
+        break;
+    case 0x4110:
+        if (mesh) vertices_read(mesh, end);
+        break;
+    case 0x4120:
+        if (mesh) faces_read(mesh, end);
+        break;
+    case 0x4140:
+        if (mesh) mapping_read(mesh, end);
+        break;
+    case 0x4160:
+        if (mesh) axes_read(mesh);
+        break;
+    case 0x4700:
+        camera_read();
+        break;
+    case 0xA000:
+        material_read();
+        break;
+    case 0xB002:
+        node_read(NodeKind::mesh, end);
+        break;
+    case 0xB003:
+        node_read(NodeKind::camera, end);
+        break;
+    case 0xB004:
+        node_read(NodeKind::target, end);
+        break;
+    case 0xB005:
+        node_read(NodeKind::light, end);
+        break;
     case 0xB008:
         scene->key_start = static_cast<int32_t>(u32_read());
         scene->key_end = static_cast<int32_t>(u32_read());
         scene->key_length = static_cast<int32_t>(static_cast<uint32_t>(scene->key_end) -
                                                  static_cast<uint32_t>(scene->key_start));
         break;
-    case 0xB010: node_header_read(); break;
-    case 0xB020: position_track_read(end); break;
+    case 0xB010:
+        node_header_read();
+        break;
+    case 0xB020:
+        position_track_read(end);
+        break;
     case 0xB021:
         if (node_kind != NodeKind::mesh || !owner_mesh) load_fail("error in keyframer data!\n");
         track_read(&owner_mesh->rotation_track, TrackKind::rotation, end);
@@ -326,7 +377,8 @@ static void chunk_act(uint16_t id, int32_t end) {
         if (node_kind != NodeKind::camera) load_fail("error in keyframer data!\n");
         track_read(&scene->camera->roll_track, TrackKind::roll, end);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 

@@ -20,4 +20,5 @@ void lit_triangle(int32_t xa, int32_t ya, int32_t xb, int32_t yb, int32_t xc, in
 
 // The inner loop of affine_triangle: count pixels from index first, u and v in 16.16, stepping by
 // the per-pixel steps of the triangle being drawn.
-void texture_span(int32_t first, int32_t count, int32_t u, int32_t v, const uint32_t* texture, uint32_t* pixels);
+void texture_span(int32_t first, int32_t count, int32_t u, int32_t v, const uint32_t* texture,
+                  uint32_t* pixels);

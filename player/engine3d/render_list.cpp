@@ -18,10 +18,20 @@ uint32_t depth_key_of(float z_sum) {
 // Which faces a mode lists, by the sign of the screen cross product.
 static bool mode_lists(int32_t mode, int32_t cross) {
     switch (mode) {
-    case 1: case 3: case 5: return cross < 0;
-    case 2: case 4: case 6: return cross > 0;
-    case 7: case 8: case 9: return true;
-    default: return false;
+    case 1:
+    case 3:
+    case 5:
+        return cross < 0;
+    case 2:
+    case 4:
+    case 6:
+        return cross > 0;
+    case 7:
+    case 8:
+    case 9:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -91,7 +101,8 @@ void render_list_sort(Scene* scene) {
         from = to;
         to = swap;
     }
-    if (from != scene->render_list) memcpy(scene->render_list, from, static_cast<size_t>(count) * sizeof(RenderItem));
+    if (from != scene->render_list)
+        memcpy(scene->render_list, from, static_cast<size_t>(count) * sizeof(RenderItem));
 }
 
 void scene_render(Scene* scene, uint32_t* pixels) {
@@ -111,12 +122,18 @@ void scene_render(Scene* scene, uint32_t* pixels) {
         int32_t xb = s[2 * f.b], yb = s[2 * f.b + 1];
         int32_t xc = s[2 * f.c], yc = s[2 * f.c + 1];
         switch (item.kind) {
-        case 1: case 2: case 7:
-            affine_triangle(xa, ya, xb, yb, xc, yc, f.u_a, f.v_a, f.u_b, f.v_b, f.u_c, f.v_c, mesh->texture, pixels);
+        case 1:
+        case 2:
+        case 7:
+            affine_triangle(xa, ya, xb, yb, xc, yc, f.u_a, f.v_a, f.u_b, f.v_b, f.u_c, f.v_c, mesh->texture,
+                            pixels);
             break;
-        case 3: case 4: case 8:
-            lit_triangle(xa, ya, xb, yb, xc, yc, f.u_a, f.v_a, f.u_b, f.v_b, f.u_c, f.v_c, e[2 * f.a], e[2 * f.a + 1],
-                         e[2 * f.b], e[2 * f.b + 1], e[2 * f.c], e[2 * f.c + 1], mesh->texture, pixels);
+        case 3:
+        case 4:
+        case 8:
+            lit_triangle(xa, ya, xb, yb, xc, yc, f.u_a, f.v_a, f.u_b, f.v_b, f.u_c, f.v_c, e[2 * f.a],
+                         e[2 * f.a + 1], e[2 * f.b], e[2 * f.b + 1], e[2 * f.c], e[2 * f.c + 1],
+                         mesh->texture, pixels);
             break;
         default:
             affine_triangle(xa, ya, xb, yb, xc, yc, e[2 * f.a], e[2 * f.a + 1], e[2 * f.b], e[2 * f.b + 1],

@@ -30,8 +30,8 @@ struct Camera {
     char name[52];
     float position[3];
     float target[3];
-    float roll; // degrees
-    float lens; // only stored
+    float roll;    // degrees
+    float lens;    // only stored
     float view[9]; // row-major, rebuilt by camera_update
     Track position_track;
     Track target_track;
@@ -40,16 +40,16 @@ struct Camera {
 
 struct MeshObject {
     char name[52];
-    float* vertices;        // vertex_count x 3, object space
-    Face* faces;            // face_count
-    float* face_normals;    // face_count x 3, unnormalised
-    float* vertex_normals;  // vertex_count x 3
-    float* rotated_normals; // vertex_count x 3, camera space, per frame
-    float* view_vertices;   // vertex_count x 3, camera space, per frame
-    int32_t* screen;        // vertex_count x 2, pixel (x, y), per frame
-    int32_t* mapping;       // vertex_count x 2: file mapping, then environment pairs per frame
+    float* vertices;         // vertex_count x 3, object space
+    Face* faces;             // face_count
+    float* face_normals;     // face_count x 3, unnormalised
+    float* vertex_normals;   // vertex_count x 3
+    float* rotated_normals;  // vertex_count x 3, camera space, per frame
+    float* view_vertices;    // vertex_count x 3, camera space, per frame
+    int32_t* screen;         // vertex_count x 2, pixel (x, y), per frame
+    int32_t* mapping;        // vertex_count x 2: file mapping, then environment pairs per frame
     const uint32_t* texture; // 256 x 256 texels, set by the scene
-    uint8_t render_mode;    // 0 and 10..255: not drawn
+    uint8_t render_mode;     // 0 and 10..255: not drawn
     uint8_t dynamic_normals;
     uint8_t normals_ready;
     float position[3];
@@ -95,7 +95,8 @@ MeshObject* scene_add_mesh(Scene* scene, int32_t face_count, int32_t vertex_coun
                            const uint32_t* texture);
 
 // Adds a UV sphere of n rings of n vertices: n * n vertices, 2 * (n - 1)^2 faces.
-MeshObject* scene_add_sphere(Scene* scene, int32_t n, float radius, int32_t render_mode, const uint32_t* texture);
+MeshObject* scene_add_sphere(Scene* scene, int32_t n, float radius, int32_t render_mode,
+                             const uint32_t* texture);
 
 // Frees everything the scene owns (tests and fuzzers; the show keeps its scenes to the end).
 void scene_release(Scene* scene);

@@ -40,8 +40,8 @@ TEST(Camera, ViewsOfTheEdgeCases) {
         {{0, 0, 0}, {0, 0, 1}, 90, {0, -1, 0, 1, 0, 0, 0, 0, 1}},
     };
     for (const View& v : views) {
-        SCOPED_TRACE(testing::Message() << "target " << v.target[0] << "," << v.target[1] << "," << v.target[2]
-                                        << " roll " << v.roll);
+        SCOPED_TRACE(testing::Message() << "target " << v.target[0] << "," << v.target[1] << ","
+                                        << v.target[2] << " roll " << v.roll);
         Camera camera = camera_at(v.position[0], v.position[1], v.position[2], v.target[0], v.target[1],
                                   v.target[2], v.roll);
         expect_view(camera, v.rows);
@@ -88,7 +88,7 @@ TEST(Rotation, AnglesApplyAsRxTimesRyTimesRz) {
 }
 
 class Transform : public testing::Test {
-protected:
+  protected:
     Scene scene;
     void SetUp() override {
         screen_set(320, 200);
@@ -98,9 +98,11 @@ protected:
     void TearDown() override { scene_release(&scene); }
     MeshObject* mesh_of(std::vector<float> vertices, std::vector<int32_t> corners, int32_t mode) {
         int32_t faces = static_cast<int32_t>(corners.size() / 3);
-        MeshObject* mesh = scene_add_mesh(&scene, faces, static_cast<int32_t>(vertices.size() / 3), mode, nullptr);
+        MeshObject* mesh =
+            scene_add_mesh(&scene, faces, static_cast<int32_t>(vertices.size() / 3), mode, nullptr);
         for (size_t i = 0; i < vertices.size(); i++) mesh->vertices[i] = vertices[i];
-        for (int32_t f = 0; f < faces; f++) mesh->faces[f] = Face{corners[3 * f], corners[3 * f + 1], corners[3 * f + 2], 0, 0, 0, 0, 0, 0};
+        for (int32_t f = 0; f < faces; f++)
+            mesh->faces[f] = Face{corners[3 * f], corners[3 * f + 1], corners[3 * f + 2], 0, 0, 0, 0, 0, 0};
         return mesh;
     }
 };
@@ -167,10 +169,10 @@ TEST_F(Transform, EnvironmentPairsFollowTheCameraSpaceNormal) {
     camera_set_target(scene.camera, 0, 0, 1);
     // A face facing the camera (normal -z), one facing right (+x) and one facing up (+y); vertex 9
     // belongs to no face.
-    MeshObject* mesh = mesh_of({0, 0, 100, 0, 10, 100, 10, 0, 100,   // normal (0, 0, -100)
-                                50, 0, 100, 50, 10, 100, 50, 0, 110, // normal (+100, 0, 0)
-                                0, 50, 100, 0, 50, 110, 10, 50, 100, // normal (0, +100, 0)
-                                1, 1, 1},
+    MeshObject* mesh = mesh_of({0,  0,  100, 0,  10, 100, 10, 0,  100, // normal (0, 0, -100)
+                                50, 0,  100, 50, 10, 100, 50, 0,  110, // normal (+100, 0, 0)
+                                0,  50, 100, 0,  50, 110, 10, 50, 100, // normal (0, +100, 0)
+                                1,  1,  1},
                                {0, 1, 2, 3, 4, 5, 6, 7, 8}, 3);
     object_transform(mesh, scene.camera);
     EXPECT_EQ(mesh->normals_ready, 1);

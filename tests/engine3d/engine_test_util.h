@@ -38,8 +38,7 @@ inline void fatal_catch(const char* message) {
 }
 
 // Runs call; gives the fatal error's message, or "" when call returned normally.
-template <typename Call>
-std::string fatal_message_of(Call call) {
+template <typename Call> std::string fatal_message_of(Call call) {
     fatal_text[0] = 0;
     fatal_error_set_hook(fatal_catch);
     if (setjmp(fatal_jump) == 0) call();

@@ -27,7 +27,7 @@ void bytes_save(const std::vector<uint8_t>& bytes, const char* path) {
 }
 
 class Loader : public testing::Test {
-protected:
+  protected:
     Scene scene;
     void SetUp() override {
         scratch_folder_enter();
@@ -70,7 +70,8 @@ std::vector<uint8_t> mesh_bytes(const std::string& name) {
     std::vector<uint8_t> whole = model3ds_encode(model);
     // The mesh's named-object chunk is the last child of the scene data.
     for (size_t i = 6; i + 6 <= whole.size(); i++)
-        if (whole[i] == 0x00 && whole[i + 1] == 0x40) return std::vector<uint8_t>(whole.begin() + i, whole.end());
+        if (whole[i] == 0x00 && whole[i + 1] == 0x40)
+            return std::vector<uint8_t>(whole.begin() + i, whole.end());
     return {};
 }
 
@@ -87,7 +88,8 @@ TEST_F(Loader, MappingCoordinatesBecomeTexels) {
     ASSERT_EQ(load(model), "");
     ASSERT_EQ(scene.object_count, 1);
     const MeshObject* m = scene.objects[0];
-    EXPECT_EQ((std::vector<int32_t>(m->mapping, m->mapping + 8)), (std::vector<int32_t>{127, 0, 127, -63, 0, 0, 254, 0}));
+    EXPECT_EQ((std::vector<int32_t>(m->mapping, m->mapping + 8)),
+              (std::vector<int32_t>{127, 0, 127, -63, 0, 0, 254, 0}));
     const Face& second = m->faces[1];
     EXPECT_EQ((std::vector<int32_t>{second.u_a, second.v_a, second.u_b, second.v_b, second.u_c, second.v_c}),
               (std::vector<int32_t>{254, 0, 0, 0, 127, -63}));
@@ -130,7 +132,8 @@ TEST_F(Loader, LocalAxesPutTheVerticesBackWhereTheFileHasThem) {
         const float* p = m->vertices + 3 * i;
         const float* b = m->base;
         float world[3];
-        for (int r = 0; r < 3; r++) world[r] = b[3 * r] * p[0] + b[3 * r + 1] * p[1] + b[3 * r + 2] * p[2] + m->position[r];
+        for (int r = 0; r < 3; r++)
+            world[r] = b[3 * r] * p[0] + b[3 * r + 1] * p[1] + b[3 * r + 2] * p[2] + m->position[r];
         const float* file = mesh.vertices.data() + 3 * i;
         EXPECT_NEAR(world[0], file[0], 1e-4) << i;
         EXPECT_NEAR(world[1], file[2], 1e-4) << i;
@@ -177,8 +180,14 @@ TEST_F(Loader, KeyframerTracksAndNodeNamesInAnyCase) {
     roll.values[0] = 45;
 
     model.nodes = {
-        {MODEL3DS_MESH_NODE, "BOX02", 0xFFFF, {{MODEL3DS_POSITION_TRACK, {place, place}}, {MODEL3DS_ROTATION_TRACK, {rotation}}}},
-        {MODEL3DS_CAMERA_NODE, "cam", 0xFFFF, {{MODEL3DS_POSITION_TRACK, {place}}, {MODEL3DS_ROLL_TRACK, {roll, roll, roll}}}},
+        {MODEL3DS_MESH_NODE,
+         "BOX02",
+         0xFFFF,
+         {{MODEL3DS_POSITION_TRACK, {place, place}}, {MODEL3DS_ROTATION_TRACK, {rotation}}}},
+        {MODEL3DS_CAMERA_NODE,
+         "cam",
+         0xFFFF,
+         {{MODEL3DS_POSITION_TRACK, {place}}, {MODEL3DS_ROLL_TRACK, {roll, roll, roll}}}},
         {MODEL3DS_TARGET_NODE, "CAM", 0xFFFF, {{MODEL3DS_POSITION_TRACK, {}}}},
     };
     ASSERT_EQ(load(model), "");
@@ -280,7 +289,8 @@ TEST_F(Loader, BadFilesAreFatalErrorsNamingTheFile) {
     std::vector<uint8_t> not_root = model3ds_encode(Model3ds{});
     not_root[0] = 0x4C;
     std::vector<uint8_t> bad_face = model_bytes([](Model3ds& m) { m.meshes[0].faces = {0, 1, 3}; });
-    std::vector<uint8_t> long_mapping = model_bytes([](Model3ds& m) { m.meshes[0].mapping = std::vector<float>(8, 0.5f); });
+    std::vector<uint8_t> long_mapping =
+        model_bytes([](Model3ds& m) { m.meshes[0].mapping = std::vector<float>(8, 0.5f); });
     std::vector<uint8_t> many_vertices = model_bytes([](Model3ds&) {});
     // The vertex count claims 255 vertices in a chunk that holds 3.
     for (size_t i = 0; i + 8 < many_vertices.size(); i++)
@@ -298,7 +308,8 @@ TEST_F(Loader, BadFilesAreFatalErrorsNamingTheFile) {
          "invalid 3ds file : keyframer data for non existing object found!\n"},
         {"rotation of the camera", model_bytes(node(MODEL3DS_CAMERA_NODE, "Cam", MODEL3DS_ROTATION_TRACK)),
          "error in keyframer data!\n"},
-        {"roll of a mesh", model_bytes(node(MODEL3DS_MESH_NODE, "box", MODEL3DS_ROLL_TRACK)), "error in keyframer data!\n"},
+        {"roll of a mesh", model_bytes(node(MODEL3DS_MESH_NODE, "box", MODEL3DS_ROLL_TRACK)),
+         "error in keyframer data!\n"},
         {"roll of the target", model_bytes(node(MODEL3DS_TARGET_NODE, "Cam", MODEL3DS_ROLL_TRACK)),
          "error in keyframer data!\n"},
         {"face beyond the vertices", bad_face, "a face uses a vertex beyond the vertex list"},

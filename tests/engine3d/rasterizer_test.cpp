@@ -18,7 +18,7 @@ struct Tri {
 };
 
 class Rasterizer : public testing::Test {
-protected:
+  protected:
     std::vector<uint32_t> texture = coordinate_texture();
     // The Framebuffer with guard pixels on both sides that nothing may touch.
     std::vector<uint32_t> memory = std::vector<uint32_t>(320 * 200 + 2 * GUARD, UNTOUCHED);
@@ -35,12 +35,13 @@ protected:
         }
     }
     void draw(const Tri& t) {
-        affine_triangle(t.x[0], t.y[0], t.x[1], t.y[1], t.x[2], t.y[2], t.u[0], t.v[0], t.u[1], t.v[1], t.u[2],
-                        t.v[2], texture.data(), pixels);
+        affine_triangle(t.x[0], t.y[0], t.x[1], t.y[1], t.x[2], t.y[2], t.u[0], t.v[0], t.u[1], t.v[1],
+                        t.u[2], t.v[2], texture.data(), pixels);
     }
     uint32_t at(int32_t x, int32_t y) const { return pixels[y * 320 + x]; }
     int32_t written() const {
-        return static_cast<int32_t>(std::count_if(pixels, pixels + 64000, [](uint32_t p) { return p != UNTOUCHED; }));
+        return static_cast<int32_t>(
+            std::count_if(pixels, pixels + 64000, [](uint32_t p) { return p != UNTOUCHED; }));
     }
     static uint32_t texel(int32_t u, int32_t v) { return uint32_t((v & 255) << 8 | (u & 255)); }
 };
@@ -121,28 +122,28 @@ TEST_F(Rasterizer, TexelCoordinatesWrapEvery256) {
 
 TEST_F(Rasterizer, TrianglesWithoutAreaOrOffTheScreenDrawNothing) {
     const Tri nothing[] = {
-        {{0, 50, 100}, {20, 20, 20}, {0, 0, 0}, {0, 0, 0}},       // one row
-        {{0, 1, 2}, {0, 3, 6}, {0, 0, 0}, {0, 0, 0}},             // collinear
-        {{5, 5, 5}, {0, 10, 30}, {0, 0, 0}, {0, 0, 0}},           // one column
-        {{0, 10, 0}, {200, 200, 250}, {0, 0, 0}, {0, 0, 0}},      // below the screen
-        {{0, 10, 0}, {-30, -30, -1}, {0, 0, 0}, {0, 0, 0}},       // above the screen
-        {{-50, -20, -50}, {0, 0, 30}, {0, 0, 0}, {0, 0, 0}},      // left of the screen
-        {{320, 400, 320}, {0, 0, 30}, {0, 0, 0}, {0, 0, 0}},      // right of the screen
+        {{0, 50, 100}, {20, 20, 20}, {0, 0, 0}, {0, 0, 0}},  // one row
+        {{0, 1, 2}, {0, 3, 6}, {0, 0, 0}, {0, 0, 0}},        // collinear
+        {{5, 5, 5}, {0, 10, 30}, {0, 0, 0}, {0, 0, 0}},      // one column
+        {{0, 10, 0}, {200, 200, 250}, {0, 0, 0}, {0, 0, 0}}, // below the screen
+        {{0, 10, 0}, {-30, -30, -1}, {0, 0, 0}, {0, 0, 0}},  // above the screen
+        {{-50, -20, -50}, {0, 0, 30}, {0, 0, 0}, {0, 0, 0}}, // left of the screen
+        {{320, 400, 320}, {0, 0, 30}, {0, 0, 0}, {0, 0, 0}}, // right of the screen
     };
     for (const Tri& t : nothing) {
         draw(t);
         lit_triangle(t.x[0], t.y[0], t.x[1], t.y[1], t.x[2], t.y[2], 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                      texture.data(), pixels);
-        ASSERT_EQ(written(), 0) << t.x[0] << "," << t.y[0] << " " << t.x[1] << "," << t.y[1] << " " << t.x[2] << ","
-                                << t.y[2];
+        ASSERT_EQ(written(), 0) << t.x[0] << "," << t.y[0] << " " << t.x[1] << "," << t.y[1] << " " << t.x[2]
+                                << "," << t.y[2];
     }
 }
 
 TEST_F(Rasterizer, FarOffVerticesClipWithoutOverflow) {
     const int32_t far = 1 << 30;
     draw({{-far, far, 0}, {-far, -far, far}, {0, 255, 0}, {0, 0, 255}});
-    lit_triangle(-far, far, far, far, 160, -far, 0, 0, 9, 9, 3, 3, 128, 128, 128, 128, 128, 128, texture.data(),
-                 pixels);
+    lit_triangle(-far, far, far, far, 160, -far, 0, 0, 9, 9, 3, 3, 128, 128, 128, 128, 128, 128,
+                 texture.data(), pixels);
     EXPECT_EQ(written(), 64000);
 }
 
@@ -154,7 +155,8 @@ TEST_F(Rasterizer, LitMapperLevels) {
     EXPECT_EQ(at(3, 2), (texel(3, 2) | 0x00400000u));
     EXPECT_EQ(at(9, 0), (texel(9, 0) | 0x00400000u));
     // Pair (128, 128): level 255 lifts every channel to 251 or more.
-    lit_triangle(0, 20, 10, 20, 0, 30, 0, 0, 10, 0, 0, 10, 128, 128, 128, 128, 128, 128, texture.data(), pixels);
+    lit_triangle(0, 20, 10, 20, 0, 30, 0, 0, 10, 0, 0, 10, 128, 128, 128, 128, 128, 128, texture.data(),
+                 pixels);
     for (int32_t x = 0; x < 10; x++) {
         uint32_t p = at(x, 20);
         EXPECT_EQ(p >> 24, 0u);

@@ -12,7 +12,7 @@
 namespace {
 
 class RenderList : public testing::Test {
-protected:
+  protected:
     Scene scene;
     std::vector<uint32_t> texture = coordinate_texture();
     void SetUp() override {
@@ -31,7 +31,8 @@ protected:
             mesh->screen[2 * i + 1] = points[2 * i + 1];
             mesh->view_vertices[3 * i + 2] = z;
         }
-        for (int32_t f = 0; f < vertices / 3; f++) mesh->faces[f] = Face{3 * f, 3 * f + 1, 3 * f + 2, 0, 0, 0, 0, 0, 0};
+        for (int32_t f = 0; f < vertices / 3; f++)
+            mesh->faces[f] = Face{3 * f, 3 * f + 1, 3 * f + 2, 0, 0, 0, 0, 0, 0};
         return mesh;
     }
 };
@@ -56,9 +57,10 @@ TEST_F(RenderList, CullingByModeAgainstTheCrossSign) {
         bool positive, negative, flat;
     };
     const Row table[] = {
-        {0, false, false, false}, {1, false, true, false}, {2, true, false, false}, {3, false, true, false},
-        {4, true, false, false},  {5, false, true, false}, {6, true, false, false}, {7, true, true, true},
-        {8, true, true, true},    {9, true, true, true},   {10, false, false, false}, {255, false, false, false},
+        {0, false, false, false}, {1, false, true, false},   {2, true, false, false},
+        {3, false, true, false},  {4, true, false, false},   {5, false, true, false},
+        {6, true, false, false},  {7, true, true, true},     {8, true, true, true},
+        {9, true, true, true},    {10, false, false, false}, {255, false, false, false},
     };
     for (const Row& row : table) {
         scene_release(&scene);
@@ -82,13 +84,13 @@ TEST_F(RenderList, CullingByModeAgainstTheCrossSign) {
 }
 
 TEST_F(RenderList, FacesBehindTheCameraOrOffTheScreenAreLeftOut) {
-    MeshObject* mesh = screen_mesh({-30, 5, -1, 40, -20, 60,        // wholly left
-                                    -30, 5, 10, 40, -20, 60,        // straddles the left border
-                                    320, 5, 330, 40, 400, 60,       // wholly right
-                                    319, 5, 330, 40, 400, 60,       // touches the last column
-                                    10, -9, 40, -1, 30, -5,         // wholly above
-                                    10, 200, 40, 300, 30, 250,      // wholly below
-                                    10, 10, 40, 90, 30, 50},        // on screen, but reaches z = 0
+    MeshObject* mesh = screen_mesh({-30, 5,   -1,  40,  -20, 60,  // wholly left
+                                    -30, 5,   10,  40,  -20, 60,  // straddles the left border
+                                    320, 5,   330, 40,  400, 60,  // wholly right
+                                    319, 5,   330, 40,  400, 60,  // touches the last column
+                                    10,  -9,  40,  -1,  30,  -5,  // wholly above
+                                    10,  200, 40,  300, 30,  250, // wholly below
+                                    10,  10,  40,  90,  30,  50}, // on screen, but reaches z = 0
                                    7);
     mesh->view_vertices[3 * 20 + 2] = 0.0f;
     render_list_build(&scene);
@@ -138,7 +140,8 @@ TEST_F(RenderList, RadixSortIsAscendingAndStable) {
 }
 
 TEST_F(RenderList, DepthSumsOrderTheFacesAndTiesKeepBuildOrder) {
-    MeshObject* mesh = screen_mesh({0, 0, 10, 0, 0, 10, 0, 0, 10, 0, 0, 10, 0, 0, 10, 0, 0, 10, 0, 0, 10, 0, 0, 10}, 7);
+    MeshObject* mesh =
+        screen_mesh({0, 0, 10, 0, 0, 10, 0, 0, 10, 0, 0, 10, 0, 0, 10, 0, 0, 10, 0, 0, 10, 0, 0, 10}, 7);
     // Sums 299.9, 300.2, 0.6 and 300.0 (which truncates to the same key as 300.2).
     const float z[4] = {99.9666f, 100.0666f, 0.2f, 100.0f};
     for (int f = 0; f < 4; f++)

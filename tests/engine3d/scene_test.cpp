@@ -41,8 +41,9 @@ TEST(Sphere, TwentyRingsGiveFourHundredVerticesAndSevenHundredTwentyTwoFaces) {
     EXPECT_FLOAT_EQ(v[1], 150.0f);
     EXPECT_NEAR(v[399 * 3 + 1], -150.0f, 1e-3);
     for (int32_t i = 0; i < 400; i++)
-        EXPECT_NEAR(std::sqrt(v[3 * i] * v[3 * i] + v[3 * i + 1] * v[3 * i + 1] + v[3 * i + 2] * v[3 * i + 2]), 150.0f,
-                    1e-3);
+        EXPECT_NEAR(
+            std::sqrt(v[3 * i] * v[3 * i] + v[3 * i + 1] * v[3 * i + 1] + v[3 * i + 2] * v[3 * i + 2]),
+            150.0f, 1e-3);
     scene_release(&scene);
 }
 
@@ -57,7 +58,8 @@ TEST(EngineTables, LightMapAndHighlightSamples) {
     struct Lift {
         int level, channel, value;
     };
-    for (Lift s : {Lift{128, 0, 65}, Lift{128, 100, 165}, Lift{255, 0, 251}, Lift{255, 100, 255}, Lift{128, 200, 255}})
+    for (Lift s :
+         {Lift{128, 0, 65}, Lift{128, 100, 165}, Lift{255, 0, 251}, Lift{255, 100, 255}, Lift{128, 200, 255}})
         EXPECT_EQ(highlight_table[s.level * 256 + s.channel], s.value) << s.level << "," << s.channel;
     for (int v = 0; v < 256; v++) EXPECT_EQ(highlight_table[v], v);
     // Each brighter level lifts a channel at least as far as the one below.
