@@ -4,7 +4,8 @@
 
 #include "player/engine3d/scene.h"
 
-// Draws the scene over the Framebuffer's fb_width x fb_height pixels (no clearing).
+// Draws the scene over the Framebuffer's fb_width x fb_height pixels (no clearing). A mesh
+// without a texture is transformed but not drawn.
 void scene_render(Scene* scene, uint32_t* pixels);
 
 // Lists the faces of the transformed meshes into render_list (at most render_capacity items) and

@@ -10,6 +10,7 @@
 #include <csetjmp>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -46,9 +47,22 @@ template <typename Call> std::string fatal_message_of(Call call) {
     return fatal_text;
 }
 
-// Moves the test into a fresh folder of its own, where fixture files are written and read.
+// Moves the test into a fresh folder of its own, where fixture files are written and read;
+// scratch_folder_leave goes back and removes it.
+inline std::string scratch_folder;
+inline std::string scratch_return;
+
 inline void scratch_folder_enter() {
     char path[] = "/tmp/engine3d_test_XXXXXX";
     ASSERT_NE(mkdtemp(path), nullptr);
+    scratch_folder = path;
+    scratch_return = std::filesystem::current_path().string();
     ASSERT_EQ(chdir(path), 0);
+}
+
+inline void scratch_folder_leave() {
+    if (scratch_folder.empty()) return;
+    ASSERT_EQ(chdir(scratch_return.c_str()), 0);
+    std::filesystem::remove_all(scratch_folder);
+    scratch_folder.clear();
 }

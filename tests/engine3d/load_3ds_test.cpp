@@ -34,7 +34,10 @@ class Loader : public testing::Test {
         scene_init(&scene);
         material_names_clear();
     }
-    void TearDown() override { scene_release(&scene); }
+    void TearDown() override {
+        scene_release(&scene);
+        scratch_folder_leave();
+    }
 
     // Writes the model as scene.3ds and loads it; the fatal error's message, or "".
     std::string load(const Model3ds& model) {

@@ -30,4 +30,5 @@ TEST(MaterialWarning, OnlyWhileNoMaterialWasEverNamed) {
     EXPECT_STREQ(material_name(0), "Wood");
     EXPECT_STREQ(material_name(1), "stone");
     EXPECT_EQ(load_output(bare), "");
+    scratch_folder_leave();
 }
