@@ -50,6 +50,9 @@ void display_recreate();
 // Releases every display object (the window and the Framebuffer stay).
 void display_release();
 
+// Frees the Framebuffer (shutdown).
+void display_free_framebuffer();
+
 intptr_t window_proc(Window* window, uint32_t message, uintptr_t wparam, intptr_t lparam);
 
 // Dispatches every queued message; true when a quit message was taken.

@@ -1,0 +1,122 @@
+// The headless backend: a screen in memory whose modes, formats and failures tests can set.
+#include "platform/headless.h"
+#include "platform/platform_internal.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+struct ModeRule {
+    int32_t bit_count;
+    bool accepted;
+    PixelFormat format;
+};
+
+struct HeadlessState {
+    int32_t desktop_width = 1024, desktop_height = 768;
+    PixelFormat desktop_format = FORMAT_RGB32;
+    std::vector<ModeRule> modes;
+    int32_t pitch_padding = 0;
+    bool locks_fail = false;
+    std::vector<Surface*> surfaces;
+    HeadlessScreen screen{};
+    std::vector<uint8_t> screen_copy;
+    std::string shell_open;
+};
+
+HeadlessState state;
+
+std::vector<ModeRule> default_modes() {
+    return {{8, true, FORMAT_PAL8},     {15, true, FORMAT_RGB555}, {16, true, FORMAT_RGB565},
+            {24, true, FORMAT_RGB24}, {32, true, FORMAT_RGB32}};
+}
+
+} // namespace
+
+void headless_reset() {
+    std::vector<Surface*> surfaces = std::move(state.surfaces);
+    state = HeadlessState{};
+    state.surfaces = std::move(surfaces);
+    state.modes = default_modes();
+}
+
+void headless_set_desktop(int32_t width, int32_t height, const PixelFormat& format) {
+    state.desktop_width = width;
+    state.desktop_height = height;
+    state.desktop_format = format;
+}
+
+void headless_set_mode(int32_t bit_count, bool accepted, const PixelFormat& format) {
+    if (state.modes.empty()) state.modes = default_modes();
+    for (ModeRule& rule : state.modes) {
+        if (rule.bit_count == bit_count) {
+            rule = {bit_count, accepted, format};
+            return;
+        }
+    }
+    state.modes.push_back({bit_count, accepted, format});
+}
+
+void headless_set_pitch_padding(int32_t bytes) { state.pitch_padding = std::max(0, bytes); }
+
+void headless_fail_locks(bool fail) { state.locks_fail = fail; }
+
+void headless_lose_surfaces() {
+    for (Surface* surface : state.surfaces) surface_mark_lost(surface);
+}
+
+HeadlessScreen headless_screen() { return state.screen; }
+
+const char* headless_last_shell_open() { return state.shell_open.c_str(); }
+
+int32_t headless_window_count() { return int32_t(windows_all().size()); }
+
+void headless_present(Window*, const ScreenImage& image, const Rect& dst, bool flip) {
+    // Keep a copy: the surface may be released or flipped before the test reads the screen.
+    const size_t row = size_t(image.width) * size_t(pixel_format_bytes(image.format));
+    state.screen_copy.resize(row * size_t(image.height));
+    for (int32_t y = 0; y < image.height; ++y)
+        std::copy_n(image.bits + size_t(y) * image.pitch, row, state.screen_copy.begin() + y * row);
+    state.screen.bits = state.screen_copy.data();
+    state.screen.width = image.width;
+    state.screen.height = image.height;
+    state.screen.pitch = int32_t(row);
+    state.screen.format = image.format;
+    if (flip) {
+        state.screen.flips++;
+    } else {
+        state.screen.blits++;
+        state.screen.last_blit_dst = dst;
+    }
+}
+
+bool headless_mode_accepted(int32_t bit_count, PixelFormat* format) {
+    if (state.modes.empty()) state.modes = default_modes();
+    for (const ModeRule& rule : state.modes) {
+        if (rule.bit_count == bit_count) {
+            *format = rule.format;
+            return rule.accepted;
+        }
+    }
+    return false;
+}
+
+void headless_desktop(int32_t* width, int32_t* height, PixelFormat* format) {
+    *width = state.desktop_width;
+    *height = state.desktop_height;
+    *format = state.desktop_format;
+}
+
+int32_t headless_pitch_padding() { return state.pitch_padding; }
+
+bool headless_locks_fail() { return state.locks_fail; }
+
+void headless_record_shell_open(const char* address) { state.shell_open = address ? address : ""; }
+
+void headless_track_surface(Surface* surface, bool add) {
+    if (add)
+        state.surfaces.push_back(surface);
+    else
+        std::erase(state.surfaces, surface);
+}

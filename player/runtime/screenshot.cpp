@@ -1,0 +1,56 @@
+// Screenshots of the presented frame as uncompressed 24-bit TGA files.
+#include "player/runtime/screenshot.h"
+
+#include "player/runtime/display.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+int32_t shot_counter;
+bool write_failure_told;
+} // namespace
+
+bool write_tga(const char* path, const uint32_t* pixels, int32_t width, int32_t height) {
+    std::FILE* file = std::fopen(path, "wb");
+    if (!file) {
+        if (!write_failure_told) std::fprintf(stderr, "cannot write %s: the show goes on without it\n", path);
+        write_failure_told = true;
+        return false;
+    }
+    uint8_t header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    header[12] = uint8_t(width);
+    header[13] = uint8_t(width >> 8);
+    header[14] = uint8_t(height);
+    header[15] = uint8_t(height >> 8);
+    header[16] = 24;
+    header[17] = 0;
+    bool ok = std::fwrite(header, 1, sizeof header, file) == sizeof header;
+    // Bottom row first; each pixel as blue, green, red.
+    std::vector<uint8_t> row(size_t(width > 0 ? width : 0) * 3);
+    for (int32_t y = height - 1; ok && y >= 0; --y) {
+        const uint32_t* src = pixels + size_t(y) * size_t(width);
+        for (int32_t x = 0; x < width; ++x) {
+            row[3 * x] = uint8_t(src[x]);
+            row[3 * x + 1] = uint8_t(src[x] >> 8);
+            row[3 * x + 2] = uint8_t(src[x] >> 16);
+        }
+        ok = std::fwrite(row.data(), 1, row.size(), file) == row.size();
+    }
+    ok = (std::fclose(file) == 0) && ok;
+    if (!ok && !write_failure_told) {
+        std::fprintf(stderr, "cannot write %s: the show goes on without it\n", path);
+        write_failure_told = true;
+    }
+    return ok;
+}
+
+void screenshot() {
+    if (!last_frame) return;
+    char name[32]; // room for any counter value, not only four digits
+    std::snprintf(name, sizeof name, "shot%4i.tga", shot_counter);
+    write_tga(name, last_frame, fb_width, fb_height);
+    shot_counter++;
+}
+
+int32_t screenshot_counter() { return shot_counter; }

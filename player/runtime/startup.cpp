@@ -1,0 +1,100 @@
+// Start-up, options, the log banner, fatal errors and the end of the show.
+#include "player/runtime/startup.h"
+
+#include "platform/system.h"
+#include "player/runtime/display.h"
+#include "player/runtime/music.h"
+#include "player/runtime/random.h"
+#include "player/runtime/tables.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+std::string command_line;
+int show_command;
+FatalHook fatal_hook;
+bool music_released, framebuffer_released, display_released;
+
+void upper_case(char* text) {
+    for (; *text; ++text)
+        if (*text >= 'a' && *text <= 'z') *text = char(*text - 'a' + 'A');
+}
+
+} // namespace
+
+void startup(char* line, int command) {
+    upper_case(line);
+    command_line = line;
+    show_command = command;
+    for (int i = 0; i < 256; ++i) random_next();
+    write_log_banner();
+    show_clock_start();
+    tables_init();
+    full_screen = !has_option("windowed");
+    music_released = framebuffer_released = display_released = false;
+}
+
+int startup_show_command() { return show_command; }
+
+bool has_option(char* word) {
+    upper_case(word);
+    return command_line.find(word) != std::string::npos;
+}
+
+bool has_option(const char* word) {
+    std::string copy = word;
+    return has_option(copy.data());
+}
+
+void write_log_banner() {
+    if (!has_option("lag")) return;
+    std::FILE* file = std::fopen("log.txt", "w+");
+    if (!file) {
+        std::fputs("cannot write log.txt: the show goes on without it\n", stderr);
+        return;
+    }
+    // The log is a text file for a system whose lines end in CR LF.
+    const std::string plus(65, '+');
+    std::fprintf(file, "%s\r\n+++ %s\r\n%s\r\n", plus.c_str(), SHOW_TITLE, plus.c_str());
+    std::fclose(file);
+}
+
+void fatal_error_set_hook(FatalHook hook) { fatal_hook = hook; }
+
+void fatal_error(const char* format, ...) {
+    char message[800];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(message, sizeof message, format, args);
+    va_end(args);
+    if (fatal_hook) fatal_hook(message);
+    char box[1024];
+    std::snprintf(box, sizeof box, "error: %s\n", message);
+    shutdown();
+    message_box(box, "error");
+    process_exit(1);
+}
+
+void shutdown() {
+    if (!music_released) {
+        music_released = true;
+        music_fade_out();
+    }
+    if (!framebuffer_released) {
+        framebuffer_released = true;
+        display_free_framebuffer();
+    }
+    if (!display_released) {
+        display_released = true;
+        display_release();
+    }
+}
+
+void quit() {
+    shutdown();
+    process_exit(0);
+}

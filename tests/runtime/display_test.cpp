@@ -1,0 +1,311 @@
+// The display: conversions to every screen format, the mode ladder, presenting and the window's keys.
+#include "platform/headless.h"
+#include "platform/system.h"
+#include "player/runtime/display.h"
+#include "player/runtime/screenshot.h"
+#include "player/runtime/startup.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+uint16_t word_at(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+
+struct ConvertCase {
+    int32_t format;
+    PixelLayout layout;
+    uint32_t pixel;
+    std::vector<uint8_t> bytes;
+};
+
+TEST(Convert, OnePixelInEveryFormat) {
+    const ConvertCase cases[] = {
+        {32, PixelLayout::none, 0xAB123456, {0x56, 0x34, 0x12, 0xAB}},
+        {24, PixelLayout::none, 0xAB123456, {0x56, 0x34, 0x12}},
+        {16, PixelLayout::rgb565, 0x00FFFFFF, {0xFF, 0xFF}},
+        {16, PixelLayout::rgb565, 0x00F8FCF8, {0xFF, 0xFF}},
+        {16, PixelLayout::rgb565, 0x00070307, {0x00, 0x00}},
+        {16, PixelLayout::rgb565, 0x00FF0000, {0x00, 0xF8}},
+        {16, PixelLayout::rgb565, 0x0000FF00, {0xE0, 0x07}},
+        {15, PixelLayout::rgb555, 0x00FFFFFF, {0xFF, 0x7F}},
+        {15, PixelLayout::rgb555, 0x00FF0000, {0x00, 0x7C}},
+        {15, PixelLayout::rgb555, 0x0000FF00, {0xE0, 0x03}},
+        {16, PixelLayout::rgb555, 0x000000FF, {0x1F, 0x00}},
+    };
+    for (const ConvertCase& c : cases) {
+        std::vector<uint8_t> surface(8, 0xCD);
+        convert_frame(&c.pixel, 1, 1, c.format, c.layout, surface.data(), 8, 1, 1);
+        for (size_t i = 0; i < c.bytes.size(); ++i)
+            EXPECT_EQ(surface[i], c.bytes[i]) << "format " << c.format << " byte " << i;
+        for (size_t i = c.bytes.size(); i < 8; ++i) EXPECT_EQ(surface[i], 0xCD) << "format " << c.format;
+    }
+}
+
+TEST(Convert, RowsFollowAPitchWiderThanTheRowAndLeaveTheGapAlone) {
+    const int32_t w = 16, h = 3;
+    std::vector<uint32_t> frame(w * h);
+    for (int32_t i = 0; i < w * h; ++i) frame[i] = 0x00010203u * uint32_t(i + 1);
+    for (int32_t format : {32, 24, 16}) {
+        const int32_t bytes = format == 32 ? 4 : format == 24 ? 3 : 2;
+        const int32_t pitch = w * bytes + 7; // odd, so rows are not aligned either
+        std::vector<uint8_t> surface(size_t(pitch) * h, 0xCD);
+        convert_frame(frame.data(), w, h, format, PixelLayout::rgb565, surface.data(), pitch, w, h);
+        for (int32_t y = 0; y < h; ++y) {
+            for (int32_t x = 0; x < w; ++x) {
+                const uint8_t* p = &surface[size_t(y) * pitch + size_t(x) * bytes];
+                const uint32_t v = frame[y * w + x];
+                if (format == 16) {
+                    const uint32_t r = (v >> 16) & 0xFF, g = (v >> 8) & 0xFF, b = v & 0xFF;
+                    EXPECT_EQ(word_at(p), ((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+                } else {
+                    EXPECT_EQ(p[0], v & 0xFF);
+                    EXPECT_EQ(p[1], (v >> 8) & 0xFF);
+                    EXPECT_EQ(p[2], (v >> 16) & 0xFF);
+                }
+            }
+            for (int32_t i = w * bytes; i < pitch; ++i)
+                EXPECT_EQ(surface[size_t(y) * pitch + i], 0xCD) << "format " << format << " gap byte " << i;
+        }
+    }
+}
+
+TEST(Convert, FormatsWithoutAPictureDrawNothing) {
+    const uint32_t frame[8] = {0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF};
+    const struct {
+        int32_t format;
+        PixelLayout layout;
+    } cases[] = {{8, PixelLayout::none}, {16, PixelLayout::none}, {15, PixelLayout::none}, {216, PixelLayout::none}, {0, PixelLayout::none}};
+    for (const auto& c : cases) {
+        std::vector<uint8_t> surface(64, 0xCD);
+        convert_frame(frame, 8, 1, c.format, c.layout, surface.data(), 64, 8, 1);
+        for (uint8_t b : surface) ASSERT_EQ(b, 0xCD) << "format " << c.format;
+    }
+}
+
+TEST(Convert, DoubledModesStayInsideTheLockedSurface) {
+    std::vector<uint32_t> frame(320 * 200);
+    for (int32_t i = 0; i < 320 * 200; ++i) frame[i] = uint32_t(i) * 2654435761u & 0xFFFFFF;
+    // Exactly 640x400: ASan sees any byte written past the end.
+    std::vector<uint8_t> surface(1280 * 400, 0xCD);
+    convert_frame(frame.data(), 320, 200, 215, PixelLayout::rgb555, surface.data(), 1280, 640, 400);
+    for (int32_t y : {0, 1, 199, 398, 399}) {
+        for (int32_t x : {0, 1, 319, 638, 639}) {
+            const uint32_t v = frame[(y / 2) * 320 + x / 2];
+            const uint32_t r = (v >> 16) & 0xFF, g = (v >> 8) & 0xFF, b = v & 0xFF;
+            EXPECT_EQ(word_at(&surface[size_t(y) * 1280 + size_t(x) * 2]), ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3))
+                << x << "," << y;
+        }
+    }
+    // A taller surface gets the picture centred, black around it.
+    std::vector<uint8_t> tall(1280 * 480, 0xCD);
+    convert_frame(frame.data(), 320, 200, 216, PixelLayout::rgb565, tall.data(), 1280, 640, 480);
+    EXPECT_EQ(word_at(&tall[0]), 0);
+    EXPECT_EQ(word_at(&tall[size_t(479) * 1280 + 1278]), 0);
+    const uint32_t v = frame[0];
+    EXPECT_EQ(word_at(&tall[size_t(40) * 1280]), (((v >> 16) & 0xFF) >> 3) << 11 | (((v >> 8) & 0xFF) >> 2) << 5 | (v & 0xFF) >> 3);
+    // A surface smaller than the frame is filled and no further.
+    std::vector<uint8_t> small(100 * 2 * 30, 0xCD);
+    convert_frame(frame.data(), 320, 200, 216, PixelLayout::rgb565, small.data(), 200, 100, 30);
+    convert_frame(frame.data(), 320, 200, 24, PixelLayout::none, small.data(), 200, 66, 30);
+}
+
+struct DisplayTest : ::testing::Test {
+    TempDir dir;
+    void SetUp() override { platform_init(Backend::headless); }
+    void TearDown() override {
+        display_release();
+        platform_shutdown();
+    }
+    void open(const char* options) {
+        std::string line = options;
+        startup(line.data(), SW_SHOWNORMAL);
+        display_open(320, 200, has_option("windowed"));
+    }
+    void fill(uint32_t value) {
+        for (int32_t i = 0; i < fb_pixel_count; ++i) fb[i] = value;
+    }
+    void key(uintptr_t vk) { window_post_message(display_window(), WM_KEYDOWN, vk, 0); }
+};
+
+TEST_F(DisplayTest, FullScreenTakesTheFirstRungAndFlips) {
+    open("");
+    EXPECT_TRUE(full_screen);
+    EXPECT_EQ(screen_format, 32);
+    EXPECT_TRUE(flip_chain);
+    EXPECT_FALSE(offscreen_blit);
+    ASSERT_NE(fb, nullptr);
+    EXPECT_EQ(row_offset[1999], 1999 * 320);
+    const int32_t flips = headless_screen().flips;
+    fill(0x00123456);
+    present_frame(fb);
+    const HeadlessScreen screen = headless_screen();
+    EXPECT_EQ(screen.flips, flips + 1);
+    ASSERT_EQ(screen.width, 320);
+    EXPECT_EQ(screen.bits[0], 0x56);
+    EXPECT_EQ(screen.bits[2], 0x12);
+}
+
+TEST_F(DisplayTest, LadderRungsRefusedByTheScreen) {
+    const struct {
+        bool accept32, accept24, accept16, accept15;
+        PixelFormat sixteen;
+        int32_t format;
+        PixelLayout layout;
+        int32_t width;
+    } cases[] = {
+        {false, true, true, true, FORMAT_RGB565, 24, PixelLayout::none, 320},
+        {false, false, true, true, FORMAT_RGB565, 16, PixelLayout::rgb565, 320},
+        {false, false, true, true, FORMAT_RGB555, 15, PixelLayout::rgb555, 320}, // masks sum to 0x7FFF
+        {false, false, false, true, FORMAT_RGB565, 215, PixelLayout::rgb555, 640},
+    };
+    for (const auto& c : cases) {
+        platform_init(Backend::headless);
+        headless_set_mode(32, c.accept32, FORMAT_RGB32);
+        headless_set_mode(24, c.accept24, FORMAT_RGB24);
+        headless_set_mode(16, c.accept16, c.sixteen);
+        headless_set_mode(15, c.accept15, FORMAT_RGB555);
+        open("");
+        EXPECT_EQ(screen_format, c.format);
+        EXPECT_EQ(pixel_layout, c.layout);
+        fill(0x00FFFFFF);
+        present_frame(fb);
+        const HeadlessScreen screen = headless_screen();
+        EXPECT_EQ(screen.width, c.width) << c.format;
+        if (c.format != 24) {
+            EXPECT_EQ(word_at(screen.bits), c.layout == PixelLayout::rgb555 ? 0x7FFF : 0xFFFF);
+        }
+        display_release();
+    }
+    // The doubled 16-bit rung.
+    platform_init(Backend::headless);
+    headless_set_mode(32, false, FORMAT_RGB32);
+    headless_set_mode(24, false, FORMAT_RGB24);
+    headless_set_mode(16, true, FORMAT_RGB565);
+    open("");
+    EXPECT_EQ(screen_format, 16); // 320x200 at 16 bits is accepted before the doubled rung
+}
+
+TEST_F(DisplayTest, NoRungAtAllStillPresentsSafely) {
+    for (int32_t bits : {32, 24, 16, 15}) headless_set_mode(bits, false, FORMAT_RGB32);
+    open("");
+    fill(0x00FFFFFF);
+    present_frame(fb); // nothing to lock: no picture, no crash
+    EXPECT_EQ(headless_screen().flips, 0);
+}
+
+TEST_F(DisplayTest, WindowedBlitsOntoTheClientRectangle) {
+    open("windowed");
+    EXPECT_FALSE(full_screen);
+    EXPECT_TRUE(offscreen_blit);
+    EXPECT_EQ(screen_format, 32);
+    window_set_pos(display_window(), true, 200, 100, 648, 418, 0); // the viewer makes the window larger
+    present_frame(fb); // the paint message refreshes the client rectangle
+    present_frame(fb);
+    const Rect dst = headless_screen().last_blit_dst;
+    // The whole client area, in the window's own coordinates.
+    EXPECT_EQ(dst.left, 0);
+    EXPECT_EQ(dst.top, 0);
+    EXPECT_EQ(dst.right, 640);
+    EXPECT_EQ(dst.bottom, 400);
+}
+
+TEST_F(DisplayTest, AnEightBitDesktopShowsNothingButTheShowGoesOn) {
+    headless_set_desktop(1024, 768, FORMAT_PAL8);
+    open("windowed");
+    EXPECT_EQ(screen_format, 8);
+    fill(0x00FFFFFF);
+    key(VK_F1);
+    present_frame(fb);
+    const HeadlessScreen screen = headless_screen();
+    for (int32_t i = 0; i < screen.width * screen.height; ++i) ASSERT_EQ(screen.bits[i], 0);
+    EXPECT_EQ(screenshot_counter(), 1); // messages are still dispatched
+}
+
+TEST_F(DisplayTest, AFailedLockSkipsTheFrameButStillPollsMessages) {
+    open("");
+    const int32_t flips = headless_screen().flips;
+    const int32_t shots = screenshot_counter();
+    headless_fail_locks(true);
+    key(VK_F1);
+    present_frame(fb);
+    EXPECT_EQ(headless_screen().flips, flips);
+    EXPECT_EQ(screenshot_counter(), shots + 1);
+    headless_fail_locks(false);
+    headless_lose_surfaces();
+    present_frame(fb); // lost surfaces are restored before the lock
+    EXPECT_EQ(headless_screen().flips, flips + 1);
+}
+
+TEST_F(DisplayTest, KeysOfTheWindowHandler) {
+    open("windowed");
+    window_set_pos(display_window(), true, 100, 50, 328, 218, 0);
+    Rect before;
+    window_get_rect(display_window(), &before);
+
+    key('A'); // not a key of the show: nothing changes
+    present_frame(fb);
+    EXPECT_FALSE(full_screen);
+
+    key(VK_F2);
+    present_frame(fb);
+    EXPECT_TRUE(full_screen);
+    EXPECT_TRUE(flip_chain);
+    EXPECT_EQ(saved_window_rect.left, 100);
+
+    key(VK_F2);
+    present_frame(fb);
+    EXPECT_FALSE(full_screen);
+    EXPECT_TRUE(offscreen_blit);
+    Rect after;
+    window_get_rect(display_window(), &after);
+    EXPECT_EQ(after.left, before.left);
+    EXPECT_EQ(after.top, before.top);
+    EXPECT_EQ(after.right, before.right);
+    EXPECT_EQ(after.bottom, before.bottom);
+
+    key(VK_F2);
+    key(VK_F8); // in full screen: back to a window, then the makers' page
+    present_frame(fb);
+    EXPECT_FALSE(full_screen);
+    EXPECT_STREQ(headless_last_shell_open(), MAKERS_ADDRESS);
+
+    EXPECT_EQ(window_send_message(display_window(), WM_SETCURSOR, 0, 0), 0);
+    key(VK_F2);
+    present_frame(fb);
+    EXPECT_EQ(window_send_message(display_window(), WM_SETCURSOR, 0, 0), 1);
+
+    const int32_t shots = screenshot_counter();
+    key(VK_F1);
+    present_frame(fb);
+    EXPECT_EQ(screenshot_counter(), shots + 1);
+    EXPECT_TRUE(std::filesystem::exists("shot   " + std::to_string(shots) + ".tga"));
+}
+
+TEST_F(DisplayTest, EscapeAndClosingEndTheShowWithSuccess) {
+    open("windowed");
+    EXPECT_EXIT(
+        {
+            key(VK_ESCAPE);
+            present_frame(fb);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+            window_post_message(display_window(), WM_CLOSE, 0, 0);
+            present_frame(fb);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+            message_post_quit(0);
+            present_frame(fb);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace

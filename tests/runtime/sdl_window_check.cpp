@@ -1,0 +1,48 @@
+// Opens the show's window on the SDL2 backend, presents a frame, has xdotool press F1 in it,
+// and checks that the key reached the window handler (a screenshot was written).
+#include "platform/system.h"
+#include "player/runtime/display.h"
+#include "player/runtime/screenshot.h"
+#include "player/runtime/startup.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+int main() {
+    if (!platform_init(Backend::sdl2)) {
+        std::fprintf(stderr, "%s\n", platform_error());
+        return 1;
+    }
+    std::string line = "windowed";
+    startup(line.data(), SW_SHOWNORMAL);
+    if (!display_open(320, 200, true)) {
+        std::fprintf(stderr, "the window did not open\n");
+        return 1;
+    }
+    for (int32_t i = 0; i < fb_pixel_count; ++i) fb[i] = 0x00FF8000;
+    present_frame(fb);
+
+    const pid_t presser = fork();
+    if (presser == 0) {
+        execlp("xdotool", "xdotool", "search", "--sync", "--name", "tvk/win", "windowfocus", "--sync", "key", "F1",
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // Keep presenting (which dispatches messages) until the key has arrived, 20 seconds at most.
+    for (int frame = 0; frame < 2000 && screenshot_counter() == 0; ++frame) {
+        present_frame(fb);
+        usleep(10000);
+    }
+    int status = 0;
+    waitpid(presser, &status, 0);
+    const bool pressed = screenshot_counter() == 1;
+    std::printf("xdotool exit %d, screenshots %d\n", WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+                screenshot_counter());
+    std::remove("shot   0.tga");
+    display_release();
+    platform_shutdown();
+    return pressed ? 0 : 1;
+}

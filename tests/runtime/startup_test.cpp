@@ -1,0 +1,157 @@
+// Start-up: options, the log banner, fatal errors, screenshots, and the player's entry.
+#include "platform/system.h"
+#include "player/runtime/display.h"
+#include "player/runtime/random.h"
+#include "player/runtime/screenshot.h"
+#include "player/runtime/startup.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <csetjmp>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+TEST(Options, FoundAnywhereWhateverTheLetterCase) {
+    const struct {
+        const char* line;
+        const char* word;
+        bool found;
+    } cases[] = {
+        {"windowed", "windowed", true},  {"-WINDOWED", "windowed", true}, {"/Windowed lag", "windowed", true},
+        {"xwindowedx", "windowed", true}, {"window", "windowed", false},   {"", "windowed", false},
+        {"flag", "lag", true},            {"LAG", "lag", true},            {"la g", "lag", false},
+    };
+    for (const auto& c : cases) {
+        std::string line = c.line;
+        platform_init(Backend::headless);
+        startup(line.data(), SW_SHOWNORMAL);
+        EXPECT_EQ(has_option(c.word), c.found) << c.line << " / " << c.word;
+        EXPECT_EQ(full_screen, !has_option("windowed"));
+    }
+    std::string word = "windowed";
+    has_option(word.data());
+    EXPECT_EQ(word, "WINDOWED"); // the word is upper-cased in place
+}
+
+TEST(Options, StartupDrawsTheFirst256RandomNumbers) {
+    random_reset();
+    const int32_t first[] = {41, 18467, 6334, 26500, 19169, 15724, 11478, 29358, 26962, 24464};
+    for (int32_t expected : first) EXPECT_EQ(random_next(), expected);
+    random_reset();
+    for (int i = 0; i < 256; ++i) random_next();
+    const int32_t after256 = random_next();
+    random_reset();
+    std::string line = "";
+    startup(line.data(), SW_SHOWNORMAL);
+    EXPECT_EQ(random_next(), after256);
+}
+
+TEST(LogBanner, BytesEndEachLineWithCarriageReturnAndLineFeed) {
+    TempDir dir;
+    std::string line = "windowed lag";
+    startup(line.data(), SW_SHOWNORMAL);
+    const std::string plus(65, '+');
+    EXPECT_EQ(file_bytes("log.txt"), plus + "\r\n+++ tvk/win v1.0 (alpha)\r\n" + plus + "\r\n");
+
+    std::filesystem::remove("log.txt");
+    std::string quiet = "windowed";
+    startup(quiet.data(), SW_SHOWNORMAL);
+    EXPECT_FALSE(std::filesystem::exists("log.txt"));
+}
+
+TEST(LogBanner, AFolderThatCannotBeWrittenDoesNotStopTheShow) {
+    TempDir dir;
+    std::filesystem::create_directory("log.txt"); // a folder where the file should go
+    std::string line = "lag";
+    testing::internal::CaptureStderr();
+    startup(line.data(), SW_SHOWNORMAL);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("log.txt"), std::string::npos);
+}
+
+TEST(FatalError, ShowsTheBoxTextOnStderrAndExitsWithOne) {
+    platform_init(Backend::headless);
+    EXPECT_EXIT(fatal_error("file not found [%s]", "part2.dat"), ::testing::ExitedWithCode(1),
+                "^error: file not found \\[part2.dat\\]\n$");
+}
+
+std::jmp_buf fatal_return;
+std::string fatal_message;
+
+void fatal_catch(const char* message) {
+    fatal_message = message;
+    std::longjmp(fatal_return, 1);
+}
+
+TEST(FatalError, LongMessagesAreCutNotOverrun) {
+    const std::string huge(5000, 'x');
+    fatal_error_set_hook(fatal_catch);
+    if (setjmp(fatal_return) == 0) fatal_error("%s and more", huge.c_str());
+    fatal_error_set_hook(nullptr);
+    EXPECT_EQ(fatal_message, std::string(799, 'x'));
+}
+
+TEST(Screenshot, NamesCountUpWithTheSpacesOfAFourCharacterField) {
+    TempDir dir;
+    platform_init(Backend::headless);
+    std::string line = "windowed";
+    startup(line.data(), SW_SHOWNORMAL);
+    display_open(320, 200, true);
+    const int32_t first = screenshot_counter();
+    while (screenshot_counter() <= 10) screenshot();
+    char name[32];
+    for (int32_t n = first; n <= 10; ++n) {
+        std::snprintf(name, sizeof name, "shot%4i.tga", n);
+        EXPECT_TRUE(std::filesystem::exists(name)) << name;
+    }
+    EXPECT_TRUE(std::filesystem::exists("shot   0.tga") || first > 0);
+    EXPECT_TRUE(std::filesystem::exists("shot  10.tga"));
+    display_release();
+    platform_shutdown();
+}
+
+TEST(Screenshot, TgaBytesBottomRowFirstInBlueGreenRed) {
+    TempDir dir;
+    std::vector<uint32_t> frame(320 * 200, 0xFF000000); // the fourth byte is never written
+    frame[0] = 0xFF112233;                              // top-left
+    frame[199 * 320 + 1] = 0x00445566;                  // bottom row, second pixel
+    ASSERT_TRUE(write_tga("x.tga", frame.data(), 320, 200));
+    const std::string bytes = file_bytes("x.tga");
+    ASSERT_EQ(bytes.size(), 192018u);
+    const uint8_t header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x40, 0x01, 0xC8, 0x00, 24, 0};
+    EXPECT_EQ(bytes.substr(0, 18), std::string(reinterpret_cast<const char*>(header), 18));
+    EXPECT_EQ(bytes.substr(18 + 3, 3), "\x66\x55\x44");                    // the bottom row comes first
+    EXPECT_EQ(bytes.substr(18 + 199 * 960, 3), "\x33\x22\x11");            // the top row is last
+    EXPECT_EQ(bytes.substr(18 + 6, 3), std::string(3, '\0'));
+    EXPECT_FALSE(write_tga("no/such/folder/x.tga", frame.data(), 320, 200));
+}
+
+// Runs the built player in a fresh folder; returns its exit status and what it wrote to stderr.
+int player_run(const std::string& options, std::string* err) {
+    const std::string command = std::string(TVK_RUN_DIR) + "/player " + options + " 2>stderr.txt >/dev/null";
+    const int status = std::system(command.c_str());
+    *err = file_bytes("stderr.txt");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(Entry, WithoutTheArchiveTheShowEndsWithTheErrorAfterTheLogBanner) {
+    TempDir dir;
+    std::string err;
+    EXPECT_EQ(player_run("--headless lag windowed", &err), 1);
+    EXPECT_EQ(err, "error: file not found [part2.dat]\n");
+    EXPECT_TRUE(std::filesystem::exists("log.txt"));
+}
+
+TEST(Entry, VersionAndHelp) {
+    FILE* out = popen(TVK_RUN_DIR "/player --version", "r");
+    char text[64] = {};
+    ASSERT_NE(std::fgets(text, sizeof text, out), nullptr);
+    EXPECT_EQ(pclose(out), 0);
+    EXPECT_STREQ(text, "tvk/win v1.0 (alpha)\n");
+}
+
+} // namespace

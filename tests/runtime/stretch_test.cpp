@@ -1,0 +1,73 @@
+// The stretch runner: end tests, begin and end actions, one frame at least.
+#include "platform/system.h"
+#include "player/runtime/display.h"
+#include "player/runtime/startup.h"
+#include "player/runtime/stretch.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(EndTests, PositionOrderAndRow) {
+    const struct {
+        EndTest test;
+        uint32_t n, m, order, row;
+        bool met;
+    } cases[] = {
+        {EndTest::position, 1, 0, 1, 0, true},   {EndTest::position, 1, 0, 0, 63, false},
+        {EndTest::position, 1, 0, 1, 5, true},   {EndTest::position, 1, 0, 2, 0, true}, // a later position
+        {EndTest::position, 16, 30, 16, 29, false}, {EndTest::order, 2, 0, 1, 63, false},
+        {EndTest::order, 2, 0, 2, 0, true},      {EndTest::order, 2, 0, 0xFFFF, 0, true},
+        {EndTest::row, 43, 0, 2, 42, false},     {EndTest::row, 43, 0, 0, 43, true},
+    };
+    for (const auto& c : cases) {
+        Stretch stretch = {};
+        stretch.test = c.test;
+        stretch.n = c.n;
+        stretch.m = c.m;
+        EXPECT_EQ(stretch_end_met(stretch, c.order, c.row), c.met) << int(c.test) << " " << c.order << ":" << c.row;
+    }
+}
+
+int draws, begins, ends, frames_until_end;
+
+void draw_count(uint32_t*) { draws++; }
+void begin_count() { begins++; }
+void end_count() { ends++; }
+bool after_three() { return ++frames_until_end >= 3; }
+
+struct StretchTest : ::testing::Test {
+    void SetUp() override {
+        platform_init(Backend::headless);
+        std::string line = "windowed";
+        startup(line.data(), SW_SHOWNORMAL);
+        display_open(320, 200, true);
+        draws = begins = ends = frames_until_end = 0;
+    }
+    void TearDown() override {
+        display_release();
+        platform_shutdown();
+    }
+};
+
+TEST_F(StretchTest, AStretchAlreadyOverDrawsAndPresentsOneFrame) {
+    const Stretch stretch = {{draw_count, draw_count}, EndTest::order, 0, 0, nullptr, begin_count, end_count};
+    const uint32_t presented = frames_presented;
+    run_stretch(stretch);
+    EXPECT_EQ(draws, 2);
+    EXPECT_EQ(frames_presented, presented + 1);
+    EXPECT_EQ(begins, 1);
+    EXPECT_EQ(ends, 1);
+}
+
+TEST_F(StretchTest, AConditionOfItsOwnEndsAfterThePresent) {
+    const Stretch stretch = {{draw_count, nullptr}, EndTest::custom, 0, 0, after_three, nullptr, nullptr};
+    const uint32_t presented = frames_presented;
+    run_stretch(stretch);
+    EXPECT_EQ(draws, 3);
+    EXPECT_EQ(frames_presented, presented + 3);
+}
+
+} // namespace
