@@ -43,8 +43,8 @@ void session_frame_shown() {
         return;
     }
     // Whole microseconds from the start, so that rounding never accumulates.
-    int64_t before = (frames_shown - 1) * 1000000 / frames_per_second;
-    int64_t after = frames_shown * 1000000 / frames_per_second;
+    int64_t before = (int64_t{frames_shown} - 1) * 1000000 / frames_per_second;
+    int64_t after = int64_t{frames_shown} * 1000000 / frames_per_second;
     clock_advance(static_cast<uint64_t>(after - before));
     if (escape_at_us >= 0 && after >= escape_at_us) {
         escape_at_us = -1;
@@ -55,7 +55,7 @@ void session_frame_shown() {
 void session_end() {
     if (frames_per_second > 0) {
         printf("frames %d, virtual time %lld ms\n", frames_shown,
-               static_cast<long long>(frames_shown * 1000 / frames_per_second));
+               static_cast<long long>(int64_t{frames_shown} * 1000 / frames_per_second));
         fflush(stdout);
         clock_use_virtual(false);
     }

@@ -16,7 +16,6 @@ constexpr float PI = 3.14159265358979f;
 
 Colour operator+(Colour a, Colour b) { return {a.r + b.r, a.g + b.g, a.b + b.b}; }
 Colour operator*(Colour a, float k) { return {a.r * k, a.g * k, a.b * k}; }
-Colour operator*(Colour a, Colour b) { return {a.r * b.r, a.g * b.g, a.b * b.b}; }
 
 Colour mix(Colour a, Colour b, float t) { return a * (1 - t) + b * t; }
 float clamp01(float x) { return std::min(1.0f, std::max(0.0f, x)); }
@@ -24,7 +23,6 @@ float smooth(float e0, float e1, float x) {
     float t = clamp01((x - e0) / (e1 - e0));
     return t * t * (3 - 2 * t);
 }
-float fract(float x) { return x - std::floor(x); }
 
 // A cosine palette: a + b * cos(2 pi (c t + d)) per channel.
 Colour palette(float t, Colour a, Colour b, Colour c, Colour d) {
@@ -296,8 +294,8 @@ Colour flower(float u, float v) {
 
 // The Mandelbrot set's seahorse valley in cool colours.
 Colour mandelbrot(float u, float v) {
-    float cx = -0.745f + (u - 0.5f) * 0.12f;
-    float cy = 0.11f + (v - 0.5f) * 0.12f;
+    float cx = -0.7453f + (u - 0.5f) * 0.012f;
+    float cy = 0.1127f + (v - 0.5f) * 0.012f;
     float zx = 0;
     float zy = 0;
     int i = 0;
