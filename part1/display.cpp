@@ -58,13 +58,15 @@ int32_t plugin_display_open(PluginDisplay* display) {
 
     display->device = ddraw_create();
     ddraw_set_cooperative_level(display->device, display->window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN);
+    bool mode_set = false;
     for (int32_t depth : {32, 24, 16}) {
         display->depth = depth;
-        if (ddraw_set_display_mode(display->device, FRAME_WIDTH, FRAME_HEIGHT, depth)) {
+        mode_set = ddraw_set_display_mode(display->device, FRAME_WIDTH, FRAME_HEIGHT, depth);
+        if (mode_set) {
             break;
         }
     }
-    if (display->depth == 16) {
+    if (mode_set && display->depth == 16) {
         DisplayMode mode{};
         ddraw_get_display_mode(display->device, &mode);
         if (mode.format.red_mask == 0x7C00) {
