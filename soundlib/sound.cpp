@@ -2,13 +2,19 @@
 // mixed on software channels.
 #include "soundlib/fsound.h"
 
+#include "platform/session.h"
 #include "platform/system.h"
 #include "soundlib/wave.h"
 
 #include <SDL.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 struct FsoundStream {
     WaveInfo wave;
@@ -70,6 +76,52 @@ static void mix(void*, Uint8* stream, int length) {
         }
         out[i * 2] = static_cast<int16_t>(left < -32768 ? -32768 : left > 32767 ? 32767 : left);
         out[i * 2 + 1] = static_cast<int16_t>(right < -32768 ? -32768 : right > 32767 ? 32767 : right);
+    }
+}
+
+static void put_u32(std::vector<uint8_t>* out, uint32_t value) {
+    for (int shift = 0; shift < 32; shift += 8) {
+        out->push_back(static_cast<uint8_t>(value >> shift));
+    }
+}
+
+// In a capture, the music as heard: what the playing streams give from their start for as long
+// as the frames written beside it last, as music.wav in the capture folder.
+static void capture_write() {
+    const char* folder = getenv(CAPTURE_VARIABLE);
+    const char* fps_text = getenv(FPS_VARIABLE);
+    long fps = fps_text ? strtol(fps_text, nullptr, 10) : 0;
+    if (!folder || fps <= 0 || device) {
+        return;
+    }
+    int64_t frames_shown = 0;
+    char name[32];
+    for (;; frames_shown++) {
+        snprintf(name, sizeof name, "/frame%05lld.tga", static_cast<long long>(frames_shown));
+        if (access((std::string(folder) + name).c_str(), F_OK) != 0) {
+            break;
+        }
+    }
+    uint32_t heard = static_cast<uint32_t>(frames_shown * output_rate / fps);
+    std::vector<uint8_t> file;
+    file.reserve(44 + static_cast<size_t>(heard) * 4);
+    file.insert(file.end(), {'R', 'I', 'F', 'F'});
+    put_u32(&file, 36 + heard * 4);
+    file.insert(file.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 2, 0});
+    put_u32(&file, static_cast<uint32_t>(output_rate));
+    put_u32(&file, static_cast<uint32_t>(output_rate) * 4);
+    file.insert(file.end(), {4, 0, 16, 0, 'd', 'a', 't', 'a'});
+    put_u32(&file, heard * 4);
+    file.resize(44 + static_cast<size_t>(heard) * 4);
+    mix(nullptr, file.data() + 44, static_cast<int>(heard * 4));
+    std::string path = std::string(folder) + "/music.wav";
+    FILE* out = fopen(path.c_str(), "wb");
+    bool written = out && fwrite(file.data(), 1, file.size(), out) == file.size();
+    if (out) {
+        written = fclose(out) == 0 && written;
+    }
+    if (!written) {
+        fprintf(stderr, "capture: cannot write %s\n", path.c_str());
     }
 }
 
@@ -213,6 +265,9 @@ int8_t FSOUND_Stream_Stop__4(FsoundStream* stream) {
     if (!initialised || !stream_known(stream)) {
         error_set(initialised ? FSOUND_ERR_INVALID_PARAM : FSOUND_ERR_UNINITIALIZED);
         return 0;
+    }
+    if (stream->channel >= 0) {
+        capture_write();
     }
     device_lock();
     if (stream->channel >= 0) {

@@ -1,8 +1,11 @@
 // Whole shows in virtual time: part1-host running the plug-in to its end or to an injected
 // Escape, and two calls of `lag` within one loading of the library.
+#include "part1/carried.h"
+#include "part1/pictures.h"
 #include "platform/library.h"
 #include "platform/session.h"
 #include "platform/system.h"
+#include "soundlib/wave.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +14,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <vector>
 #include <string>
 #include <sys/wait.h>
 
@@ -63,6 +69,71 @@ TEST(Host, AnInjectedEscapeEndsTheShowAfterOneMoreFrame) {
     const HostRun run = host_run(std::string(ESCAPE_VARIABLE) + "=2000", "--headless");
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output, "frames 121, virtual time 2016 ms\n");
+}
+
+// A run-length 24-bit TGA, top row first, as 0x00RRGGBB pixels; empty when it is not one.
+std::vector<uint32_t> capture_frame(const std::string& bytes, int32_t* width, int32_t* height) {
+    std::vector<uint32_t> pixels;
+    if (bytes.size() < 18 || bytes[2] != 10 || bytes[16] != 24 || uint8_t(bytes[17]) != 0x20) return pixels;
+    *width = uint8_t(bytes[12]) | uint8_t(bytes[13]) << 8;
+    *height = uint8_t(bytes[14]) | uint8_t(bytes[15]) << 8;
+    const size_t count = size_t(*width) * size_t(*height);
+    size_t at = 18;
+    auto pixel = [&](size_t i) {
+        return uint32_t(uint8_t(bytes[i])) | uint32_t(uint8_t(bytes[i + 1])) << 8 | uint32_t(uint8_t(bytes[i + 2])) << 16;
+    };
+    while (pixels.size() < count && at < bytes.size()) {
+        const uint8_t packet = uint8_t(bytes[at++]);
+        const size_t n = (packet & 0x7F) + 1u;
+        if (at + (packet & 0x80 ? 3 : 3 * n) > bytes.size() || pixels.size() + n > count) return {};
+        for (size_t i = 0; i < n; ++i) pixels.push_back(pixel(packet & 0x80 ? at : at + 3 * i));
+        at += packet & 0x80 ? 3 : 3 * n;
+    }
+    return at == bytes.size() ? pixels : std::vector<uint32_t>{};
+}
+
+// A capture at 10 frames a second: one file a shown frame, and the music as heard, which is
+// the carried music itself from its start for as long as the frames last.
+TEST(Host, CaptureWritesEveryFrameAndTheMusicAsHeard) {
+    TempDir working;
+    const HostRun run = host_run("", "--capture out --fps 10");
+    ASSERT_EQ(run.status, 0) << run.output;
+    int frames = 0, ms = 0;
+    ASSERT_EQ(sscanf(run.output.c_str(), "frames %d, virtual time %d ms", &frames, &ms), 2) << run.output;
+    EXPECT_GE(frames, 470);
+    EXPECT_LE(frames, 471);
+    EXPECT_TRUE(std::filesystem::exists(working.path / "out" / ("frame00" + std::to_string(frames - 1) + ".tga")));
+    EXPECT_FALSE(std::filesystem::exists(working.path / "out" / ("frame00" + std::to_string(frames) + ".tga")));
+
+    int32_t width = 0, height = 0;
+    const std::vector<uint32_t> first = capture_frame(file_bytes(working.path / "out/frame00000.tga"), &width, &height);
+    ASSERT_EQ(first.size(), 320u * 240u);
+    EXPECT_EQ(width, 320);
+    for (uint32_t p : first) ASSERT_EQ(p, 0u) << "the show opens on black";
+    // At 34 s the last picture is held at full; it is the carried picture 14, centred.
+    const std::vector<uint32_t> full = capture_frame(file_bytes(working.path / "out/frame00340.tga"), &width, &height);
+    ASSERT_EQ(full.size(), 320u * 240u);
+    part1::Picture picture{};
+    const part1::CarriedFile file = part1::carried_picture(14);
+    ASSERT_EQ(part1::picture_load(&picture, file.data, file.size), nullptr);
+    for (int32_t y = 0; y < 128; ++y)
+        for (int32_t x = 0; x < 128; ++x)
+            ASSERT_EQ(full[size_t(y + 56) * 320 + size_t(x + 96)], picture.pixels[y * 128 + x]) << x << "," << y;
+    EXPECT_EQ(full[0], 0u);
+    part1::picture_free(&picture);
+
+    const std::string heard = file_bytes(working.path / "out/music.wav");
+    ASSERT_EQ(heard.size(), 44u + size_t(frames) * 4410u * 4u);
+    WaveInfo wave{};
+    ASSERT_EQ(wave_parse(reinterpret_cast<const uint8_t*>(heard.data()), heard.size(), &wave), nullptr);
+    EXPECT_EQ(wave.frames, size_t(frames) * 4410u);
+    WaveInfo carried{};
+    const part1::CarriedFile music = part1::carried_music();
+    ASSERT_EQ(wave_parse(music.data, music.size, &carried), nullptr);
+    EXPECT_EQ(std::memcmp(wave.samples, carried.samples, wave.frames * 4), 0);
+
+    // A folder that already holds a capture is refused.
+    EXPECT_EQ(host_run("", "--capture out").status, 1);
 }
 
 TEST(Host, RefusesUnknownOptions) {
