@@ -43,14 +43,15 @@ intptr_t plugin_window_proc(Window* window, uint32_t message, uintptr_t wparam, 
 }
 
 int32_t plugin_display_open(PluginDisplay* display) {
-    window_register_class(WindowClass{CS_OWNDC | CS_HREDRAW | CS_VREDRAW, plugin_window_proc, PLUGIN_CLASS_NAME,
-                                      nullptr});
+    window_register_class(
+        WindowClass{CS_OWNDC | CS_HREDRAW | CS_VREDRAW, plugin_window_proc, PLUGIN_CLASS_NAME, nullptr});
     int32_t screen_width = 0;
     int32_t screen_height = 0;
     screen_size(&screen_width, &screen_height);
-    display->window = window_create(WS_EX_APPWINDOW | WS_EX_TOOLWINDOW, PLUGIN_CLASS_NAME, PLUGIN_TITLE,
-                                    WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, (screen_width - FRAME_WIDTH) / 2,
-                                    (screen_height - FRAME_HEIGHT) / 2, FRAME_WIDTH, FRAME_HEIGHT);
+    display->window =
+        window_create(WS_EX_APPWINDOW | WS_EX_TOOLWINDOW, PLUGIN_CLASS_NAME, PLUGIN_TITLE,
+                      WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, (screen_width - FRAME_WIDTH) / 2,
+                      (screen_height - FRAME_HEIGHT) / 2, FRAME_WIDTH, FRAME_HEIGHT);
     window_set_pos(display->window, true, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW);
     window_show(display->window, SW_SHOW);
     window_set_foreground(display->window);

@@ -43,8 +43,7 @@ FmodBinding* fmod_bind(const char* file_name);
 void fmod_unbind(FmodBinding* binding);
 
 // An entry as the function type it has.
-template <typename Function>
-Function fmod_entry(const FmodBinding* binding, int32_t index) {
+template <typename Function> Function fmod_entry(const FmodBinding* binding, int32_t index) {
     return reinterpret_cast<Function>(binding->entries[index]);
 }
 

@@ -66,7 +66,8 @@ const char* picture_load(Picture* picture, const uint8_t* file, size_t size) {
         size_t row = static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width);
         uint32_t* out = pixels + static_cast<size_t>(y) * static_cast<size_t>(width);
         for (int32_t x = 0; x < width; x++) {
-            out[x] = depth == 24 ? bgr_pixel(stored + (row + x) * 3) : bgr_pixel(colour_map + stored[row + x] * 3);
+            out[x] =
+                depth == 24 ? bgr_pixel(stored + (row + x) * 3) : bgr_pixel(colour_map + stored[row + x] * 3);
         }
     }
     *picture = Picture{pixels, width, height, depth};
@@ -86,7 +87,8 @@ uint32_t blend_pixel(uint32_t a, uint32_t b, uint32_t amount) {
 }
 
 static bool fits(const Picture& picture, int32_t frame_height, int32_t x, int32_t y) {
-    return picture.pixels && x >= 0 && y >= 0 && x + picture.width <= FRAME_WIDTH && y + picture.height <= frame_height;
+    return picture.pixels && x >= 0 && y >= 0 && x + picture.width <= FRAME_WIDTH &&
+           y + picture.height <= frame_height;
 }
 
 void draw_faded(uint32_t* frame, int32_t frame_height, const Picture& picture, int32_t x, int32_t y,
@@ -104,8 +106,8 @@ void draw_faded(uint32_t* frame, int32_t frame_height, const Picture& picture, i
     }
 }
 
-void draw_crossfaded(uint32_t* frame, int32_t frame_height, const Picture& first, const Picture& second, int32_t x,
-                     int32_t y, uint32_t amount) {
+void draw_crossfaded(uint32_t* frame, int32_t frame_height, const Picture& first, const Picture& second,
+                     int32_t x, int32_t y, uint32_t amount) {
     if (!fits(first, frame_height, x, y) || !second.pixels || second.width < first.width ||
         second.height < first.height) {
         return;

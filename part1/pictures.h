@@ -39,7 +39,7 @@ void draw_faded(uint32_t* frame, int32_t frame_height, const Picture& picture, i
 
 // As draw_faded, each pixel of first blended towards the pixel of second at the same place.
 // Draws nothing when second is smaller than first.
-void draw_crossfaded(uint32_t* frame, int32_t frame_height, const Picture& first, const Picture& second, int32_t x,
-                     int32_t y, uint32_t amount);
+void draw_crossfaded(uint32_t* frame, int32_t frame_height, const Picture& first, const Picture& second,
+                     int32_t x, int32_t y, uint32_t amount);
 
 } // namespace part1

@@ -26,7 +26,8 @@ TimelineStep timeline_step(int32_t t) {
     }
     if (t < 33000) {
         int32_t i = (t - 5000) / 2000;
-        return TimelineStep{Drawing::crossfaded, i, i + 1, static_cast<uint32_t>((t - 5000) % 2000 * 255 / 2000)};
+        return TimelineStep{Drawing::crossfaded, i, i + 1,
+                            static_cast<uint32_t>((t - 5000) % 2000 * 255 / 2000)};
     }
     if (t < 35000) {
         return TimelineStep{Drawing::faded, 14, -1, 0};
@@ -54,7 +55,8 @@ bool show_frame_draw(uint32_t* frame, int32_t t) {
 static bool pictures_load() {
     for (int32_t i = 0; i < PICTURE_COUNT; i++) {
         CarriedFile file = carried_picture(i);
-        const char* why = file.data ? picture_load(picture_slot(i), file.data, file.size) : "record out of place";
+        const char* why =
+            file.data ? picture_load(picture_slot(i), file.data, file.size) : "record out of place";
         if (why) {
             char text[160];
             snprintf(text, sizeof text, "carried picture %d: %s", i, why);
@@ -89,9 +91,9 @@ void lag() {
     if (fmod) {
         CarriedFile music = carried_music();
         fmod_entry<FsoundInit>(fmod, FMOD_INIT)(44100, 32, 0);
-        stream = fmod_entry<FsoundStreamOpen>(fmod, FMOD_STREAM_OPEN)(reinterpret_cast<const char*>(music.data),
-                                                                     FSOUND_LOADMEMORY, 0,
-                                                                     static_cast<int32_t>(music.size));
+        stream = fmod_entry<FsoundStreamOpen>(fmod, FMOD_STREAM_OPEN)(
+            reinterpret_cast<const char*>(music.data), FSOUND_LOADMEMORY, 0,
+            static_cast<int32_t>(music.size));
     }
     uint32_t* frame = static_cast<uint32_t*>(malloc(FRAME_PIXELS * 4));
     if (fmod) {

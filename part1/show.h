@@ -7,10 +7,10 @@
 namespace part1 {
 
 enum class Drawing {
-    faded,       // picture first blended towards black by amount
-    crossfaded,  // picture first blended towards picture second by amount
-    black,       // the cleared frame
-    end,         // the show is over; the frame is not presented
+    faded,      // picture first blended towards black by amount
+    crossfaded, // picture first blended towards picture second by amount
+    black,      // the cleared frame
+    end,        // the show is over; the frame is not presented
 };
 
 struct TimelineStep {

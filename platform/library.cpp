@@ -48,7 +48,8 @@ Library* library_load(const char* file_name) {
         }
     }
     // "./" keeps the loader from searching its own path for a file of the working folder.
-    if (snprintf(path, sizeof path, "./%s", file_name) < static_cast<int>(sizeof path) && access(path, F_OK) == 0) {
+    if (snprintf(path, sizeof path, "./%s", file_name) < static_cast<int>(sizeof path) &&
+        access(path, F_OK) == 0) {
         return open_path(path, file_name);
     }
     return open_path(file_name, file_name);
@@ -63,7 +64,8 @@ void library_free(Library* library) {
 bool library_export_name(const char* name, char* out, size_t out_size) {
     size_t length = strlen(name);
     const char* at = strrchr(name, '@');
-    bool decorated = name[0] == '_' && at && at > name + 1 && at[1] != 0 && strspn(at + 1, "0123456789") == strlen(at + 1);
+    bool decorated =
+        name[0] == '_' && at && at > name + 1 && at[1] != 0 && strspn(at + 1, "0123456789") == strlen(at + 1);
     if (!decorated) {
         if (length + 1 > out_size) {
             return false;

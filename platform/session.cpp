@@ -51,18 +51,33 @@ static void row_pack(const uint32_t* row, int32_t width, std::vector<uint8_t>* o
 // Writes what the screen shows as frame<number>.tga; false when the file cannot be written.
 static bool frame_capture(int32_t number) {
     HeadlessScreen screen = headless_screen();
-    if (!screen.bits || screen.width <= 0 || screen.height <= 0 || screen.width > 0xFFFF || screen.height > 0xFFFF) {
+    if (!screen.bits || screen.width <= 0 || screen.height <= 0 || screen.width > 0xFFFF ||
+        screen.height > 0xFFFF) {
         return true;
     }
-    const uint8_t header[18] = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                static_cast<uint8_t>(screen.width), static_cast<uint8_t>(screen.width >> 8),
-                                static_cast<uint8_t>(screen.height), static_cast<uint8_t>(screen.height >> 8),
-                                24, 0x20};
+    const uint8_t header[18] = {0,
+                                0,
+                                10,
+                                0,
+                                0,
+                                0,
+                                0,
+                                0,
+                                0,
+                                0,
+                                0,
+                                0,
+                                static_cast<uint8_t>(screen.width),
+                                static_cast<uint8_t>(screen.width >> 8),
+                                static_cast<uint8_t>(screen.height),
+                                static_cast<uint8_t>(screen.height >> 8),
+                                24,
+                                0x20};
     capture_bytes.assign(header, header + 18);
     capture_row.resize(static_cast<size_t>(screen.width));
     for (int32_t y = 0; y < screen.height; y++) {
-        expand_row_to_rgb32(screen.bits + static_cast<size_t>(y) * static_cast<size_t>(screen.pitch), screen.format,
-                            screen.width, capture_row.data());
+        expand_row_to_rgb32(screen.bits + static_cast<size_t>(y) * static_cast<size_t>(screen.pitch),
+                            screen.format, screen.width, capture_row.data());
         row_pack(capture_row.data(), screen.width, &capture_bytes);
     }
     char name[32];
@@ -108,7 +123,8 @@ void session_frame_shown() {
     if (frames_per_second <= 0) {
         return;
     }
-    if (!capture_folder.empty() && platform_backend() == Backend::headless && !frame_capture(frames_shown - 1)) {
+    if (!capture_folder.empty() && platform_backend() == Backend::headless &&
+        !frame_capture(frames_shown - 1)) {
         fprintf(stderr, "capture: cannot write frames to %s\n", capture_folder.c_str());
         capture_folder.clear();
     }

@@ -49,7 +49,8 @@ static int32_t sample_at(const WaveInfo& wave, size_t frame, int32_t side) {
         const uint8_t* p = wave.samples + (frame * 2 + static_cast<size_t>(channel)) * 2;
         return static_cast<int16_t>(p[0] | p[1] << 8);
     }
-    return (wave.samples[frame * static_cast<size_t>(wave.channels) + static_cast<size_t>(channel)] - 128) << 8;
+    return (wave.samples[frame * static_cast<size_t>(wave.channels) + static_cast<size_t>(channel)] - 128)
+           << 8;
 }
 
 // The audio thread: sums every playing stream into interleaved 16-bit stereo.

@@ -2,8 +2,10 @@
 // each sets FSOUND_ERR_UNSUPPORTED and returns 0.
 #include "soundlib/fsound.h"
 
-#define UNSUPPORTED(symbol)                                                                                      \
-    FSOUND_EXPORT intptr_t symbol() { return fsound_unsupported(); }
+#define UNSUPPORTED(symbol)                                                                                  \
+    FSOUND_EXPORT intptr_t symbol() {                                                                        \
+        return fsound_unsupported();                                                                         \
+    }
 
 UNSUPPORTED(FSOUND_SetOutput__4)
 UNSUPPORTED(FSOUND_SetDriver__4)

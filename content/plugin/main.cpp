@@ -38,8 +38,9 @@ int main(int argc, char** argv) {
     for (int i = 0; i < PICTURE_TOTAL; i++) {
         std::vector<uint8_t> picture = picture_tga(i);
         record_append(&carried, picture);
-        if (argc == 3 && !file_write(std::string(argv[2]) + "/picture" + (i < 10 ? "0" : "") + std::to_string(i) + ".tga",
-                                     picture)) {
+        if (argc == 3 &&
+            !file_write(std::string(argv[2]) + "/picture" + (i < 10 ? "0" : "") + std::to_string(i) + ".tga",
+                        picture)) {
             return 1;
         }
     }

@@ -26,8 +26,12 @@ float saw_table[TABLE + 1];
 float square_table[TABLE + 1];
 uint32_t noise_state = 12345;
 
-double bar_time(double bar) { return FIRST_BAR + bar * BAR; }
-double note_hz(double midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
+double bar_time(double bar) {
+    return FIRST_BAR + bar * BAR;
+}
+double note_hz(double midi) {
+    return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
+}
 
 float noise() {
     noise_state = noise_state * 1664525u + 1013904223u;
@@ -94,7 +98,7 @@ enum class Voice { pad, bass, lead, pluck };
 
 void note_play(Voice voice, double start, double length, double midi, float volume, float pan) {
     static const Envelope envelopes[] = {
-        {0.6, 0.5, 0.8, 1.2},    // pad
+        {0.6, 0.5, 0.8, 1.2},     // pad
         {0.005, 0.25, 0.5, 0.05}, // bass
         {0.01, 0.3, 0.6, 0.15},   // lead
         {0.003, 0.12, 0.0, 0.02}, // pluck
@@ -120,7 +124,8 @@ void note_play(Voice voice, double start, double length, double midi, float volu
             }
             sample *= 0.33f;
         } else if (voice == Voice::bass) {
-            sample = table_read(saw_table, phases[0]) * 0.7f + static_cast<float>(std::sin(2 * PI * phases[0])) * 0.6f;
+            sample = table_read(saw_table, phases[0]) * 0.7f +
+                     static_cast<float>(std::sin(2 * PI * phases[0])) * 0.6f;
             phases[0] += hz / RATE;
         } else if (voice == Voice::lead) {
             double vibrato = 1 + 0.004 * std::sin(2 * PI * 5.5 * t) * std::fmin(t * 2, 1.0);
@@ -198,11 +203,10 @@ constexpr MelodyNote PHRASE_A2[] = {{0, 3, 76},  {3, 1, 74},  {4, 2, 72},  {6, 2
 constexpr MelodyNote PHRASE_B[] = {{0, 2, 81},  {2, 2, 79},  {4, 2, 76},  {6, 2, 79},  {8, 4, 81},
                                    {12, 2, 84}, {14, 2, 81}, {16, 2, 79}, {18, 2, 76}, {20, 4, 79},
                                    {24, 2, 83}, {26, 2, 81}, {28, 4, 79}};
-constexpr MelodyNote PHRASE_END[] = {{0, 4, 76}, {4, 4, 72}, {8, 6, 72}, {14, 2, 74},
-                                     {16, 8, 76}, {24, 8, 74}};
+constexpr MelodyNote PHRASE_END[] = {{0, 4, 76},  {4, 4, 72},  {8, 6, 72},
+                                     {14, 2, 74}, {16, 8, 76}, {24, 8, 74}};
 
-template <size_t N>
-void phrase_play(const MelodyNote (&phrase)[N], double first_bar, float volume) {
+template <size_t N> void phrase_play(const MelodyNote (&phrase)[N], double first_bar, float volume) {
     for (const MelodyNote& note : phrase) {
         double start = bar_time(first_bar) + note.eighth * BEAT / 2;
         note_play(Voice::lead, start, note.length * BEAT / 2 * 0.92, note.midi, volume, 0.1f);
@@ -238,8 +242,8 @@ void arrangement_play() {
         if (arpeggio) {
             for (int sixteenth = 0; sixteenth < 16; sixteenth++) {
                 int midi = chord.notes[(sixteenth * 3) % 4] + 12;
-                note_play(Voice::pluck, start + sixteenth * BEAT / 4, BEAT / 4, midi, bar >= 18 ? 0.07f : 0.1f,
-                          sixteenth % 2 ? 0.5f : -0.5f);
+                note_play(Voice::pluck, start + sixteenth * BEAT / 4, BEAT / 4, midi,
+                          bar >= 18 ? 0.07f : 0.1f, sixteenth % 2 ? 0.5f : -0.5f);
             }
         }
         if (groove) {

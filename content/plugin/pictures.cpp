@@ -14,11 +14,19 @@ struct Colour {
 
 constexpr float PI = 3.14159265358979f;
 
-Colour operator+(Colour a, Colour b) { return {a.r + b.r, a.g + b.g, a.b + b.b}; }
-Colour operator*(Colour a, float k) { return {a.r * k, a.g * k, a.b * k}; }
+Colour operator+(Colour a, Colour b) {
+    return {a.r + b.r, a.g + b.g, a.b + b.b};
+}
+Colour operator*(Colour a, float k) {
+    return {a.r * k, a.g * k, a.b * k};
+}
 
-Colour mix(Colour a, Colour b, float t) { return a * (1 - t) + b * t; }
-float clamp01(float x) { return std::min(1.0f, std::max(0.0f, x)); }
+Colour mix(Colour a, Colour b, float t) {
+    return a * (1 - t) + b * t;
+}
+float clamp01(float x) {
+    return std::min(1.0f, std::max(0.0f, x));
+}
 float smooth(float e0, float e1, float x) {
     float t = clamp01((x - e0) / (e1 - e0));
     return t * t * (3 - 2 * t);
@@ -78,7 +86,8 @@ float stars(float u, float v, int seed) {
 Colour dawn(float u, float v) {
     float horizon = 0.62f;
     auto sky = [](float x, float y) {
-        Colour c = mix(Colour{0.98f, 0.55f, 0.25f}, Colour{0.25f, 0.12f, 0.40f}, smooth(0.0f, 0.6f, 0.62f - y));
+        Colour c =
+            mix(Colour{0.98f, 0.55f, 0.25f}, Colour{0.25f, 0.12f, 0.40f}, smooth(0.0f, 0.6f, 0.62f - y));
         float sun = std::hypot(x - 0.5f, y - 0.5f);
         return c + Colour{1.0f, 0.85f, 0.5f} * (smooth(0.09f, 0.07f, sun) + 0.35f * std::exp(-sun * 9));
     };
@@ -103,8 +112,10 @@ Colour dawn(float u, float v) {
 Colour plasma(float u, float v) {
     float x = u * 8;
     float y = v * 8;
-    float t = std::sin(x) + std::sin(y * 1.3f + 1) + std::sin((x + y) * 0.7f) + std::sin(std::hypot(x - 4, y - 4) * 1.5f);
-    return palette(t * 0.125f + 0.5f, {0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}, {1, 1, 1}, {0.0f, 0.10f, 0.20f});
+    float t = std::sin(x) + std::sin(y * 1.3f + 1) + std::sin((x + y) * 0.7f) +
+              std::sin(std::hypot(x - 4, y - 4) * 1.5f);
+    return palette(t * 0.125f + 0.5f, {0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}, {1, 1, 1},
+                   {0.0f, 0.10f, 0.20f});
 }
 
 // A violet nebula over stars.
@@ -132,7 +143,8 @@ Colour mandala(float u, float v) {
     float a = std::atan2(y, x);
     float petals = std::cos(a * 8) * 0.5f + 0.5f;
     float shape = std::sin(r * 18 - petals * 3) * 0.5f + 0.5f;
-    Colour c = palette(r * 0.8f + shape * 0.3f, {0.5f, 0.4f, 0.5f}, {0.5f, 0.4f, 0.4f}, {1, 1, 1}, {0.8f, 0.9f, 0.3f});
+    Colour c = palette(r * 0.8f + shape * 0.3f, {0.5f, 0.4f, 0.5f}, {0.5f, 0.4f, 0.4f}, {1, 1, 1},
+                       {0.8f, 0.9f, 0.3f});
     return c * (shape * 0.6f + 0.4f) * smooth(1.05f, 0.85f, r);
 }
 
@@ -191,7 +203,8 @@ Colour glass(float u, float v) {
             }
         }
     }
-    Colour cell = palette(hash(bx, by, 9), {0.55f, 0.45f, 0.45f}, {0.45f, 0.45f, 0.45f}, {1, 1, 1}, {0.0f, 0.33f, 0.67f});
+    Colour cell = palette(hash(bx, by, 9), {0.55f, 0.45f, 0.45f}, {0.45f, 0.45f, 0.45f}, {1, 1, 1},
+                          {0.0f, 0.33f, 0.67f});
     float glow = 1.1f - best * 0.6f;
     return cell * glow * smooth(0.02f, 0.08f, second - best);
 }
@@ -201,11 +214,14 @@ Colour aurora(float u, float v) {
     Colour c = mix(Colour{0.0f, 0.02f, 0.08f}, Colour{0.02f, 0.1f, 0.2f}, v);
     c = c + Colour{1, 1, 1} * stars(u, v, 17) * 0.8f;
     for (int band = 0; band < 3; band++) {
-        float centre = 0.25f + band * 0.12f + 0.08f * std::sin(u * 6 + band * 2.0f) + 0.05f * fbm(u * 3, band, 31);
+        float centre =
+            0.25f + band * 0.12f + 0.08f * std::sin(u * 6 + band * 2.0f) + 0.05f * fbm(u * 3, band, 31);
         float d = v - centre;
-        float curtain = std::exp(-d * d * 900) + (d > 0 ? std::exp(-d * 25) * 0.3f : 0) * smooth(-0.01f, 0.0f, d);
+        float curtain =
+            std::exp(-d * d * 900) + (d > 0 ? std::exp(-d * 25) * 0.3f : 0) * smooth(-0.01f, 0.0f, d);
         float streaks = 0.6f + 0.4f * noise(u * 40, band * 5.0f, 51);
-        c = c + mix(Colour{0.1f, 0.9f, 0.5f}, Colour{0.8f, 0.3f, 0.7f}, band / 2.0f) * curtain * streaks * 0.7f;
+        c = c +
+            mix(Colour{0.1f, 0.9f, 0.5f}, Colour{0.8f, 0.3f, 0.7f}, band / 2.0f) * curtain * streaks * 0.7f;
     }
     float hill = 0.82f + 0.05f * std::sin(u * 7 + 1) + 0.03f * fbm(u * 8, 0.5f, 61);
     return v > hill ? Colour{0.01f, 0.02f, 0.03f} : c;
@@ -230,8 +246,11 @@ Colour ocean(float u, float v) {
 
 // Glowing neon metaballs.
 Colour metaballs(float u, float v) {
-    const float balls[5][3] = {{0.3f, 0.3f, 0.014f}, {0.65f, 0.35f, 0.02f}, {0.5f, 0.6f, 0.018f},
-                               {0.28f, 0.72f, 0.012f}, {0.75f, 0.75f, 0.015f}};
+    const float balls[5][3] = {{0.3f, 0.3f, 0.014f},
+                               {0.65f, 0.35f, 0.02f},
+                               {0.5f, 0.6f, 0.018f},
+                               {0.28f, 0.72f, 0.012f},
+                               {0.75f, 0.75f, 0.015f}};
     float field = 0;
     float hue = 0;
     for (int i = 0; i < 5; i++) {
@@ -255,7 +274,8 @@ Colour galaxy(float u, float v) {
     float arm = std::cos(2 * (a - std::log(r + 0.05f) * 2.2f)) * 0.5f + 0.5f;
     float dust = fbm(x * 4 + 9, y * 4, 81);
     float density = std::pow(arm, 3.0f) * std::exp(-r * 2.2f) * (0.5f + dust);
-    Colour c = Colour{0.5f, 0.65f, 1.0f} * density * 2.2f + Colour{1.0f, 0.85f, 0.6f} * std::exp(-r * 9) * 1.2f;
+    Colour c =
+        Colour{0.5f, 0.65f, 1.0f} * density * 2.2f + Colour{1.0f, 0.85f, 0.6f} * std::exp(-r * 9) * 1.2f;
     return c + Colour{0.02f, 0.01f, 0.04f} + Colour{1, 1, 1} * stars(u, v, 91) * 0.7f;
 }
 
@@ -312,8 +332,9 @@ Colour mandelbrot(float u, float v) {
 }
 
 using Painter = Colour (*)(float u, float v);
-constexpr Painter painters[PICTURE_TOTAL] = {dawn,  plasma, nebula, rings,     mandala, julia,  tunnel,    glass,
-                                             aurora, ocean, metaballs, galaxy, dunes,   flower, mandelbrot};
+constexpr Painter painters[PICTURE_TOTAL] = {dawn,      plasma, nebula, rings,  mandala,
+                                             julia,     tunnel, glass,  aurora, ocean,
+                                             metaballs, galaxy, dunes,  flower, mandelbrot};
 
 uint8_t channel_byte(float x) {
     // A gentle gamma lifts the darks a little.

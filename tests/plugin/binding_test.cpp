@@ -61,7 +61,8 @@ TEST(FmodBinding, RefusesALibraryLackingOneNameOrNoLibraryAtAll) {
     Library* lacking = library_load((fixtures + "/lacking.dat").c_str());
     ASSERT_NE(lacking, nullptr);
     int32_t missing = 0;
-    for (int32_t i = 0; i < FMOD_ENTRY_COUNT; ++i) missing += library_symbol(lacking, fmod_entry_name(i)) == nullptr;
+    for (int32_t i = 0; i < FMOD_ENTRY_COUNT; ++i)
+        missing += library_symbol(lacking, fmod_entry_name(i)) == nullptr;
     EXPECT_EQ(missing, 1);
     EXPECT_EQ(library_symbol(lacking, "_FSOUND_Stream_Stop@4"), nullptr);
     library_free(lacking);
@@ -100,8 +101,8 @@ TEST(FmodBinding, BindsPart3AndPlaysTheCarriedMusicSilentlyWhenHeadless) {
 
     // A malformed file gives no stream: the RIFF length one byte too long.
     std::vector<uint8_t> broken(music.data, music.data + 4096);
-    EXPECT_EQ(fmod_entry<FsoundStreamOpen>(fmod, FMOD_STREAM_OPEN)(reinterpret_cast<const char*>(broken.data()),
-                                                                  FSOUND_LOADMEMORY, 0, int32_t(broken.size())),
+    EXPECT_EQ(fmod_entry<FsoundStreamOpen>(fmod, FMOD_STREAM_OPEN)(
+                  reinterpret_cast<const char*>(broken.data()), FSOUND_LOADMEMORY, 0, int32_t(broken.size())),
               nullptr);
     EXPECT_EQ(get_error(), 4);
 
@@ -116,7 +117,7 @@ TEST(FmodBinding, BindsPart3AndPlaysTheCarriedMusicSilentlyWhenHeadless) {
     fmod_entry<FsoundClose>(fmod, FMOD_CLOSE)();
     // After Close the library refuses streams until it is started again.
     EXPECT_EQ(fmod_entry<FsoundStreamOpen>(fmod, FMOD_STREAM_OPEN)(reinterpret_cast<const char*>(music.data),
-                                                                  FSOUND_LOADMEMORY, 0, int32_t(music.size)),
+                                                                   FSOUND_LOADMEMORY, 0, int32_t(music.size)),
               nullptr);
     EXPECT_EQ(get_error(), 2);
     fmod_unbind(fmod);

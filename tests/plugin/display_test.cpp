@@ -25,8 +25,8 @@ struct ProcCase {
     const char* name;
     uint32_t message;
     uintptr_t wparam;
-    int32_t quit;       // the Quit flag afterwards
-    bool window_lives;  // DefWindowProc's own work shows as a destroyed window for WM_CLOSE and SC_CLOSE
+    int32_t quit;      // the Quit flag afterwards
+    bool window_lives; // DefWindowProc's own work shows as a destroyed window for WM_CLOSE and SC_CLOSE
 };
 
 TEST(WindowProc, MessageTable) {

@@ -80,7 +80,8 @@ std::vector<uint32_t> capture_frame(const std::string& bytes, int32_t* width, in
     const size_t count = size_t(*width) * size_t(*height);
     size_t at = 18;
     auto pixel = [&](size_t i) {
-        return uint32_t(uint8_t(bytes[i])) | uint32_t(uint8_t(bytes[i + 1])) << 8 | uint32_t(uint8_t(bytes[i + 2])) << 16;
+        return uint32_t(uint8_t(bytes[i])) | uint32_t(uint8_t(bytes[i + 1])) << 8 |
+               uint32_t(uint8_t(bytes[i + 2])) << 16;
     };
     while (pixels.size() < count && at < bytes.size()) {
         const uint8_t packet = uint8_t(bytes[at++]);
@@ -102,23 +103,28 @@ TEST(Host, CaptureWritesEveryFrameAndTheMusicAsHeard) {
     ASSERT_EQ(sscanf(run.output.c_str(), "frames %d, virtual time %d ms", &frames, &ms), 2) << run.output;
     EXPECT_GE(frames, 470);
     EXPECT_LE(frames, 471);
-    EXPECT_TRUE(std::filesystem::exists(working.path / "out" / ("frame00" + std::to_string(frames - 1) + ".tga")));
-    EXPECT_FALSE(std::filesystem::exists(working.path / "out" / ("frame00" + std::to_string(frames) + ".tga")));
+    EXPECT_TRUE(
+        std::filesystem::exists(working.path / "out" / ("frame00" + std::to_string(frames - 1) + ".tga")));
+    EXPECT_FALSE(
+        std::filesystem::exists(working.path / "out" / ("frame00" + std::to_string(frames) + ".tga")));
 
     int32_t width = 0, height = 0;
-    const std::vector<uint32_t> first = capture_frame(file_bytes(working.path / "out/frame00000.tga"), &width, &height);
+    const std::vector<uint32_t> first =
+        capture_frame(file_bytes(working.path / "out/frame00000.tga"), &width, &height);
     ASSERT_EQ(first.size(), 320u * 240u);
     EXPECT_EQ(width, 320);
     for (uint32_t p : first) ASSERT_EQ(p, 0u) << "the show opens on black";
     // At 34 s the last picture is held at full; it is the carried picture 14, centred.
-    const std::vector<uint32_t> full = capture_frame(file_bytes(working.path / "out/frame00340.tga"), &width, &height);
+    const std::vector<uint32_t> full =
+        capture_frame(file_bytes(working.path / "out/frame00340.tga"), &width, &height);
     ASSERT_EQ(full.size(), 320u * 240u);
     part1::Picture picture{};
     const part1::CarriedFile file = part1::carried_picture(14);
     ASSERT_EQ(part1::picture_load(&picture, file.data, file.size), nullptr);
     for (int32_t y = 0; y < 128; ++y)
         for (int32_t x = 0; x < 128; ++x)
-            ASSERT_EQ(full[size_t(y + 56) * 320 + size_t(x + 96)], picture.pixels[y * 128 + x]) << x << "," << y;
+            ASSERT_EQ(full[size_t(y + 56) * 320 + size_t(x + 96)], picture.pixels[y * 128 + x])
+                << x << "," << y;
     EXPECT_EQ(full[0], 0u);
     part1::picture_free(&picture);
 
@@ -134,6 +140,23 @@ TEST(Host, CaptureWritesEveryFrameAndTheMusicAsHeard) {
 
     // A folder that already holds a capture is refused.
     EXPECT_EQ(host_run("", "--capture out").status, 1);
+}
+
+// Without part3.dat anywhere the library search looks, the show plays its 47 seconds silent.
+TEST(Host, WithoutTheSoundLibraryTheShowRunsSilent) {
+    TempDir working;
+    std::filesystem::copy_file(run_dir + "/part1-host", working.path / "part1-host");
+    std::filesystem::copy_file(run_dir + "/part1.dat", working.path / "part1.dat");
+    std::filesystem::permissions(working.path / "part1-host", std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
+    FILE* pipe = popen((working.path / "part1-host").string().append(" --headless 2>&1").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char buffer[256];
+    std::string output;
+    while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
+    const int status = pclose(pipe);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+    EXPECT_EQ(output, "frames 2820, virtual time 47000 ms\n");
 }
 
 TEST(Host, RefusesUnknownOptions) {

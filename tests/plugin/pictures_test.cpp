@@ -26,7 +26,7 @@ TEST(BlendPixel, KnownValues) {
         {0, 0x00FFFFFF, 254, 0x00FDFDFD},
         {0x000000FF, 0, 1, 0x000000FE},
         {0x00000001, 0, 1, 0},
-        {0xFF000000, 0, 255, 0},            // the top byte blends like the others
+        {0xFF000000, 0, 255, 0}, // the top byte blends like the others
         {0x00102030, 0x00102030, 200, 0x00102030},
         {0x00FF0000, 0x0000FF00, 128, 0x007F7F00},
     };
@@ -62,7 +62,8 @@ void put_u16(std::vector<uint8_t>& file, size_t at, uint32_t value) {
 }
 
 // A TGA file of width x height; bytes after the header are filled by the caller.
-std::vector<uint8_t> tga_header(uint32_t width, uint32_t height, uint8_t depth, uint8_t descriptor, size_t body) {
+std::vector<uint8_t> tga_header(uint32_t width, uint32_t height, uint8_t depth, uint8_t descriptor,
+                                size_t body) {
     std::vector<uint8_t> file(18 + body, 0);
     file[2] = depth == 8 ? 1 : 2;
     put_u16(file, 12, width);
@@ -91,8 +92,8 @@ TEST(PictureLoad, TwentyFourBitsBottomRowFirst) {
 TEST(PictureLoad, EightBitsThroughTheColourMap) {
     std::vector<uint8_t> file = tga_header(3, 2, 8, 0, 768 + 6);
     for (int i = 0; i < 256; ++i) {
-        file[18 + i * 3] = uint8_t(i);           // blue
-        file[18 + i * 3 + 1] = uint8_t(255 - i); // green
+        file[18 + i * 3] = uint8_t(i);            // blue
+        file[18 + i * 3 + 1] = uint8_t(255 - i);  // green
         file[18 + i * 3 + 2] = uint8_t(i ^ 0x5A); // red
     }
     const uint8_t indices[6] = {0, 1, 2, 200, 254, 255}; // bottom row, then top row
@@ -151,12 +152,11 @@ TEST(Draw, FadedAndCrossfadedTouchOnlyTheirRectangleAndUseTheLowEightBits) {
         for (int32_t y = 0; y < 10; ++y) {
             for (int32_t x = 0; x < 320; ++x) {
                 const bool inside = x >= 7 && x < 11 && y >= 2 && y < 5;
-                const uint32_t faded = inside ? blend_pixel(first.pixels[(y - 2) * 4 + x - 7], 0, c.effective)
-                                              : 0xDEADBEEF;
-                const uint32_t blended =
-                    inside ? blend_pixel(first.pixels[(y - 2) * 4 + x - 7], second.pixels[(y - 2) * 5 + x - 7],
-                                         c.effective)
-                           : 0xDEADBEEF;
+                const uint32_t faded =
+                    inside ? blend_pixel(first.pixels[(y - 2) * 4 + x - 7], 0, c.effective) : 0xDEADBEEF;
+                const uint32_t blended = inside ? blend_pixel(first.pixels[(y - 2) * 4 + x - 7],
+                                                              second.pixels[(y - 2) * 5 + x - 7], c.effective)
+                                                : 0xDEADBEEF;
                 ASSERT_EQ(frame[y * 320 + x], faded) << "amount " << c.amount << " at " << x << "," << y;
                 ASSERT_EQ(cross[y * 320 + x], blended) << "amount " << c.amount << " at " << x << "," << y;
             }

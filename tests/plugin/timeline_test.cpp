@@ -22,13 +22,13 @@ struct Moment {
 };
 
 const Moment moments[] = {
-    {0, Drawing::faded, 0, -1, 255},          {4999, Drawing::faded, 0, -1, 1},
-    {5000, Drawing::crossfaded, 0, 1, 0},     {6999, Drawing::crossfaded, 0, 1, 254},
-    {7000, Drawing::crossfaded, 1, 2, 0},     {32999, Drawing::crossfaded, 13, 14, 254},
-    {33000, Drawing::faded, 14, -1, 0},       {34999, Drawing::faded, 14, -1, 0},
-    {35000, Drawing::faded, 14, -1, 0},       {41999, Drawing::faded, 14, -1, 254},
-    {42000, Drawing::black, -1, -1, 0},       {46999, Drawing::black, -1, -1, 0},
-    {47000, Drawing::end, -1, -1, 0},         {60000, Drawing::end, -1, -1, 0},
+    {0, Drawing::faded, 0, -1, 255},      {4999, Drawing::faded, 0, -1, 1},
+    {5000, Drawing::crossfaded, 0, 1, 0}, {6999, Drawing::crossfaded, 0, 1, 254},
+    {7000, Drawing::crossfaded, 1, 2, 0}, {32999, Drawing::crossfaded, 13, 14, 254},
+    {33000, Drawing::faded, 14, -1, 0},   {34999, Drawing::faded, 14, -1, 0},
+    {35000, Drawing::faded, 14, -1, 0},   {41999, Drawing::faded, 14, -1, 254},
+    {42000, Drawing::black, -1, -1, 0},   {46999, Drawing::black, -1, -1, 0},
+    {47000, Drawing::end, -1, -1, 0},     {60000, Drawing::end, -1, -1, 0},
 };
 
 // The clock reads a scripted counter (virtual time); every moment is reached by advancing it,
