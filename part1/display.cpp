@@ -74,7 +74,8 @@ int32_t plugin_display_open(PluginDisplay* display) {
             display->depth = 15;
         } else if (mode.format.red_mask != 0xF800) {
             char text[128];
-            snprintf(text, sizeof text, "the screen's 16-bit pixel layout (red mask 0x%X) is not supported",
+            snprintf(text, sizeof text,
+                     "part1.dat: the screen's 16-bit pixel layout (red mask 0x%X) is not supported\n",
                      mode.format.red_mask);
             message_box(text, PLUGIN_TITLE);
             return 0;

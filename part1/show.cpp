@@ -59,7 +59,7 @@ static bool pictures_load() {
             file.data ? picture_load(picture_slot(i), file.data, file.size) : "record out of place";
         if (why) {
             char text[160];
-            snprintf(text, sizeof text, "carried picture %d: %s", i, why);
+            snprintf(text, sizeof text, "part1.dat: carried picture %d: %s\n", i, why);
             message_box(text, PLUGIN_TITLE);
             return false;
         }
@@ -75,7 +75,9 @@ void lag() {
     // Each call plays the show; the flag is still set when an earlier call closed its window.
     plugin_quit_reset();
     if (!session_begin()) {
-        message_box(platform_error(), PLUGIN_TITLE);
+        char text[512];
+        snprintf(text, sizeof text, "part1.dat: %s\n", platform_error());
+        message_box(text, PLUGIN_TITLE);
         return;
     }
     if (!pictures_load()) {
