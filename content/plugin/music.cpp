@@ -3,6 +3,7 @@
 // chords, bass, lead melody with an echo, arpeggios and drums, mixed to 44100 Hz 16-bit stereo.
 #include "content/plugin/plugin_content.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -22,6 +23,7 @@ struct Bus {
 
 Bus music_bus;
 Bus lead_bus;
+Bus reverb_bus; // what each voice sends to the room
 float saw_table[TABLE + 1];
 float square_table[TABLE + 1];
 uint32_t noise_state = 12345;
@@ -113,6 +115,10 @@ void note_play(Voice voice, double start, double length, double midi, float volu
     float low = 0;
     float cutoff = voice == Voice::pad ? 0.22f : voice == Voice::bass ? 0.08f : 0.5f;
     Bus* bus = voice == Voice::lead ? &lead_bus : &music_bus;
+    float send = voice == Voice::pad     ? 0.35f
+                 : voice == Voice::lead  ? 0.3f
+                 : voice == Voice::pluck ? 0.4f
+                                         : 0.0f;
     for (size_t i = 0; i < count; i++) {
         double t = static_cast<double>(i) / RATE;
         double level = envelope_level(e, t, length);
@@ -137,7 +143,9 @@ void note_play(Voice voice, double start, double length, double midi, float volu
             phases[0] += hz / RATE;
         }
         low += (sample - low) * cutoff;
-        bus_add(bus, first + i, low * static_cast<float>(level) * volume, pan);
+        float value = low * static_cast<float>(level) * volume;
+        bus_add(bus, first + i, value, pan);
+        bus_add(&reverb_bus, first + i, value * send, pan);
     }
 }
 
@@ -173,7 +181,11 @@ void drum_hit(Drum drum, double start, float volume) {
             sample = (n - low) * static_cast<float>(std::exp(-t / decay));
         }
         float pan = drum == Drum::hat || drum == Drum::open_hat ? 0.35f : drum == Drum::crash ? -0.3f : 0.0f;
-        bus_add(&music_bus, first + i, sample * static_cast<float>(edges) * volume, pan);
+        float value = sample * static_cast<float>(edges) * volume;
+        bus_add(&music_bus, first + i, value, pan);
+        if (drum == Drum::snare) {
+            bus_add(&reverb_bus, first + i, value * 0.25f, pan);
+        }
     }
 }
 
@@ -303,6 +315,40 @@ void echo_apply() {
     }
 }
 
+// A small room: four damped feedback combs and two allpasses a side, their lengths a little
+// apart between the sides so that the tail spreads.
+void reverb_apply() {
+    const size_t combs[4] = {1116, 1188, 1277, 1356};
+    const size_t allpasses[2] = {556, 441};
+    for (int side = 0; side < 2; side++) {
+        std::vector<float>& wet = side == 0 ? reverb_bus.left : reverb_bus.right;
+        std::vector<float> input = wet;
+        std::fill(wet.begin(), wet.end(), 0.0f);
+        for (size_t length : combs) {
+            std::vector<float> line(length + side * 23, 0.0f);
+            size_t at = 0;
+            float damped = 0;
+            for (size_t i = 0; i < FRAMES; i++) {
+                float out = line[at];
+                damped += (out - damped) * 0.8f;
+                line[at] = input[i] + damped * 0.8f;
+                at = at + 1 == line.size() ? 0 : at + 1;
+                wet[i] += out * 0.25f;
+            }
+        }
+        for (size_t length : allpasses) {
+            std::vector<float> line(length + side * 23, 0.0f);
+            size_t at = 0;
+            for (size_t i = 0; i < FRAMES; i++) {
+                float delayed = line[at];
+                line[at] = wet[i] + delayed * 0.5f;
+                wet[i] = delayed - wet[i] * 0.5f;
+                at = at + 1 == line.size() ? 0 : at + 1;
+            }
+        }
+    }
+}
+
 void write_u16(std::vector<uint8_t>* out, uint32_t value) {
     out->push_back(static_cast<uint8_t>(value));
     out->push_back(static_cast<uint8_t>(value >> 8));
@@ -323,8 +369,10 @@ std::vector<uint8_t> music_wave() {
     tables_build();
     music_bus = Bus{std::vector<float>(FRAMES), std::vector<float>(FRAMES)};
     lead_bus = music_bus;
+    reverb_bus = music_bus;
     arrangement_play();
     echo_apply();
+    reverb_apply();
 
     uint32_t data_bytes = static_cast<uint32_t>(FRAMES * 4);
     std::vector<uint8_t> file;
@@ -346,7 +394,8 @@ std::vector<uint8_t> music_wave() {
         // A fade over the last two seconds makes sure the file ends in silence.
         double end = (static_cast<double>(FRAMES - i) / RATE) / 2.0;
         float fade = static_cast<float>(end < 1 ? end : 1);
-        for (float sample : {music_bus.left[i] + lead_bus.left[i], music_bus.right[i] + lead_bus.right[i]}) {
+        for (float sample : {music_bus.left[i] + lead_bus.left[i] + reverb_bus.left[i] * 0.3f,
+                             music_bus.right[i] + lead_bus.right[i] + reverb_bus.right[i] * 0.3f}) {
             float shaped = std::tanh(sample * 0.9f) * fade;
             write_u16(&file, static_cast<uint16_t>(static_cast<int16_t>(std::lround(shaped * 30000))));
         }
