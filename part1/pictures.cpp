@@ -1,6 +1,8 @@
 // Carried pictures: TGA decoding and the fade arithmetic.
 #include "part1/pictures.h"
 
+#include <emmintrin.h>
+
 #include <cstdlib>
 
 namespace part1 {
@@ -74,16 +76,41 @@ const char* picture_load(Picture* picture, const uint8_t* file, size_t size) {
     return nullptr;
 }
 
+// Four pixels at once, each byte in a 16-bit lane: b - a, times the amount keeping the low 16
+// bits, shifted right by 8 without sign, a added back byte-wise (the carry into the lane's top
+// byte is dropped), packed to bytes. The low 8 bits of each lane are a + floor((b - a) * amount
+// / 256) modulo 256, which is the exact result since it lies in 0 to 255.
+static __m128i blend4(__m128i a, __m128i b, __m128i amount) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i a_low = _mm_unpacklo_epi8(a, zero);
+    __m128i a_high = _mm_unpackhi_epi8(a, zero);
+    __m128i low =
+        _mm_srli_epi16(_mm_mullo_epi16(_mm_sub_epi16(_mm_unpacklo_epi8(b, zero), a_low), amount), 8);
+    __m128i high =
+        _mm_srli_epi16(_mm_mullo_epi16(_mm_sub_epi16(_mm_unpackhi_epi8(b, zero), a_high), amount), 8);
+    return _mm_packus_epi16(_mm_add_epi8(low, a_low), _mm_add_epi8(high, a_high));
+}
+
 uint32_t blend_pixel(uint32_t a, uint32_t b, uint32_t amount) {
-    uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        int32_t from = static_cast<int32_t>(a >> shift & 0xFF);
-        int32_t to = static_cast<int32_t>(b >> shift & 0xFF);
-        // Right shift of a negative product rounds towards minus infinity.
-        int32_t value = from + ((to - from) * static_cast<int32_t>(amount) >> 8);
-        out |= static_cast<uint32_t>(value & 0xFF) << shift;
+    __m128i out =
+        blend4(_mm_cvtsi32_si128(static_cast<int32_t>(a)), _mm_cvtsi32_si128(static_cast<int32_t>(b)),
+               _mm_set1_epi16(static_cast<int16_t>(amount)));
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(out));
+}
+
+// One row of count pixels of from blended towards to (or black when to is null).
+static void row_blend(uint32_t* out, const uint32_t* from, const uint32_t* to, int32_t count,
+                      uint32_t amount) {
+    const __m128i lanes = _mm_set1_epi16(static_cast<int16_t>(amount));
+    int32_t c = 0;
+    for (; c + 4 <= count; c += 4) {
+        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + c));
+        __m128i b = to ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + c)) : _mm_setzero_si128();
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + c), blend4(a, b, lanes));
     }
-    return out;
+    for (; c < count; c++) {
+        out[c] = blend_pixel(from[c], to ? to[c] : 0, amount);
+    }
 }
 
 static bool fits(const Picture& picture, int32_t frame_height, int32_t x, int32_t y) {
@@ -96,13 +123,9 @@ void draw_faded(uint32_t* frame, int32_t frame_height, const Picture& picture, i
     if (!fits(picture, frame_height, x, y)) {
         return;
     }
-    amount &= 0xFF;
     for (int32_t r = 0; r < picture.height; r++) {
-        const uint32_t* in = picture.pixels + r * picture.width;
-        uint32_t* out = frame + (y + r) * FRAME_WIDTH + x;
-        for (int32_t c = 0; c < picture.width; c++) {
-            out[c] = blend_pixel(in[c], 0, amount);
-        }
+        row_blend(frame + (y + r) * FRAME_WIDTH + x, picture.pixels + r * picture.width, nullptr,
+                  picture.width, amount & 0xFF);
     }
 }
 
@@ -112,14 +135,9 @@ void draw_crossfaded(uint32_t* frame, int32_t frame_height, const Picture& first
         second.height < first.height) {
         return;
     }
-    amount &= 0xFF;
     for (int32_t r = 0; r < first.height; r++) {
-        const uint32_t* from = first.pixels + r * first.width;
-        const uint32_t* to = second.pixels + r * second.width;
-        uint32_t* out = frame + (y + r) * FRAME_WIDTH + x;
-        for (int32_t c = 0; c < first.width; c++) {
-            out[c] = blend_pixel(from[c], to[c], amount);
-        }
+        row_blend(frame + (y + r) * FRAME_WIDTH + x, first.pixels + r * first.width,
+                  second.pixels + r * second.width, first.width, amount & 0xFF);
     }
 }
 

@@ -1,10 +1,13 @@
-// The plug-in's per-frame work: a cross-fade of two 128x128 pictures, a fade, and the frame's
-// conversion to each screen depth.
+// The plug-in's per-frame work: a cross-fade of two 128x128 pictures, a fade, the frame's
+// conversion to each screen depth, and a whole frame.
+#include "part1/carried.h"
 #include "part1/display.h"
 #include "part1/pictures.h"
+#include "part1/show.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -60,5 +63,24 @@ void BM_ConvertFrame(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 320 * 240);
 }
 BENCHMARK(BM_ConvertFrame)->Arg(32)->Arg(24)->Arg(16)->Arg(15);
+
+// One whole frame of a cross-fade as the show makes it: clear, draw, convert at 32 bits.
+void BM_ShowFrame(benchmark::State& state) {
+    for (int32_t i = 0; i < PICTURE_COUNT; ++i) {
+        const CarriedFile file = carried_picture(i);
+        picture_load(picture_slot(i), file.data, file.size);
+    }
+    std::vector<uint32_t> frame(320 * 240);
+    std::vector<uint8_t> surface(320 * 240 * 4);
+    int32_t t = 5000;
+    for (auto _ : state) {
+        std::fill(frame.begin(), frame.end(), 0);
+        show_frame_draw(frame.data(), t);
+        convert_frame(frame.data(), 320, 240, 320, surface.data(), 320 * 4, 32);
+        benchmark::DoNotOptimize(surface.data());
+        t = t < 32999 ? t + 17 : 5000;
+    }
+}
+BENCHMARK(BM_ShowFrame);
 
 } // namespace

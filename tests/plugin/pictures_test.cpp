@@ -139,8 +139,8 @@ Picture solid(int32_t width, int32_t height, uint32_t colour) {
 }
 
 TEST(Draw, FadedAndCrossfadedTouchOnlyTheirRectangleAndUseTheLowEightBits) {
-    Picture first = solid(4, 3, 0x00804020);
-    Picture second = solid(5, 4, 0x00102040);
+    Picture first = solid(6, 3, 0x00804020); // four pixels at once, then two alone
+    Picture second = solid(7, 4, 0x00102040);
     struct Case {
         uint32_t amount, effective;
     };
@@ -151,11 +151,11 @@ TEST(Draw, FadedAndCrossfadedTouchOnlyTheirRectangleAndUseTheLowEightBits) {
         draw_crossfaded(cross.data(), 10, first, second, 7, 2, c.amount);
         for (int32_t y = 0; y < 10; ++y) {
             for (int32_t x = 0; x < 320; ++x) {
-                const bool inside = x >= 7 && x < 11 && y >= 2 && y < 5;
+                const bool inside = x >= 7 && x < 13 && y >= 2 && y < 5;
                 const uint32_t faded =
-                    inside ? blend_pixel(first.pixels[(y - 2) * 4 + x - 7], 0, c.effective) : 0xDEADBEEF;
-                const uint32_t blended = inside ? blend_pixel(first.pixels[(y - 2) * 4 + x - 7],
-                                                              second.pixels[(y - 2) * 5 + x - 7], c.effective)
+                    inside ? blend_pixel(first.pixels[(y - 2) * 6 + x - 7], 0, c.effective) : 0xDEADBEEF;
+                const uint32_t blended = inside ? blend_pixel(first.pixels[(y - 2) * 6 + x - 7],
+                                                              second.pixels[(y - 2) * 7 + x - 7], c.effective)
                                                 : 0xDEADBEEF;
                 ASSERT_EQ(frame[y * 320 + x], faded) << "amount " << c.amount << " at " << x << "," << y;
                 ASSERT_EQ(cross[y * 320 + x], blended) << "amount " << c.amount << " at " << x << "," << y;
@@ -164,7 +164,7 @@ TEST(Draw, FadedAndCrossfadedTouchOnlyTheirRectangleAndUseTheLowEightBits) {
     }
     // Pictures that do not fit draw nothing.
     std::vector<uint32_t> frame(320 * 10, 0xDEADBEEF);
-    draw_faded(frame.data(), 10, first, 317, 0, 0);
+    draw_faded(frame.data(), 10, first, 315, 0, 0);
     draw_faded(frame.data(), 10, first, 0, 8, 0);
     draw_crossfaded(frame.data(), 10, second, first, 0, 0, 0);
     for (uint32_t pixel : frame) ASSERT_EQ(pixel, 0xDEADBEEF);
