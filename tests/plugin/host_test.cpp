@@ -205,6 +205,8 @@ TEST(Lag, ASecondCallPlaysTheShowAgain) {
     dup2(saved, STDOUT_FILENO);
     close(saved);
     library_free(plugin);
+    unsetenv(ESCAPE_VARIABLE);
+    unsetenv(FPS_VARIABLE);
     const std::string report = file_bytes(working.path / "report.txt");
     EXPECT_EQ(report, "frames 51, virtual time 1020 ms\nframes 51, virtual time 1020 ms\n");
 }
