@@ -1,0 +1,81 @@
+// Frames of a textured sphere and of a denser mesh at 320 x 200 against a plain copy of a frame,
+// and the affine mapper's fill rate on large triangles.
+#include "player/engine3d/camera.h"
+#include "player/engine3d/rasterizer.h"
+#include "player/engine3d/render_list.h"
+#include "player/engine3d/scene.h"
+#include "player/runtime/display.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+static std::vector<uint32_t> frame(320 * 200);
+static std::vector<uint32_t> source(320 * 200, 0x123456);
+
+static std::vector<uint32_t> marble_texture() {
+    std::vector<uint32_t> texture(256 * 256);
+    for (uint32_t v = 0; v < 256; v++)
+        for (uint32_t u = 0; u < 256; u++) texture[v * 256 + u] = ((u ^ v) << 16) | (u << 8) | v;
+    return texture;
+}
+static std::vector<uint32_t> texture = marble_texture();
+
+static void screen_prepare() {
+    fb_width = 320;
+    fb_height = 200;
+    for (int32_t y = 0; y < ROW_OFFSET_COUNT; y++) row_offset[y] = y * 320;
+}
+
+static void BM_FrameCopy(benchmark::State& state) {
+    for (auto _ : state) {
+        memcpy(frame.data(), source.data(), frame.size() * sizeof(uint32_t));
+        benchmark::DoNotOptimize(frame.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FrameCopy);
+
+// A sphere of n rings turning in front of the default camera, drawn in the given mode.
+static void BM_SphereFrame(benchmark::State& state) {
+    screen_prepare();
+    Scene scene;
+    scene_init(&scene);
+    MeshObject* sphere = scene_add_sphere(&scene, static_cast<int32_t>(state.range(0)), 150.0f,
+                                          static_cast<int32_t>(state.range(1)), texture.data());
+    float angle = 0;
+    for (auto _ : state) {
+        object_set_rotation(sphere, angle, angle * 0.7f, 0);
+        angle += 1.0f;
+        scene_render(&scene, frame.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["faces"] = sphere->face_count;
+    state.counters["drawn"] = scene.render_count;
+    scene_release(&scene);
+}
+// 722 faces (the marble sphere), then 3042 and 7442 faces, affine and lit.
+BENCHMARK(BM_SphereFrame)->Args({20, 1})->Args({40, 1})->Args({62, 1})->Args({20, 8})->Args({40, 8});
+
+static void BM_AffineFill(benchmark::State& state) {
+    screen_prepare();
+    // Two triangles covering the whole screen, texture stretched across it.
+    auto draw = [] {
+        affine_triangle(0, 0, 320, 0, 0, 200, 0, 0, 255, 0, 0, 255, texture.data(), frame.data());
+        affine_triangle(320, 0, 320, 200, 0, 200, 255, 0, 255, 255, 0, 255, texture.data(), frame.data());
+    };
+    std::fill(frame.begin(), frame.end(), 1u);
+    draw();
+    int64_t covered = std::count_if(frame.begin(), frame.end(), [](uint32_t p) { return p != 1u; });
+    for (auto _ : state) {
+        draw();
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * covered);
+    state.counters["pixels"] = static_cast<double>(covered);
+}
+BENCHMARK(BM_AffineFill);

@@ -1,0 +1,103 @@
+// pak: lists, extracts and creates archives; extraction unpacks through the player's own archive code.
+#include "content/pack/lz_pack.h"
+#include "content/pack/pak_write.h"
+#include "player/resources/pak.h"
+#include "player/runtime/startup.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <strings.h>
+#include <vector>
+
+static void usage() {
+    fprintf(stderr, "usage: pak list ARCHIVE\n"
+                    "       pak extract ARCHIVE NAME [OUT]   (OUT '-' is the standard output)\n"
+                    "       pak create ARCHIVE FILE...\n");
+    exit(2);
+}
+
+[[noreturn]] static void fail(const char* message) {
+    fprintf(stderr, "pak: %s\n", message);
+    exit(1);
+}
+
+// The player's fatal errors become the tool's: a line on stderr and status 1, no message box.
+static void fatal_hook(const char* message) {
+    fail(message);
+}
+
+static bool file_read(const char* path, std::vector<uint8_t>* data) {
+    FILE* f = fopen(path, "rb");
+    if (!f) return false;
+    data->clear();
+    uint8_t buffer[65536];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) data->insert(data->end(), buffer, buffer + n);
+    bool ok = !ferror(f);
+    fclose(f);
+    return ok;
+}
+
+static int pak_list(const char* archive) {
+    pak_open(archive);
+    const PakEntry* entries = pak_entries();
+    for (int32_t i = 0; i < pak_entry_count(); ++i)
+        printf("%-12s %10u %10u\n", entries[i].name, entries[i].packed_size, entries[i].size);
+    return 0;
+}
+
+static int pak_extract(const char* archive, const char* name, const char* out) {
+    pak_open(archive);
+    MemberFile member = pak_member_open(name);
+    if (!out) { // the stored spelling of the name
+        const PakEntry* entries = pak_entries();
+        for (int32_t i = 0; i < pak_entry_count(); ++i)
+            if (strcasecmp(entries[i].name, name) == 0) out = entries[i].name;
+    }
+    bool to_stdout = strcmp(out, "-") == 0;
+    FILE* f = to_stdout ? stdout : fopen(out, "wb");
+    if (!f) fail((std::string("cannot create ") + out).c_str());
+    bool ok = member.size == 0 || fwrite(member.data, 1, size_t(member.size), f) == size_t(member.size);
+    ok = (to_stdout ? fflush(f) : fclose(f)) == 0 && ok;
+    member_close(&member);
+    if (!ok) fail((std::string("cannot write ") + out).c_str());
+    return 0;
+}
+
+static int pak_create(const char* archive, char** files, int count) {
+    std::vector<PakMember> members;
+    for (int i = 0; i < count; ++i) {
+        PakMember m;
+        const char* slash = strrchr(files[i], '/');
+        m.name = slash ? slash + 1 : files[i];
+        if (!file_read(files[i], &m.data)) fail((std::string("cannot read ") + files[i]).c_str());
+        members.push_back(std::move(m));
+    }
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!pak_build(members, &bytes, &error)) fail(error.c_str());
+
+    std::string temporary = std::string(archive) + ".tmp";
+    FILE* f = fopen(temporary.c_str(), "wb");
+    if (!f) fail(("cannot create " + temporary).c_str());
+    bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    ok = fclose(f) == 0 && ok;
+    if (!ok || rename(temporary.c_str(), archive) != 0) {
+        remove(temporary.c_str());
+        fail((std::string("cannot write ") + archive).c_str());
+    }
+    return 0;
+}
+
+int main(int argc, char** argv) {
+    fatal_error_set_hook(fatal_hook);
+    if (argc < 3) usage();
+    const char* command = argv[1];
+    if (strcmp(command, "list") == 0 && argc == 3) return pak_list(argv[2]);
+    if (strcmp(command, "extract") == 0 && (argc == 4 || argc == 5))
+        return pak_extract(argv[2], argv[3], argc == 5 ? argv[4] : nullptr);
+    if (strcmp(command, "create") == 0 && argc >= 4) return pak_create(argv[2], argv + 3, argc - 3);
+    usage();
+}

@@ -1,0 +1,504 @@
+// The music device over libopenmpt: SDL2 output on an audio thread that owns the module, or
+// decoding on the caller's thread up to the clock (no output, and capture in virtual time).
+#include "platform/music_device.h"
+
+#include "platform/clock.h"
+#include "platform/system.h"
+
+#include <SDL.h>
+#include <libopenmpt/libopenmpt.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+// Output is produced in blocks of this many frames; the position is sampled after each, so
+// the heard row is resolved to a block (1.5 ms at 44100 Hz).
+constexpr int32_t BLOCK = 64;
+constexpr double MAX_STEP = 4.0; // playback rate up to 4x the mixing rate
+constexpr int32_t SOURCE_CAPACITY = static_cast<int32_t>(BLOCK * MAX_STEP) + 4;
+constexpr int32_t OUTPUT_BUFFER_FRAMES = 1024; // 23 ms at 44100 Hz
+constexpr int32_t RING_SIZE = 512;
+constexpr int64_t STALL_MICROSECONDS = 500000;
+
+// The module and the chain that turns it into output frames: a linear resampler for playback
+// rates other than the mixing rate, then channel gains and the output volume with its slide.
+struct Decoder {
+    openmpt_module* module;
+    uint32_t handle;
+    bool playing;
+    bool ended; // the decoder returned its last frame
+    uint32_t position;
+    double step;  // source frames per output frame
+    double phase; // position of the next output frame in source, from source[0]
+    int32_t source_count;
+    int16_t source[SOURCE_CAPACITY * 2];
+    float gain_left, gain_right;
+    int32_t volume_percent, pan;
+    float volume; // output volume 0..1
+    float slide_target, slide_per_frame;
+    bool sliding;
+    int64_t rendered; // output frames since init
+};
+
+// Written by the audio thread, read by the caller: from `frame` on, the position is `position`.
+struct RingEntry {
+    int64_t frame;
+    uint32_t position;
+};
+
+MusicDeviceKind kind = MusicDeviceKind::none;
+uint32_t mixing_rate = 44100;
+bool started = false;
+uint32_t last_handle = 0;
+Decoder decoder;
+// Output frames at which the song ended and the volume slide reached its target (-1: not yet);
+// written by whoever renders, read by the caller.
+std::atomic<int64_t> end_frame{-1};
+std::atomic<int64_t> slide_end_frame{-1};
+
+// Nosound and capture: output frame n is heard at clock time base + n / rate.
+int64_t base_microseconds = 0;
+std::vector<int16_t> captured;
+
+// SDL2 output.
+SDL_AudioDeviceID output_device = 0;
+int32_t output_buffer_frames = 0;
+std::mutex ring_mutex;
+RingEntry ring[RING_SIZE];
+int64_t ring_count = 0;
+int64_t callback_first_heard = 0;   // frame starting to be heard when the last callback ran
+int64_t callback_microseconds = -1; // when it ran
+int64_t heard_latest = -1;          // the latest estimate given, which later ones never undercut
+bool play_pending = false;
+
+int64_t now_microseconds() {
+    return static_cast<int64_t>(static_cast<__int128>(perf_counter()) * 1000000 / perf_frequency());
+}
+
+void decoder_set_gains() {
+    float channel = decoder.volume_percent / 100.0f;
+    decoder.gain_left = channel * (decoder.pan > 0 ? (100 - decoder.pan) / 100.0f : 1.0f);
+    decoder.gain_right = channel * (decoder.pan < 0 ? (100 + decoder.pan) / 100.0f : 1.0f);
+}
+
+void decoder_reset() {
+    if (decoder.module) openmpt_module_destroy(decoder.module);
+    decoder = Decoder{};
+    decoder.step = 1.0;
+    decoder.volume_percent = 100;
+    decoder.volume = 1.0f;
+    decoder_set_gains();
+}
+
+uint32_t decoder_cursor() {
+    uint32_t order = static_cast<uint32_t>(openmpt_module_get_current_order(decoder.module));
+    uint32_t row = static_cast<uint32_t>(openmpt_module_get_current_row(decoder.module));
+    return (order & 0xFFFF) | (row << 16);
+}
+
+// Makes source[0..needed) available as far as the module goes; notes when it has ended.
+void decoder_fill_source(int32_t needed) {
+    if (decoder.ended || needed <= decoder.source_count) return;
+    size_t want = static_cast<size_t>(needed - decoder.source_count);
+    size_t got = openmpt_module_read_interleaved_stereo(decoder.module, static_cast<int32_t>(mixing_rate),
+                                                        want, decoder.source + 2 * decoder.source_count);
+    decoder.source_count += static_cast<int32_t>(got);
+    // The cursor after a short read may already point past the song; keep the last row heard.
+    if (got == want)
+        decoder.position = decoder_cursor();
+    else
+        decoder.ended = true;
+}
+
+int16_t clamp_sample(float value) {
+    return static_cast<int16_t>(std::clamp(std::lrint(value), -32768L, 32767L));
+}
+
+// Renders up to BLOCK output frames; notes in end_frame the first frame after the song.
+void decoder_render_block(int16_t* out, int32_t frames) {
+    if (decoder.playing) {
+        int32_t consumed = static_cast<int32_t>(decoder.phase);
+        if (consumed > 0) {
+            int32_t keep = std::max(decoder.source_count - consumed, 0);
+            std::memmove(decoder.source, decoder.source + 2 * consumed, sizeof(int16_t) * 2 * keep);
+            decoder.source_count = keep;
+            decoder.phase -= consumed;
+        }
+        // A frame between two source frames needs both; one on a source frame needs only it,
+        // so at the mixing rate the decoder reads exactly as far as the output has come.
+        double last = decoder.phase + (frames - 1) * decoder.step;
+        int32_t needed = static_cast<int32_t>(last) + (last > std::floor(last) ? 2 : 1);
+        decoder_fill_source(needed);
+    }
+    for (int32_t i = 0; i < frames; ++i) {
+        float left = 0.0f, right = 0.0f;
+        if (decoder.playing) {
+            int32_t index = static_cast<int32_t>(decoder.phase);
+            float fraction = static_cast<float>(decoder.phase - index);
+            if (index < decoder.source_count) {
+                left = decoder.source[2 * index];
+                right = decoder.source[2 * index + 1];
+                if (fraction > 0.0f && index + 1 < decoder.source_count) {
+                    left += (decoder.source[2 * index + 2] - left) * fraction;
+                    right += (decoder.source[2 * index + 3] - right) * fraction;
+                }
+            } else if (decoder.ended) {
+                decoder.playing = false;
+                end_frame.store(decoder.rendered + i);
+            }
+            decoder.phase += decoder.step;
+        }
+        if (decoder.sliding) {
+            float next = decoder.volume + decoder.slide_per_frame;
+            bool reached =
+                decoder.slide_per_frame < 0 ? next <= decoder.slide_target : next >= decoder.slide_target;
+            decoder.volume = reached ? decoder.slide_target : next;
+            if (reached) {
+                decoder.sliding = false;
+                slide_end_frame.store(decoder.rendered + i + 1);
+            }
+        }
+        out[2 * i] = clamp_sample(left * decoder.gain_left * decoder.volume);
+        out[2 * i + 1] = clamp_sample(right * decoder.gain_right * decoder.volume);
+    }
+    decoder.rendered += frames;
+}
+
+void ring_push(int64_t frame, uint32_t position) {
+    ring[ring_count % RING_SIZE] = RingEntry{frame, position};
+    ++ring_count;
+}
+
+// The SDL2 audio thread: the only place that touches the module while the output runs.
+void output_callback(void*, Uint8* stream, int length) {
+    int64_t now = now_microseconds();
+    int32_t frames = length / 4;
+    int16_t* out = reinterpret_cast<int16_t*>(stream);
+    int64_t first = decoder.rendered;
+    RingEntry changes[OUTPUT_BUFFER_FRAMES / BLOCK + 2];
+    int32_t change_count = 0;
+    if (play_pending) {
+        play_pending = false;
+        changes[change_count++] = RingEntry{first, 0};
+    }
+    for (int32_t done = 0; done < frames; done += BLOCK) {
+        int32_t n = std::min(BLOCK, frames - done);
+        uint32_t before = decoder.position;
+        decoder_render_block(out + 2 * done, n);
+        if (decoder.position != before && change_count < static_cast<int32_t>(std::size(changes)))
+            changes[change_count++] = RingEntry{decoder.rendered - 1, decoder.position};
+    }
+    std::lock_guard<std::mutex> lock(ring_mutex);
+    for (int32_t i = 0; i < change_count; ++i) ring_push(changes[i].frame, changes[i].position);
+    // The buffer filled last time starts playing now and this one follows it; on the first
+    // call nothing is playing yet, and this buffer starts one buffer from now.
+    callback_first_heard = first - output_buffer_frames;
+    callback_microseconds = now;
+}
+
+// The frame being heard now, estimated from the last callback and the time since.
+int64_t output_heard_frame() {
+    std::lock_guard<std::mutex> lock(ring_mutex);
+    if (callback_microseconds < 0) return -1;
+    int64_t elapsed = std::max<int64_t>(now_microseconds() - callback_microseconds, 0);
+    int64_t frame = callback_first_heard + elapsed * mixing_rate / 1000000;
+    frame = std::min<int64_t>(frame, callback_first_heard + output_buffer_frames - 1);
+    // A callback that comes early must not move the estimate back: rows would repeat.
+    heard_latest = std::max(heard_latest, frame);
+    return heard_latest;
+}
+
+bool output_stalled() {
+    std::lock_guard<std::mutex> lock(ring_mutex);
+    return callback_microseconds < 0 || now_microseconds() - callback_microseconds > STALL_MICROSECONDS;
+}
+
+uint32_t output_position() {
+    int64_t heard = output_heard_frame();
+    std::lock_guard<std::mutex> lock(ring_mutex);
+    int64_t oldest = std::max<int64_t>(ring_count - RING_SIZE, 0);
+    for (int64_t i = ring_count - 1; i >= oldest; --i)
+        if (ring[i % RING_SIZE].frame <= heard || i == oldest) return ring[i % RING_SIZE].position;
+    return 0;
+}
+
+bool output_open() {
+    if (platform_backend() != Backend::sdl2 || clock_is_virtual()) return false;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    SDL_AudioSpec want{};
+    want.freq = static_cast<int>(mixing_rate);
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = OUTPUT_BUFFER_FRAMES;
+    want.callback = output_callback;
+    SDL_AudioSpec have{};
+    // SDL converts to whatever the hardware wants, so the callback always gets the format and
+    // buffer size asked for; the buffer size is the latency estimate.
+    output_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (output_device == 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    output_buffer_frames = have.samples;
+    return true;
+}
+
+// Runs f with the audio thread held off the decoder (no-op lock for the other devices).
+template <typename F> auto with_decoder(F f) {
+    if (kind == MusicDeviceKind::output) SDL_LockAudioDevice(output_device);
+    auto result = f();
+    if (kind == MusicDeviceKind::output) SDL_UnlockAudioDevice(output_device);
+    return result;
+}
+
+int64_t clock_frame() {
+    int64_t elapsed = std::max<int64_t>(now_microseconds() - base_microseconds, 0);
+    return static_cast<int64_t>(static_cast<__int128>(elapsed) * mixing_rate / 1000000);
+}
+
+} // namespace
+
+uint32_t music_device_version() {
+    return MUSIC_DEVICE_VERSION;
+}
+
+bool music_device_init(int32_t device, uint32_t rate) {
+    if (kind != MusicDeviceKind::none) music_device_free();
+    if (device != MUSIC_DEVICE_DEFAULT && device != MUSIC_DEVICE_NOSOUND) return false;
+    if (rate < 8000 || rate > 192000) return false;
+    mixing_rate = rate;
+    decoder_reset();
+    captured.clear();
+    started = false;
+    play_pending = false;
+    ring_count = 0;
+    callback_microseconds = -1;
+    heard_latest = -1;
+    end_frame.store(-1);
+    slide_end_frame.store(-1);
+    if (device == MUSIC_DEVICE_DEFAULT && clock_is_virtual()) {
+        // Capture: frame 0 is virtual time 0, so the audio lines up with the frames presented.
+        kind = MusicDeviceKind::capture;
+        base_microseconds = 0;
+        captured.assign(static_cast<size_t>(clock_frame()) * 2, 0);
+        decoder.rendered = clock_frame();
+        return true;
+    }
+    if (device == MUSIC_DEVICE_DEFAULT) {
+        if (!output_open()) return false;
+        kind = MusicDeviceKind::output;
+        return true;
+    }
+    kind = MusicDeviceKind::nosound;
+    base_microseconds = now_microseconds();
+    return true;
+}
+
+MusicDeviceKind music_device_kind() {
+    return kind;
+}
+
+void music_device_update() {
+    if (kind != MusicDeviceKind::nosound && kind != MusicDeviceKind::capture) return;
+    int64_t target = clock_frame();
+    int16_t scratch[BLOCK * 2];
+    while (decoder.rendered < target) {
+        int32_t n = static_cast<int32_t>(std::min<int64_t>(BLOCK, target - decoder.rendered));
+        int16_t* out = scratch;
+        if (kind == MusicDeviceKind::capture) {
+            size_t at = captured.size();
+            captured.resize(at + 2 * static_cast<size_t>(n));
+            out = captured.data() + at;
+        }
+        decoder_render_block(out, n);
+    }
+}
+
+uint32_t music_device_load(const uint8_t* data, int32_t size, uint32_t flags) {
+    if (kind == MusicDeviceKind::none || !data || size <= 0) return 0;
+    int error = 0;
+    const char* message = nullptr;
+    // Stop at the song's end instead of fading; no dither, so that two runs give the same audio.
+    const openmpt_module_initial_ctl controls[] = {
+        {"play.at_end", "stop"}, {"dither", "0"}, {nullptr, nullptr}};
+    openmpt_module* module =
+        openmpt_module_create_from_memory2(data, static_cast<size_t>(size), openmpt_log_func_silent, nullptr,
+                                           openmpt_error_func_store, nullptr, &error, &message, controls);
+    if (!module) {
+        const char* reason = message ? message : openmpt_error_string(error);
+        std::fprintf(stderr, "music: %s\n", reason ? reason : "the module cannot be read");
+        openmpt_free_string(reason);
+        return 0;
+    }
+    openmpt_free_string(message);
+    openmpt_module_select_subsong(module, 0);
+    openmpt_module_set_repeat_count(module, 0);
+    openmpt_module_set_render_param(module, OPENMPT_MODULE_RENDER_INTERPOLATIONFILTER_LENGTH,
+                                    (flags & MUSIC_INTERPOLATE) ? 4 : 1);
+    openmpt_module_set_render_param(module, OPENMPT_MODULE_RENDER_VOLUMERAMPING_STRENGTH,
+                                    (flags & MUSIC_RAMP) ? -1 : 0);
+    music_device_update();
+    openmpt_module* old = with_decoder([&] {
+        openmpt_module* previous = decoder.module;
+        decoder.module = module;
+        decoder.handle = ++last_handle;
+        decoder.playing = false;
+        decoder.ended = false;
+        decoder.position = 0;
+        end_frame.store(-1);
+        return previous;
+    });
+    if (old) openmpt_module_destroy(old);
+    return last_handle;
+}
+
+bool music_device_start() {
+    if (kind == MusicDeviceKind::none) return false;
+    music_device_update();
+    if (kind == MusicDeviceKind::output) SDL_PauseAudioDevice(output_device, 0);
+    started = true;
+    return true;
+}
+
+bool music_device_play(uint32_t handle) {
+    if (kind == MusicDeviceKind::none || handle == 0 || handle != decoder.handle) return false;
+    music_device_update();
+    with_decoder([&] {
+        openmpt_module_set_position_order_row(decoder.module, 0, 0);
+        decoder.playing = true;
+        decoder.ended = false;
+        decoder.position = 0;
+        decoder.phase = 0.0;
+        decoder.source_count = 0;
+        play_pending = true;
+        end_frame.store(-1);
+        return 0;
+    });
+    return true;
+}
+
+uint32_t music_device_position(uint32_t handle) {
+    if (kind == MusicDeviceKind::none || handle == 0 || handle != decoder.handle) return 0;
+    if (kind == MusicDeviceKind::output) return output_position();
+    music_device_update();
+    return decoder.position;
+}
+
+bool music_device_set_attributes(uint32_t handle, int32_t rate, int32_t volume, int32_t pan) {
+    if (kind == MusicDeviceKind::none || handle == 0 || handle != decoder.handle) return false;
+    music_device_update();
+    return with_decoder([&] {
+        if (rate != MUSIC_KEEP_RATE)
+            decoder.step = std::clamp(static_cast<double>(rate) / mixing_rate, 100.0 / mixing_rate, MAX_STEP);
+        if (volume != MUSIC_KEEP_VOLUME) decoder.volume_percent = std::clamp(volume, 0, 100);
+        if (pan != MUSIC_KEEP_PAN) decoder.pan = std::clamp(pan, -100, 100);
+        decoder_set_gains();
+        return true;
+    });
+}
+
+bool music_device_slide_volume(int32_t volume, int32_t step, int32_t step_ms) {
+    if (kind == MusicDeviceKind::none) return false;
+    music_device_update();
+    float target = std::clamp(volume, 0, 100) / 100.0f;
+    float per_frame = std::max(step, 1) / 100.0f / (std::max(step_ms, 1) * mixing_rate / 1000.0f);
+    slide_end_frame.store(-1);
+    with_decoder([&] {
+        decoder.slide_target = target;
+        decoder.slide_per_frame = target < decoder.volume ? -per_frame : per_frame;
+        decoder.sliding = started && target != decoder.volume;
+        if (!decoder.sliding) decoder.volume = target;
+        return 0;
+    });
+    return true;
+}
+
+bool music_device_is_sliding() {
+    if (kind == MusicDeviceKind::none) return false;
+    if (kind == MusicDeviceKind::output) {
+        // Sliding until the end of the slide is heard; a device that stopped calling back
+        // (lost sound server) has nothing left to slide.
+        if (output_stalled()) return false;
+        int64_t done = slide_end_frame.load();
+        bool rendering = with_decoder([] { return decoder.sliding; });
+        return rendering || (done >= 0 && output_heard_frame() < done);
+    }
+    music_device_update();
+    return decoder.sliding;
+}
+
+bool music_device_finished(uint32_t handle) {
+    if (kind == MusicDeviceKind::none || handle == 0 || handle != decoder.handle) return false;
+    int64_t end = end_frame.load();
+    if (kind == MusicDeviceKind::output) return end >= 0 && output_heard_frame() >= end;
+    music_device_update();
+    return end >= 0;
+}
+
+void music_device_free() {
+    if (kind == MusicDeviceKind::none) return;
+    music_device_update();
+    if (kind == MusicDeviceKind::output) {
+        SDL_CloseAudioDevice(output_device);
+        output_device = 0;
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    decoder_reset();
+    kind = MusicDeviceKind::none;
+    started = false;
+}
+
+const int16_t* music_device_audio(int64_t* frames) {
+    music_device_update();
+    *frames = static_cast<int64_t>(captured.size() / 2);
+    return captured.empty() ? nullptr : captured.data();
+}
+
+bool music_device_write_wav(const char* path) {
+    int64_t frames = 0;
+    const int16_t* samples = music_device_audio(&frames);
+    uint64_t data_bytes = static_cast<uint64_t>(frames) * 4;
+    if (data_bytes > 0xFFFFFFFFull - 36) return false;
+    uint8_t header[44];
+    auto put32 = [&](int at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) header[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    auto put16 = [&](int at, uint32_t v) {
+        header[at] = static_cast<uint8_t>(v);
+        header[at + 1] = static_cast<uint8_t>(v >> 8);
+    };
+    std::memcpy(header, "RIFF", 4);
+    put32(4, static_cast<uint32_t>(36 + data_bytes));
+    std::memcpy(header + 8, "WAVEfmt ", 8);
+    put32(16, 16);
+    put16(20, 1); // PCM
+    put16(22, 2);
+    put32(24, mixing_rate);
+    put32(28, mixing_rate * 4);
+    put16(32, 4);
+    put16(34, 16);
+    std::memcpy(header + 36, "data", 4);
+    put32(40, static_cast<uint32_t>(data_bytes));
+    FILE* file = std::fopen(path, "wb");
+    if (!file) return false;
+    bool ok = std::fwrite(header, 1, sizeof header, file) == sizeof header;
+    // Samples go out little-endian whatever the machine.
+    uint8_t chunk[4096];
+    for (int64_t i = 0; ok && i < frames * 2;) {
+        size_t n = 0;
+        for (; n < sizeof chunk && i < frames * 2; n += 2, ++i) {
+            uint16_t v = static_cast<uint16_t>(samples[i]);
+            chunk[n] = static_cast<uint8_t>(v);
+            chunk[n + 1] = static_cast<uint8_t>(v >> 8);
+        }
+        ok = std::fwrite(chunk, 1, n, file) == n;
+    }
+    return std::fclose(file) == 0 && ok;
+}

@@ -1,0 +1,234 @@
+// Triangle rasterizers: one edge walker fills a long-edge and a short-edge table row by row in
+// 16.16 fixed point, then each row between them becomes a textured span.
+#include "player/engine3d/rasterizer.h"
+
+#include "player/engine3d/engine_tables.h"
+#include "player/runtime/display.h"
+
+#include <algorithm>
+
+namespace {
+
+// One row of an edge: the integer x (rounded toward minus infinity) and the attributes in 16.16.
+struct EdgeRow {
+    int32_t x;
+    int32_t attributes[4];
+};
+
+// A vertex with its attributes (u, v, then s, t for the lit mapper) in whole texel units.
+struct Corner {
+    int32_t x, y;
+    int32_t attributes[4];
+};
+
+} // namespace
+
+// Shared by every triangle and overwritten row by row; sized once for the tallest screen.
+static EdgeRow long_edge[EDGE_ROWS];
+static EdgeRow short_edge[EDGE_ROWS];
+
+// Per-pixel steps of the triangle being drawn (u, v, s, t).
+static int32_t span_steps[4];
+
+// (difference << 16) / height, truncated toward zero. Screen-sized values take the 32-bit
+// division, several times faster than the 64-bit one that far-off vertices need.
+static inline int64_t edge_step(int64_t difference, int64_t height) {
+    if (difference > -32768 && difference < 32768 && height < 65536)
+        return static_cast<int32_t>(difference * 65536) / static_cast<int32_t>(height);
+    return difference * 65536 / height;
+}
+
+// Writes rows first..last of an edge: x in 16.16 (of type Fixed) and the attributes, of which
+// only the low 32 bits matter since texel coordinates wrap.
+template <int N, typename Fixed>
+static void edge_rows(EdgeRow* table, int32_t first, int32_t last, Fixed x, Fixed step_x,
+                      const uint32_t* start, const uint32_t* step) {
+    uint32_t value[N];
+    for (int k = 0; k < N; k++) value[k] = start[k];
+    for (int32_t row = first; row <= last; row++) {
+        EdgeRow& entry = table[row];
+        entry.x = static_cast<int32_t>(x >> 16);
+        x += step_x;
+        for (int k = 0; k < N; k++) {
+            entry.attributes[k] = static_cast<int32_t>(value[k]);
+            value[k] += step[k];
+        }
+    }
+}
+
+// Walks an edge from one vertex down to another, writing the rows that lie on the screen. A
+// vertex far off the screen (near the camera plane) is walked in 64 bits so that it still clips
+// correctly; on the screen the values are those of 32-bit 16.16 stepping.
+template <int N>
+static void edge_walk(EdgeRow* table, const Corner& from, const Corner& to, int32_t last_row) {
+    if (from.y == to.y) return;
+    int32_t first = from.y;
+    int32_t last = std::min(to.y, last_row);
+    int64_t skipped = 0;
+    if (first < 0) {
+        skipped = -static_cast<int64_t>(first);
+        first = 0;
+    }
+    if (first > last) return;
+    int64_t height = static_cast<int64_t>(to.y) - from.y;
+    int64_t step_x = edge_step(static_cast<int64_t>(to.x) - from.x, height);
+    int64_t x = static_cast<int64_t>(from.x) * 65536 + step_x * skipped;
+    uint32_t value[N];
+    uint32_t step[N];
+    for (int k = 0; k < N; k++) {
+        int64_t exact = edge_step(static_cast<int64_t>(to.attributes[k]) - from.attributes[k], height);
+        step[k] = static_cast<uint32_t>(exact);
+        value[k] =
+            static_cast<uint32_t>(from.attributes[k]) * 65536u + step[k] * static_cast<uint32_t>(skipped);
+    }
+    bool narrow = from.x > -32768 && from.x < 32768 && to.x > -32768 && to.x < 32768;
+    if (narrow)
+        edge_rows<N, int32_t>(table, first, last, static_cast<int32_t>(x), static_cast<int32_t>(step_x),
+                              value, step);
+    else
+        edge_rows<N, int64_t>(table, first, last, x, step_x, value, step);
+}
+
+static int32_t wrapped_difference(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+
+// Sorts the corners, fills both edge tables and the per-pixel steps, and gives the rows to draw.
+// False for a triangle without area or wholly above or below the screen: it draws nothing.
+template <int N>
+static bool triangle_prepare(Corner a, Corner b, Corner c, int32_t* first_row, int32_t* end_row) {
+    int64_t cross = (static_cast<int64_t>(a.x) - c.x) * (static_cast<int64_t>(b.y) - c.y) -
+                    (static_cast<int64_t>(b.x) - c.x) * (static_cast<int64_t>(a.y) - c.y);
+    if (cross == 0) return false;
+    if (c.y < a.y) std::swap(a, c);
+    if (b.y < a.y) std::swap(a, b);
+    const Corner& top = a;
+    const Corner& bottom = (c.y >= b.y) ? c : b;
+    const Corner& middle = (c.y >= b.y) ? b : c;
+    int32_t last_row = std::min(fb_height, EDGE_ROWS) - 1;
+    if (bottom.y < 0 || top.y > last_row) return false;
+
+    edge_walk<N>(long_edge, top, bottom, last_row);
+    edge_walk<N>(short_edge, top, middle, last_row);
+    edge_walk<N>(short_edge, middle, bottom, last_row);
+
+    *first_row = std::clamp(top.y, 0, last_row);
+    *end_row = std::clamp(bottom.y, 0, last_row);
+    int32_t middle_row = std::clamp(middle.y, 0, last_row);
+    const EdgeRow& long_middle = long_edge[middle_row];
+    const EdgeRow& short_middle = short_edge[middle_row];
+    int64_t width = static_cast<int64_t>(short_middle.x) - long_middle.x;
+    for (int k = 0; k < N; k++) {
+        // The middle vertex on the long edge leaves no width to divide by: the triangle has no
+        // area there, and steps of 0 serve.
+        span_steps[k] =
+            width == 0
+                ? 0
+                : static_cast<int32_t>(
+                      wrapped_difference(short_middle.attributes[k], long_middle.attributes[k]) / width);
+    }
+    return true;
+}
+
+// Row y's span: the left end (from the long-edge table when both ends are equal) and the pixel
+// count up to the right end or the screen's border; the attributes start at the left end,
+// advanced to x = 0 when that end lies left of the screen. False for an empty span.
+template <int N>
+static inline bool row_span(int32_t y, int32_t screen_width, int32_t* left, int32_t* count, uint32_t* start) {
+    const EdgeRow& long_row = long_edge[y];
+    const EdgeRow& short_row = short_edge[y];
+    bool short_left = short_row.x < long_row.x;
+    const EdgeRow& from = short_left ? short_row : long_row;
+    int32_t right = short_left ? long_row.x : short_row.x;
+    int32_t x = from.x;
+    for (int k = 0; k < N; k++) start[k] = static_cast<uint32_t>(from.attributes[k]);
+    if (x < 0) {
+        uint32_t skipped = 0u - static_cast<uint32_t>(x);
+        for (int k = 0; k < N; k++) start[k] += static_cast<uint32_t>(span_steps[k]) * skipped;
+        x = 0;
+    }
+    int32_t end = std::min(screen_width, right);
+    *left = x;
+    *count = end - x;
+    return end > x;
+}
+
+static inline void affine_span(uint32_t* out, int32_t count, uint32_t u, uint32_t v,
+                               const uint32_t* texture) {
+    uint32_t du = static_cast<uint32_t>(span_steps[0]);
+    uint32_t dv = static_cast<uint32_t>(span_steps[1]);
+    // Two pixels a turn: the second reads its coordinates one step on, so both fetches can start
+    // together.
+    uint32_t du2 = du * 2, dv2 = dv * 2;
+    uint32_t u1 = u + du, v1 = v + dv;
+    int32_t i = 0;
+    for (; i + 1 < count; i += 2) {
+        out[i] = texture[((v >> 8) & 0xFF00) | ((u >> 16) & 0xFF)];
+        out[i + 1] = texture[((v1 >> 8) & 0xFF00) | ((u1 >> 16) & 0xFF)];
+        u += du2;
+        v += dv2;
+        u1 += du2;
+        v1 += dv2;
+    }
+    if (i < count) out[i] = texture[((v >> 8) & 0xFF00) | ((u >> 16) & 0xFF)];
+}
+
+void texture_span(int32_t first, int32_t count, int32_t u, int32_t v, const uint32_t* texture,
+                  uint32_t* pixels) {
+    affine_span(pixels + first, count, static_cast<uint32_t>(u), static_cast<uint32_t>(v), texture);
+}
+
+// The lit span: the Light map at (s, t) picks a Highlight row that lifts each channel of the texel.
+// Both lookups wrap at 256 like the affine mapper's texel coordinates.
+static inline void lit_span(uint32_t* out, int32_t count, const uint32_t* start, const uint32_t* texture) {
+    uint32_t u = start[0], v = start[1], s = start[2], t = start[3];
+    uint32_t du = static_cast<uint32_t>(span_steps[0]);
+    uint32_t dv = static_cast<uint32_t>(span_steps[1]);
+    uint32_t ds = static_cast<uint32_t>(span_steps[2]);
+    uint32_t dt = static_cast<uint32_t>(span_steps[3]);
+    const uint8_t* lights = light_map;
+    for (int32_t i = 0; i < count; i++) {
+        uint32_t level = lights[((t >> 8) & 0xFF00) | ((s >> 16) & 0xFF)];
+        uint32_t texel = texture[((v >> 8) & 0xFF00) | ((u >> 16) & 0xFF)];
+        const uint8_t* lift = highlight_table + level * 256;
+        out[i] = uint32_t(lift[texel & 0xFF]) | uint32_t(lift[(texel >> 8) & 0xFF]) << 8 |
+                 uint32_t(lift[(texel >> 16) & 0xFF]) << 16;
+        u += du;
+        v += dv;
+        s += ds;
+        t += dt;
+    }
+}
+
+void affine_triangle(int32_t xa, int32_t ya, int32_t xb, int32_t yb, int32_t xc, int32_t yc, int32_t ua,
+                     int32_t va, int32_t ub, int32_t vb, int32_t uc, int32_t vc, const uint32_t* texture,
+                     uint32_t* pixels) {
+    int32_t first_row, end_row;
+    if (!triangle_prepare<2>(Corner{xa, ya, {ua, va, 0, 0}}, Corner{xb, yb, {ub, vb, 0, 0}},
+                             Corner{xc, yc, {uc, vc, 0, 0}}, &first_row, &end_row))
+        return;
+    int32_t screen_width = fb_width;
+    for (int32_t y = first_row; y <= end_row; y++) {
+        int32_t left, count;
+        uint32_t start[2];
+        if (row_span<2>(y, screen_width, &left, &count, start))
+            affine_span(pixels + row_offset[y] + left, count, start[0], start[1], texture);
+    }
+}
+
+void lit_triangle(int32_t xa, int32_t ya, int32_t xb, int32_t yb, int32_t xc, int32_t yc, int32_t ua,
+                  int32_t va, int32_t ub, int32_t vb, int32_t uc, int32_t vc, int32_t sa, int32_t ta,
+                  int32_t sb, int32_t tb, int32_t sc, int32_t tc, const uint32_t* texture, uint32_t* pixels) {
+    if (!engine_tables_ready()) engine_tables_init();
+    int32_t first_row, end_row;
+    if (!triangle_prepare<4>(Corner{xa, ya, {ua, va, sa, ta}}, Corner{xb, yb, {ub, vb, sb, tb}},
+                             Corner{xc, yc, {uc, vc, sc, tc}}, &first_row, &end_row))
+        return;
+    int32_t screen_width = fb_width;
+    for (int32_t y = first_row; y <= end_row; y++) {
+        int32_t left, count;
+        uint32_t start[4];
+        if (row_span<4>(y, screen_width, &left, &count, start))
+            lit_span(pixels + row_offset[y] + left, count, start, texture);
+    }
+}

@@ -1,0 +1,24 @@
+// Scanline triangle fillers in 16.16 fixed point: the affine texture mapper and the lit mapper,
+// sharing one edge walker and one rule set for rows, spans and clipping.
+#pragma once
+
+#include <cstdint>
+
+// Rows the edge tables hold (the same bound as the display's row_offset).
+inline constexpr int32_t EDGE_ROWS = 2000;
+
+// Draws a triangle textured with affine texel coordinates (wrapping every 256 texels) into the
+// Framebuffer of fb_width x fb_height pixels, rows found through row_offset.
+void affine_triangle(int32_t xa, int32_t ya, int32_t xb, int32_t yb, int32_t xc, int32_t yc, int32_t ua,
+                     int32_t va, int32_t ub, int32_t vb, int32_t uc, int32_t vc, const uint32_t* texture,
+                     uint32_t* pixels);
+
+// As affine_triangle, with every texel brightened through the Light map at (s, t).
+void lit_triangle(int32_t xa, int32_t ya, int32_t xb, int32_t yb, int32_t xc, int32_t yc, int32_t ua,
+                  int32_t va, int32_t ub, int32_t vb, int32_t uc, int32_t vc, int32_t sa, int32_t ta,
+                  int32_t sb, int32_t tb, int32_t sc, int32_t tc, const uint32_t* texture, uint32_t* pixels);
+
+// The inner loop of affine_triangle: count pixels from index first, u and v in 16.16, stepping by
+// the per-pixel steps of the triangle being drawn.
+void texture_span(int32_t first, int32_t count, int32_t u, int32_t v, const uint32_t* texture,
+                  uint32_t* pixels);

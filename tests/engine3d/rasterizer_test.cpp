@@ -1,0 +1,183 @@
+// Rows, spans and clipping of the two triangle mappers, texel wrapping, and the lit mapper's
+// light levels.
+#include "engine_test_util.h"
+
+#include "player/engine3d/engine_tables.h"
+#include "player/engine3d/rasterizer.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+constexpr uint32_t UNTOUCHED = 0xDEADBEEF;
+constexpr int32_t GUARD = 4096;
+
+struct Tri {
+    int32_t x[3], y[3], u[3], v[3];
+};
+
+class Rasterizer : public testing::Test {
+  protected:
+    std::vector<uint32_t> texture = coordinate_texture();
+    // The Framebuffer with guard pixels on both sides that nothing may touch.
+    std::vector<uint32_t> memory = std::vector<uint32_t>(320 * 200 + 2 * GUARD, UNTOUCHED);
+    uint32_t* pixels = memory.data() + GUARD;
+
+    void SetUp() override {
+        screen_set(320, 200);
+        engine_tables_init();
+    }
+    void TearDown() override {
+        for (int32_t i = 0; i < GUARD; i++) {
+            ASSERT_EQ(memory[i], UNTOUCHED) << "written before the Framebuffer";
+            ASSERT_EQ(memory[memory.size() - 1 - i], UNTOUCHED) << "written after the Framebuffer";
+        }
+    }
+    void draw(const Tri& t) {
+        affine_triangle(t.x[0], t.y[0], t.x[1], t.y[1], t.x[2], t.y[2], t.u[0], t.v[0], t.u[1], t.v[1],
+                        t.u[2], t.v[2], texture.data(), pixels);
+    }
+    uint32_t at(int32_t x, int32_t y) const { return pixels[y * 320 + x]; }
+    int32_t written() const {
+        return static_cast<int32_t>(
+            std::count_if(pixels, pixels + 64000, [](uint32_t p) { return p != UNTOUCHED; }));
+    }
+    static uint32_t texel(int32_t u, int32_t v) { return uint32_t((v & 255) << 8 | (u & 255)); }
+};
+
+} // namespace
+
+TEST_F(Rasterizer, TenByTenTriangleCoversItsRowsAndShowsTheMatchingTexels) {
+    draw({{0, 10, 0}, {0, 0, 10}, {0, 10, 0}, {0, 0, 10}});
+    for (int32_t y = 0; y < 200; y++)
+        for (int32_t x = 0; x < 320; x++) {
+            // Row y covers x 0 .. 9 - y: the right end is excluded, so row 10 is empty.
+            uint32_t expected = (y <= 10 && x < 10 - y) ? texel(x, y) : UNTOUCHED;
+            ASSERT_EQ(at(x, y), expected) << x << "," << y;
+        }
+}
+
+TEST_F(Rasterizer, EveryVertexOrderDrawsTheSamePixels) {
+    const Tri base = {{30, 90, 50}, {-7, 40, 120}, {3, 200, 90}, {250, 20, 130}};
+    draw(base);
+    std::vector<uint32_t> first(pixels, pixels + 64000);
+    EXPECT_GT(written(), 1000);
+    std::array<int, 3> order = {0, 1, 2};
+    while (std::next_permutation(order.begin(), order.end())) {
+        std::fill(pixels, pixels + 64000, UNTOUCHED);
+        Tri t;
+        for (int k = 0; k < 3; k++) {
+            t.x[k] = base.x[order[k]], t.y[k] = base.y[order[k]];
+            t.u[k] = base.u[order[k]], t.v[k] = base.v[order[k]];
+        }
+        draw(t);
+        ASSERT_TRUE(std::equal(first.begin(), first.end(), pixels))
+            << "order " << order[0] << order[1] << order[2];
+    }
+}
+
+TEST_F(Rasterizer, ClippingAdvancesTheEdgesAndSpans) {
+    // Top row -5: drawing starts at row 0 with the edges five rows on.
+    draw({{0, 20, 0}, {-5, -5, 15}, {0, 20, 0}, {0, 0, 20}});
+    EXPECT_EQ(at(0, 0), texel(0, 5));
+    EXPECT_EQ(at(14, 0), texel(14, 5));
+    EXPECT_EQ(at(15, 0), UNTOUCHED);
+    EXPECT_EQ(at(0, 15), UNTOUCHED);
+    std::fill(pixels, pixels + 64000, UNTOUCHED);
+
+    // Left end -3: the row starts at x = 0 with u three steps on.
+    draw({{-3, 7, -3}, {50, 50, 60}, {0, 10, 0}, {0, 0, 10}});
+    EXPECT_EQ(at(0, 50), texel(3, 0));
+    EXPECT_EQ(at(6, 50), texel(9, 0));
+    EXPECT_EQ(at(7, 50), UNTOUCHED);
+    EXPECT_EQ(at(0, 55), texel(3, 5));
+    std::fill(pixels, pixels + 64000, UNTOUCHED);
+
+    // A span past the right border stops at x = 319.
+    draw({{310, 330, 310}, {0, 0, 20}, {0, 20, 0}, {0, 0, 20}});
+    EXPECT_EQ(at(319, 0), texel(9, 0));
+    EXPECT_EQ(at(0, 1), UNTOUCHED);
+    // Rows 0 to 10 are cut to 10 pixels, rows 11 to 19 hold 9 down to 1.
+    EXPECT_EQ(written(), 10 * 11 + 45);
+    std::fill(pixels, pixels + 64000, UNTOUCHED);
+
+    // The bottom row is 199.
+    draw({{0, 10, 0}, {195, 195, 230}, {0, 10, 0}, {0, 0, 35}});
+    EXPECT_EQ(at(0, 199), texel(0, 4));
+    // The right edge steps by -10/35 pixel a row: rows 195 to 199 hold 10, 9, 9, 9 and 8 pixels.
+    EXPECT_EQ(written(), 10 + 9 + 9 + 9 + 8);
+    EXPECT_EQ(at(8, 199), UNTOUCHED);
+}
+
+TEST_F(Rasterizer, TexelCoordinatesWrapEvery256) {
+    draw({{0, 10, 0}, {0, 0, 10}, {250, 260, 250}, {0, 0, 10}});
+    const int32_t columns[] = {250, 251, 252, 253, 254, 255, 0, 1, 2, 3};
+    for (int32_t x = 0; x < 10; x++) EXPECT_EQ(at(x, 0), texel(columns[x], 0)) << x;
+    std::fill(pixels, pixels + 64000, UNTOUCHED);
+    draw({{0, 10, 0}, {0, 0, 10}, {-2, 8, -2}, {-1, -1, 9}});
+    EXPECT_EQ(at(0, 0), texel(254, 255));
+    EXPECT_EQ(at(2, 0), texel(0, 255));
+}
+
+TEST_F(Rasterizer, TrianglesWithoutAreaOrOffTheScreenDrawNothing) {
+    const Tri nothing[] = {
+        {{0, 50, 100}, {20, 20, 20}, {0, 0, 0}, {0, 0, 0}},  // one row
+        {{0, 1, 2}, {0, 3, 6}, {0, 0, 0}, {0, 0, 0}},        // collinear
+        {{5, 5, 5}, {0, 10, 30}, {0, 0, 0}, {0, 0, 0}},      // one column
+        {{0, 10, 0}, {200, 200, 250}, {0, 0, 0}, {0, 0, 0}}, // below the screen
+        {{0, 10, 0}, {-30, -30, -1}, {0, 0, 0}, {0, 0, 0}},  // above the screen
+        {{-50, -20, -50}, {0, 0, 30}, {0, 0, 0}, {0, 0, 0}}, // left of the screen
+        {{320, 400, 320}, {0, 0, 30}, {0, 0, 0}, {0, 0, 0}}, // right of the screen
+    };
+    for (const Tri& t : nothing) {
+        draw(t);
+        lit_triangle(t.x[0], t.y[0], t.x[1], t.y[1], t.x[2], t.y[2], 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                     texture.data(), pixels);
+        ASSERT_EQ(written(), 0) << t.x[0] << "," << t.y[0] << " " << t.x[1] << "," << t.y[1] << " " << t.x[2]
+                                << "," << t.y[2];
+    }
+}
+
+TEST_F(Rasterizer, FarOffVerticesClipWithoutOverflow) {
+    const int32_t far = 1 << 30;
+    draw({{-far, far, 0}, {-far, -far, far}, {0, 255, 0}, {0, 0, 255}});
+    lit_triangle(-far, far, far, far, 160, -far, 0, 0, 9, 9, 3, 3, 128, 128, 128, 128, 128, 128,
+                 texture.data(), pixels);
+    EXPECT_EQ(written(), 64000);
+}
+
+TEST_F(Rasterizer, LitMapperLevels) {
+    // Texels with a top byte, which the lit mapper clears.
+    for (uint32_t& t : texture) t |= 0xFF000000u | 0x00400000u;
+    // Light-map pair (0, 0): level 0 reproduces the texel.
+    lit_triangle(0, 0, 10, 0, 0, 10, 0, 0, 10, 0, 0, 10, 0, 0, 0, 0, 0, 0, texture.data(), pixels);
+    EXPECT_EQ(at(3, 2), (texel(3, 2) | 0x00400000u));
+    EXPECT_EQ(at(9, 0), (texel(9, 0) | 0x00400000u));
+    // Pair (128, 128): level 255 lifts every channel to 251 or more.
+    lit_triangle(0, 20, 10, 20, 0, 30, 0, 0, 10, 0, 0, 10, 128, 128, 128, 128, 128, 128, texture.data(),
+                 pixels);
+    for (int32_t x = 0; x < 10; x++) {
+        uint32_t p = at(x, 20);
+        EXPECT_EQ(p >> 24, 0u);
+        EXPECT_GE(p & 255, 251u);
+        EXPECT_GE((p >> 8) & 255, 251u);
+        EXPECT_GE((p >> 16) & 255, 251u);
+    }
+    // A level between: the Highlight row of that level, channel by channel.
+    lit_triangle(0, 40, 10, 40, 0, 50, 0, 0, 10, 0, 0, 10, 128, 64, 128, 64, 128, 64, texture.data(), pixels);
+    uint32_t source = texture[2 * 256 + 5];
+    int32_t level = light_map[64 * 256 + 128];
+    uint32_t expected = uint32_t(highlight_table[level * 256 + (source & 255)]) |
+                        uint32_t(highlight_table[level * 256 + ((source >> 8) & 255)]) << 8 |
+                        uint32_t(highlight_table[level * 256 + ((source >> 16) & 255)]) << 16;
+    EXPECT_EQ(at(5, 42), expected);
+    EXPECT_NE(expected, source & 0xFFFFFF);
+}
+
+TEST_F(Rasterizer, LitMapperWrapsTexelsAsTheAffineOneDoes) {
+    lit_triangle(0, 0, 10, 0, 0, 10, 250, -1, 260, -1, 250, 9, 0, 0, 0, 0, 0, 0, texture.data(), pixels);
+    EXPECT_EQ(at(0, 0), texel(250, 255));
+    EXPECT_EQ(at(7, 0), texel(1, 255));
+    EXPECT_EQ(at(7, 1), texel(1, 0));
+}
