@@ -9,6 +9,8 @@
 #include "player/runtime/music.h"
 #include "player/runtime/tables.h"
 
+#include <emmintrin.h>
+
 #include <cmath>
 #include <cstdlib>
 
@@ -38,9 +40,12 @@ int32_t beat_time;
 int32_t streak_columns[W];
 int32_t streak_rows[H];
 // Per column: the tap columns at the whole displacement and one further toward the centre,
-// kept inside the frame.
-int32_t tap_near[W];
-int32_t tap_far[W];
+// kept inside the frame, and the fraction of the further one.
+struct ColumnTaps {
+    int32_t near, far;
+    uint32_t weights; // 256 - fraction in the low half, fraction in the high half
+};
+ColumnTaps column_taps[W];
 
 int32_t clamp_to(int32_t value, int32_t limit) {
     return value < 0 ? 0 : value >= limit ? limit - 1 : value;
@@ -56,29 +61,40 @@ int32_t displacement_of(int32_t d, float scale) {
 }
 
 // Updates columns from..to (step +1 or -1) of row y; hy is the row step toward the centre.
+// A pixel's channels go through in 16-bit lanes: across first (tap and its neighbour nearer the
+// centre, weighted by the column fraction), then down, where each across sum h = 256 H + L is
+// weighted as its two bytes, so that every product fits the lanes and the sum stays exact.
 void streak_row(uint32_t* pixels, int32_t y, int32_t from, int32_t to, int32_t step, int32_t hy) {
     const int32_t iy = streak_rows[y] >> 8;
-    const uint32_t fy = uint32_t(streak_rows[y] & 255);
+    const int32_t fy = streak_rows[y] & 255;
     const uint32_t* near_row = pixels + clamp_to(y + hy * iy, H) * W;
     const uint32_t* far_row = pixels + clamp_to(y + hy * (iy + 1), H) * W;
     uint32_t* out = pixels + y * W;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i low_bytes = _mm_set1_epi16(0x00FF);
+    const __m128i down = _mm_set1_epi32((fy << 16) | (256 - fy));
     for (int32_t x = from; x != to + step; x += step) {
-        const uint32_t fx = uint32_t(streak_columns[x] & 255);
-        const uint32_t p0 = near_row[tap_near[x]];
-        const uint32_t px = near_row[tap_far[x]];
-        const uint32_t py = far_row[tap_near[x]];
-        const uint32_t pxy = far_row[tap_far[x]];
-        // Across first, then down: the same sum of four weighted taps, red and blue side by side.
-        const uint32_t rb_near = (p0 & 0xFF00FF) * (256 - fx) + (px & 0xFF00FF) * fx;
-        const uint32_t rb_far = (py & 0xFF00FF) * (256 - fx) + (pxy & 0xFF00FF) * fx;
-        const uint32_t g_near = ((p0 >> 8) & 255) * (256 - fx) + ((px >> 8) & 255) * fx;
-        const uint32_t g_far = ((py >> 8) & 255) * (256 - fx) + ((pxy >> 8) & 255) * fx;
-        const uint32_t b = ((rb_near & 0xFFFF) * (256 - fy) + (rb_far & 0xFFFF) * fy) >> 16;
-        const uint32_t r = ((rb_near >> 16) * (256 - fy) + (rb_far >> 16) * fy) >> 16;
-        const uint32_t g = (g_near * (256 - fy) + g_far * fy) >> 16;
-        const uint32_t old = out[x];
-        const uint32_t rb = (((old & 0xFF00FF) + 15 * ((r << 16) | b)) >> 4) & 0xFF00FF;
-        out[x] = rb | (((((old >> 8) & 255) + 15 * g) >> 4) << 8);
+        const ColumnTaps taps = column_taps[x];
+        const __m128i across = _mm_set1_epi32(int32_t(taps.weights));
+        const __m128i near_pair =
+            _mm_unpacklo_epi8(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int32_t(near_row[taps.near])),
+                                                _mm_cvtsi32_si128(int32_t(near_row[taps.far]))),
+                              zero);
+        const __m128i far_pair =
+            _mm_unpacklo_epi8(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int32_t(far_row[taps.near])),
+                                                _mm_cvtsi32_si128(int32_t(far_row[taps.far]))),
+                              zero);
+        const __m128i sums = _mm_or_si128(_mm_madd_epi16(near_pair, across),
+                                          _mm_slli_epi32(_mm_madd_epi16(far_pair, across), 16));
+        const __m128i high = _mm_madd_epi16(_mm_srli_epi16(sums, 8), down);
+        const __m128i low = _mm_madd_epi16(_mm_and_si128(sums, low_bytes), down);
+        const __m128i sample = _mm_srli_epi32(_mm_add_epi32(high, _mm_srli_epi32(low, 8)), 8);
+        const __m128i old =
+            _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int32_t(out[x])), zero), zero);
+        const __m128i mixed =
+            _mm_srli_epi32(_mm_add_epi32(old, _mm_sub_epi32(_mm_slli_epi32(sample, 4), sample)), 4);
+        const __m128i packed = _mm_packs_epi32(mixed, mixed);
+        out[x] = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(packed, packed))) & 0xFFFFFF;
     }
 }
 
@@ -139,8 +155,9 @@ void radial_streak(uint32_t* pixels, int32_t cx, int32_t cy, float sx, float sy)
         streak_columns[x] = displacement_of(x - cx, sx);
         const int32_t ix = streak_columns[x] >> 8;
         const int32_t hx = x >= cx ? -1 : 1;
-        tap_near[x] = clamp_to(x + hx * ix, W);
-        tap_far[x] = clamp_to(x + hx * (ix + 1), W);
+        column_taps[x] = {clamp_to(x + hx * ix, W), clamp_to(x + hx * (ix + 1), W),
+                          (uint32_t(streak_columns[x] & 255) << 16) |
+                              (256 - uint32_t(streak_columns[x] & 255))};
     }
     // Four sweeps outward from the centre, so that every weighted tap nearer the centre is
     // already smeared. A centre off the frame starts its sweeps at the nearest edge.

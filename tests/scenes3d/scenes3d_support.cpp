@@ -9,19 +9,28 @@
 #include <cstdio>
 #include <cstring>
 
-Model3dsMesh square_mesh(const std::string& name, float x, float y, float z, float half, const char* plane) {
+Model3dsMesh square_mesh(const std::string& name, float x, float y, float z, float half, const char* plane,
+                         int cells) {
     Model3dsMesh mesh;
     mesh.name = name;
-    const float corners[4][2] = {{-half, -half}, {half, -half}, {half, half}, {-half, half}};
-    const float uv[4][2] = {{0, 0}, {0.99f, 0}, {0.99f, 0.99f}, {0, 0.99f}};
-    for (int i = 0; i < 4; i++) {
-        float p[3] = {x, y, z};
-        p[0] += corners[i][0];
-        p[std::strcmp(plane, "xz") == 0 ? 2 : 1] += corners[i][1];
-        mesh.vertices.insert(mesh.vertices.end(), p, p + 3);
-        mesh.mapping.insert(mesh.mapping.end(), uv[i], uv[i] + 2);
+    const int side = cells + 1;
+    for (int j = 0; j < side; j++) {
+        for (int i = 0; i < side; i++) {
+            float p[3] = {x, y, z};
+            p[0] += -half + 2 * half * float(i) / float(cells);
+            p[std::strcmp(plane, "xz") == 0 ? 2 : 1] += -half + 2 * half * float(j) / float(cells);
+            mesh.vertices.insert(mesh.vertices.end(), p, p + 3);
+            mesh.mapping.push_back(0.99f * float(i) / float(cells));
+            mesh.mapping.push_back(0.99f * float(j) / float(cells));
+        }
     }
-    mesh.faces = {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2};
+    for (int j = 0; j < cells; j++) {
+        for (int i = 0; i < cells; i++) {
+            const uint16_t a = uint16_t(j * side + i), b = uint16_t(a + 1), c = uint16_t(a + side + 1),
+                           d = uint16_t(a + side);
+            mesh.faces.insert(mesh.faces.end(), {a, b, c, a, c, d, a, c, b, a, d, c});
+        }
+    }
     return mesh;
 }
 

@@ -7,11 +7,12 @@
 #include <cstdint>
 #include <string>
 
-// A square of two double-sided triangles (four faces) centred on (x, y, z) in the file's Z-up
-// coordinates, lying in the plane of the two named axes ("xz" faces a camera on the y axis,
-// "xy" one above it), mapped over the whole texture.
+// A square of cells x cells squares of two double-sided triangles (four faces each) centred on
+// (x, y, z) in the file's Z-up coordinates, lying in the plane of the two named axes ("xz" faces
+// a camera on the y axis, "xy" one above it), mapped over the whole texture.
 struct Model3dsMesh;
-Model3dsMesh square_mesh(const std::string& name, float x, float y, float z, float half, const char* plane);
+Model3dsMesh square_mesh(const std::string& name, float x, float y, float z, float half, const char* plane,
+                         int cells = 1);
 
 // "19.3ds" (a square 80 wide at the origin and a smaller one far to its right and behind, the
 // camera 400 units in front), "zwart.jpg" and "mooier.jpg". meshes < 2 leaves out the second.
