@@ -32,6 +32,7 @@ constexpr int32_t beats_b[64] = {
 
 constexpr int32_t W = 320, H = 200;
 constexpr double STREAK_SCALE = 0.023873;
+constexpr int32_t CENTRE_LIMIT = 1 << 20;
 
 Scene* marble;
 int32_t beat_time;
@@ -150,6 +151,9 @@ const int32_t* radial_streak_rows() {
 }
 
 void radial_streak(uint32_t* pixels, int32_t cx, int32_t cy, float sx, float sy) {
+    // Far-off centres act alike; bounding them keeps the distances below overflow.
+    cx = cx < -CENTRE_LIMIT ? -CENTRE_LIMIT : cx > CENTRE_LIMIT ? CENTRE_LIMIT : cx;
+    cy = cy < -CENTRE_LIMIT ? -CENTRE_LIMIT : cy > CENTRE_LIMIT ? CENTRE_LIMIT : cy;
     for (int32_t y = 0; y < H; y++) streak_rows[y] = displacement_of(y - cy, sy);
     for (int32_t x = 0; x < W; x++) {
         streak_columns[x] = displacement_of(x - cx, sx);

@@ -24,6 +24,7 @@ constexpr int32_t SCROLL_USED = 2000; // columns the strip ever reads
 constexpr int32_t SCROLL_PERIOD = 1680;
 
 Scene* plane;
+const uint32_t* picture; // both meshes' texture until the feedback takes over the first
 const uint32_t* scroll;
 int32_t scroll_width; // the row length of the scroll picture, at least SCROLL_USED
 uint32_t* feedback;
@@ -37,7 +38,7 @@ void plane_scene_init() {
     scene_load_3ds("vlak.3ds", plane);
     if (plane->object_count < 2)
         fatal_error("vlak.3ds has %d meshes, expected at least 2", plane->object_count);
-    const uint32_t* picture = texture_load_sized("atg7.jpg", 256, 256);
+    picture = texture_load_sized("atg7.jpg", 256, 256);
     int32_t height = 0;
     scroll = texture_load("scroll.jpg", &scroll_width, &height);
     if (scroll_width < SCROLL_USED || height < STRIP_ROWS)

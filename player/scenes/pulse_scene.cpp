@@ -30,8 +30,10 @@ constexpr int32_t beats_b[64] = {
 
 const char* const SCENE_FILE = "19.3ds";
 
-Scene* drawn;     // the copy on screen; its first mesh is rescaled every frame
-Scene* untouched; // never drawn: its first mesh keeps the loaded vertices
+Scene* drawn;           // the copy on screen; its first mesh is rescaled every frame
+Scene* untouched;       // never drawn: its first mesh keeps the loaded vertices
+const uint32_t* black;  // object 0's texture
+const uint32_t* figure; // object 1's texture
 float base_position[3];
 int32_t beat_time;
 
@@ -64,8 +66,8 @@ void pulse_scene_init() {
     scene_init(drawn);
     untouched = static_cast<Scene*>(engine_calloc(1, sizeof(Scene)));
     scene_init(untouched);
-    const uint32_t* black = texture_load_sized("zwart.jpg", 256, 256);
-    const uint32_t* figure = texture_load_sized("mooier.jpg", 256, 256);
+    black = texture_load_sized("zwart.jpg", 256, 256);
+    figure = texture_load_sized("mooier.jpg", 256, 256);
     scene_load_3ds(SCENE_FILE, drawn);
     scene_load_3ds(SCENE_FILE, untouched);
     if (drawn->object_count < 2 || untouched->object_count < 2)

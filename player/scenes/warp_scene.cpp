@@ -38,12 +38,15 @@ void warp_scene_init() {
     }
 }
 
-int32_t warp_scene_shade(int32_t x, int32_t y) { return shade[y * W + x]; }
+int32_t warp_scene_shade(int32_t x, int32_t y) {
+    return shade[y * W + x];
+}
 
 void warp_scene_render(uint32_t* pixels) {
     const float amp = float(83.0 * std::sin(0.0004799 * show_clock()));
     const double step = double(0.024543693f);
-    for (int32_t i = 0; i < 256; ++i) wave[i] = int32_t(double(amp) * std::sin((i + double(amp)) * step) + 84.0);
+    for (int32_t i = 0; i < 256; ++i)
+        wave[i] = int32_t(double(amp) * std::sin((i + double(amp)) * step) + 84.0);
     for (int32_t i = 0; i < 256; ++i) {
         const float a = float(128.0 + 126.0 * std::sin(0.00063 * show_clock()));
         const double b = 128.0 + 126.0 * std::cos(0.00063 * show_clock());
@@ -64,7 +67,8 @@ void warp_scene_render(uint32_t* pixels) {
             const int32_t texel_column = (((column_wave * l) >> 8) + x + y) & 255;
             const uint32_t p = picture[texel_row * 256 + texel_column];
             const uint8_t* curve = curve_table + m * 256;
-            out[x] = uint32_t(curve[(p >> 16) & 0xFF]) << 16 | uint32_t(curve[(p >> 8) & 0xFF]) << 8 | curve[p & 0xFF];
+            out[x] = uint32_t(curve[(p >> 16) & 0xFF]) << 16 | uint32_t(curve[(p >> 8) & 0xFF]) << 8 |
+                     curve[p & 0xFF];
         }
     }
 }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <climits>
 #include <cstdlib>
 #include <set>
 #include <vector>
@@ -142,8 +143,8 @@ TEST(RadialStreak, CentreRowSmearsOnlyAcrossAndCentreColumnOnlyDown) {
 TEST(RadialStreak, CentresOffTheFrameAndHugeScalesStayInsideTheFrame) {
     // Every tap is kept inside the frame: a white frame has only white taps and stays white, and
     // zero scales leave every pixel as it was.
-    for (const auto& centre :
-         {std::pair{-40, 100}, std::pair{160, -1}, std::pair{320, 200}, std::pair{500, -900}}) {
+    for (const auto& centre : {std::pair{-40, 100}, std::pair{160, -1}, std::pair{320, 200},
+                               std::pair{500, -900}, std::pair{INT32_MIN, INT32_MAX}}) {
         for (float scale : {0.5f, 1.0f, 1e9f, -3.0f, NAN}) {
             std::vector<uint32_t> white(64000, 0xFFFFFF);
             radial_streak(white.data(), centre.first, centre.second, scale, scale);

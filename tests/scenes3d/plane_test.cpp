@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <set>
+#include <string>
 
 namespace {
 
@@ -29,7 +31,10 @@ struct PlaneTest : ::testing::Test {
         int32_t w, h;
         scroll = texture_load("scroll.jpg", &w, &h);
     }
-    void TearDown() override { scenes3d_stop(); }
+    void TearDown() override {
+        free(const_cast<uint32_t*>(scroll));
+        scenes3d_stop();
+    }
 
     uint32_t scroll_blue(int32_t row, int32_t column) const { return scroll[row * 2000 + column] & 255; }
     static uint32_t grey(uint32_t g) { return (g << 16) | (g << 8) | g; }
@@ -124,37 +129,46 @@ TEST_F(PlaneTest, FrameFeedsItselfBackAndAddsTheStripAfterwards) {
     }
 }
 
-TEST(PlaneFiles, BadInputEndsTheShowNamingTheFile) {
-    const struct {
-        int meshes, scroll_width, scroll_height;
-        const char* message;
-    } cases[] = {
-        {1, 2000, 40, "vlak.3ds has 1 meshes, expected at least 2"},
-        {2, 1999, 40, "scroll.jpg is 1999x40, expected at least 2000x40"},
-        {2, 2000, 39, "scroll.jpg is 2000x39, expected at least 2000x40"},
-        {2, 2048, 48, ""},
-    };
-    for (const auto& c : cases) {
-        TempDir folder;
-        EffectRuntime runtime;
-        plane_files_write(c.meshes, c.scroll_width, c.scroll_height);
-        scenes3d_start(&runtime);
-        EXPECT_EQ(fatal_message([] { plane_scene_init(); }), c.message);
-        scenes3d_stop();
-    }
+struct PlaneFileCase {
+    int meshes, scroll_width, scroll_height;
+    const char* message;
+    const char* name;
+};
+
+void PrintTo(const PlaneFileCase& c, std::ostream* out) { *out << c.name; }
+
+struct PlaneFiles : ::testing::TestWithParam<PlaneFileCase> {};
+
+TEST_P(PlaneFiles, BadInputEndsTheShowNamingTheFile) {
+    TempDir folder;
+    EffectRuntime runtime;
+    plane_files_write(GetParam().meshes, GetParam().scroll_width, GetParam().scroll_height);
+    scenes3d_start(&runtime);
+    EXPECT_EQ(fatal_message([] { plane_scene_init(); }), GetParam().message);
+    scenes3d_stop();
 }
 
-TEST(PlaneFiles, WideScrollPictureIsReadRowByRow) {
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlaneFiles,
+    ::testing::Values(
+        PlaneFileCase{1, 2000, 40, "vlak.3ds has 1 meshes, expected at least 2", "one_mesh"},
+        PlaneFileCase{2, 1999, 40, "scroll.jpg is 1999x40, expected at least 2000x40", "narrow_scroll"},
+        PlaneFileCase{2, 2000, 39, "scroll.jpg is 2000x39, expected at least 2000x40", "low_scroll"},
+        PlaneFileCase{2, 2048, 48, "", "large_scroll"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PlaneScroll, WideScrollPictureIsReadRowByRow) {
     TempDir folder;
     EffectRuntime runtime;
     plane_files_write(2, 2100, 40);
     scenes3d_start(&runtime);
     plane_scene_init();
     int32_t w, h;
-    const uint32_t* scroll = texture_load("scroll.jpg", &w, &h);
+    uint32_t* scroll = texture_load("scroll.jpg", &w, &h);
     plane_scene_strip_build(5.0);
     for (int32_t r : {0, 20, 39})
         EXPECT_EQ(plane_scene_strip()[r * 320 + 7] & 255, scroll[r * 2100 + 12] & 255) << r;
+    free(scroll);
     scenes3d_stop();
 }
 

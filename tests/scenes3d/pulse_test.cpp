@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <set>
+#include <string>
 
 namespace {
 
@@ -137,16 +138,32 @@ TEST_F(PulseTest, DrawsOverTheFrameAndSwellsOnTheBeat) {
     EXPECT_LT(covered[1], 4 * covered[0]);
 }
 
-TEST(PulseFiles, BadScenesEndTheShowNamingTheFile) {
+struct PulseFileCase {
+    int meshes;
+    int zwart_width;
+    const char* message;
+    const char* name;
+};
+
+void PrintTo(const PulseFileCase& c, std::ostream* out) { *out << c.name; }
+
+struct PulseFiles : ::testing::TestWithParam<PulseFileCase> {};
+
+TEST_P(PulseFiles, BadInputEndsTheShowNamingTheFile) {
     TempDir folder;
     EffectRuntime runtime;
-    pulse_files_write(1);
+    pulse_files_write(GetParam().meshes);
+    picture_write("zwart.jpg", GetParam().zwart_width, 256, [](int, int) { return 0u; });
     scenes3d_start(&runtime);
-    EXPECT_EQ(fatal_message([] { pulse_scene_init(); }), "19.3ds has 1 meshes, expected at least 2");
-    pulse_files_write(2);
-    picture_write("zwart.jpg", 128, 256, [](int, int) { return 0u; });
-    EXPECT_EQ(fatal_message([] { pulse_scene_init(); }), "zwart.jpg is 128x256, expected 256x256");
+    EXPECT_EQ(fatal_message([] { pulse_scene_init(); }), GetParam().message);
     scenes3d_stop();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PulseFiles,
+    ::testing::Values(PulseFileCase{1, 256, "19.3ds has 1 meshes, expected at least 2", "one_mesh"},
+                      PulseFileCase{2, 128, "zwart.jpg is 128x256, expected 256x256", "narrow_texture"},
+                      PulseFileCase{2, 256, "", "good"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
