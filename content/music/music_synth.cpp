@@ -105,7 +105,7 @@ S3mInstrument kick() {
     for (size_t i = 0; i < wave.size(); ++i) {
         double t = i / DRUM_RATE;
         phase += TWO_PI * (46.0 + 120.0 * std::exp(-t / 0.035)) / DRUM_RATE;
-        double body = std::sin(phase) * std::exp(-t / 0.2);
+        double body = std::sin(phase) * std::exp(-t / 0.16);
         double click = noise.next() * 0.25 * std::exp(-t / 0.003);
         wave[i] = std::tanh(1.6 * (body + click));
     }
@@ -121,7 +121,7 @@ S3mInstrument snare() {
         double t = i / DRUM_RATE;
         double tone = std::sin(TWO_PI * 185.0 * t) * 0.55 * std::exp(-t / 0.045) +
                       std::sin(TWO_PI * 330.0 * t) * 0.25 * std::exp(-t / 0.03);
-        double rattle = air.run(noise.next()) * 0.9 * std::exp(-t / 0.075);
+        double rattle = air.run(noise.next()) * 0.9 * std::exp(-t / 0.1);
         wave[i] = tone + rattle;
     }
     fade_ends(wave, 16, 600);
@@ -195,7 +195,7 @@ S3mInstrument bass() {
     Wave loop(LOOP, 0.0);
     Noise phases{0xBA55u};
     add_partials(loop, BASE_BIN, saw_weights(24, 1.1, 0.7), phases);
-    std::vector<double> sub = {0.8};
+    std::vector<double> sub = {0.5};
     add_partials(loop, BASE_BIN / 2, sub, phases);
     return sustained("bass", loop, 120, 0.9);
 }

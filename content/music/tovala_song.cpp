@@ -46,10 +46,14 @@ constexpr Step DRIFT_LINE[] = {{0, 65},  {8, 64},  {12, 62}, {16, 64}, {24, 60},
                                {32, 60}, {36, 62}, {40, 65}, {44, 64}, {48, 59}, {56, 56}};
 constexpr Step RETURN_LINE[] = {{0, 57},  {4, 60},  {8, 65},  {12, 64}, {16, 62}, {24, 59},
                                 {28, 62}, {32, 60}, {36, 57}, {40, 65}, {44, 69}, {48, 68}, {56, 71}};
-// A riff for the second half of the pulse scene, answering the beat.
+// A riff for the second half of the pulse scene, answering the beat; the second time its last
+// bar climbs through the E chord.
 constexpr Step PULSE_RIFF[] = {{0, 69},  {6, 67},  {8, 64},  {14, 62}, {16, 64}, {22, 65},
                                {24, 67}, {30, 64}, {32, 72}, {38, 71}, {40, 67}, {46, 64},
-                               {48, 62}, {54, 64}, {56, 67}, {62, 66}};
+                               {48, 62}, {54, 64}, {56, 67}, {62, 65}};
+constexpr Step PULSE_RIFF_TURN[] = {{0, 69},  {6, 67},  {8, 65},  {14, 64}, {16, 62}, {22, 65},
+                                    {24, 67}, {30, 64}, {32, 72}, {38, 71}, {40, 69}, {46, 64},
+                                    {48, 64}, {54, 68}, {56, 71}, {62, 69}};
 
 class Pattern {
   public:
@@ -142,9 +146,9 @@ void beat_hits(Pattern& p, const RowMarks& marks) {
         run = row - last <= 2 ? run + 1 : 0;
         last = row;
         if (run % 2)
-            p.note(row, CHANNEL_DRUM, DRUM_PITCH + 3, INSTRUMENT_TOM, 58);
+            p.note(row, CHANNEL_DRUM, DRUM_PITCH + 3, INSTRUMENT_TOM, 46);
         else
-            p.note(row, CHANNEL_DRUM, DRUM_PITCH, INSTRUMENT_KICK, 64);
+            p.note(row, CHANNEL_DRUM, DRUM_PITCH, INSTRUMENT_KICK, 52);
     }
 }
 
@@ -152,7 +156,7 @@ void beat_hits(Pattern& p, const RowMarks& marks) {
 void build(Pattern& p) {
     static constexpr int32_t ROLL[] = {48, 52, 56, 58, 60, 61, 62, 63};
     for (size_t i = 0; i < std::size(ROLL); ++i)
-        p.note(ROLL[i], CHANNEL_SNARE, DRUM_PITCH, INSTRUMENT_SNARE, 30 + static_cast<int32_t>(i) * 4);
+        p.note(ROLL[i], CHANNEL_SNARE, DRUM_PITCH, INSTRUMENT_SNARE, 34 + static_cast<int32_t>(i) * 4);
     p.note(48, CHANNEL_FX, DRUM_PITCH, INSTRUMENT_RISER, 44);
 }
 
@@ -230,27 +234,27 @@ void intro(Pattern& p) {
 
 // The zoom: four to the floor, then a break and a build into the words.
 void zoom(Pattern& p, bool second) {
-    pads(p, VERSE, INSTRUMENT_PAD_WARM, 30);
+    pads(p, VERSE, INSTRUMENT_PAD_WARM, 26);
     bass_line(p, VERSE, BassStyle::groove, 44, 0, second ? 48 : 64);
     arpeggio(p, VERSE, 1, 22);
-    kicks(p, 0, second ? 44 : 64, 62);
-    hats(p, 2, second ? 48 : 64, 4, 30, false);
+    kicks(p, 0, second ? 44 : 64, 50);
+    hats(p, 2, second ? 48 : 64, 4, 38, false);
     if (!second) {
         crash(p, 0);
         return;
     }
-    backbeat(p, 0, 44, 46);
+    backbeat(p, 0, 44, 58);
     build(p);
 }
 
 // The words over the warp: the full groove under the sung melody.
 void warp(Pattern& p, int32_t part) {
     const Bars& bars = part == 2 ? LIFT : VERSE;
-    pads(p, bars, INSTRUMENT_PAD_WARM, 26);
+    pads(p, bars, INSTRUMENT_PAD_WARM, 22);
     bass_line(p, bars, part == 2 ? BassStyle::drive : BassStyle::groove, 46);
-    kicks(p, 0, 64, 60);
-    backbeat(p, 0, 56, 48);
-    hats(p, 0, 64, 2, 30, true);
+    kicks(p, 0, 64, 50);
+    backbeat(p, 0, 56, 60);
+    hats(p, 0, 64, 2, 38, true);
     if (part == 0) crash(p, 0);
     if (part == 1) arpeggio(p, bars, 2, 16);
     if (part == 2) {
@@ -284,13 +288,13 @@ void heat(Pattern& p, bool second) {
     }
     if (!second) {
         crash(p, 0);
-        for (int32_t row = 8; row < 64; row += 16) p.note(row, CHANNEL_SNARE, DRUM_PITCH, INSTRUMENT_SNARE, 46);
-        hats(p, 0, 64, 1, 24, false);
+        for (int32_t row = 8; row < 64; row += 16) p.note(row, CHANNEL_SNARE, DRUM_PITCH, INSTRUMENT_SNARE, 58);
+        hats(p, 0, 64, 1, 32, false);
         return;
     }
-    kicks(p, 0, 48, 58);
-    backbeat(p, 0, 48, 44);
-    hats(p, 0, 48, 2, 28, false);
+    kicks(p, 0, 48, 50);
+    backbeat(p, 0, 48, 58);
+    hats(p, 0, 48, 2, 36, false);
     build(p);
 }
 
@@ -300,11 +304,12 @@ void pulse(Pattern& p, int32_t part) {
     beat_hits(p, part == 2 ? PULSE_BEATS_B : PULSE_BEATS_A);
     pads(p, bars, INSTRUMENT_PAD_WARM, 24);
     bass_line(p, bars, BassStyle::drive, 48);
-    backbeat(p, 0, 64, 50);
-    hats(p, 0, 64, 1, 28, false);
+    backbeat(p, 0, 64, 62);
+    hats(p, 0, 64, 1, 36, false);
     arpeggio(p, bars, 1, 18);
     if (part == 0) crash(p, 0, 50);
-    if (part >= 1) play_line(p, PULSE_RIFF, CHANNEL_LEAD, INSTRUMENT_LEAD, part == 1 ? 36 : 42);
+    if (part == 1) play_line(p, PULSE_RIFF, CHANNEL_LEAD, INSTRUMENT_LEAD, 36);
+    if (part == 2) play_line(p, PULSE_RIFF_TURN, CHANNEL_LEAD, INSTRUMENT_LEAD, 42);
     if (part == 2) p.note(38, CHANNEL_FX, DRUM_PITCH, INSTRUMENT_CRASH, 40);
 }
 
@@ -317,13 +322,13 @@ void plane(Pattern& p, bool second) {
               INSTRUMENT_LEAD, second ? 38 : 32);
     if (!second) {
         crash(p, 0);
-        hats(p, 2, 64, 4, 24, false);
+        hats(p, 2, 64, 4, 32, false);
         return;
     }
     arpeggio(p, bars, 2, 18, 0, 48);
-    kicks(p, 16, 48, 56);
-    hats(p, 0, 48, 2, 26, false);
-    backbeat(p, 32, 48, 42);
+    kicks(p, 16, 48, 46);
+    hats(p, 0, 48, 2, 34, false);
+    backbeat(p, 32, 48, 54);
     build(p);
 }
 
@@ -332,10 +337,10 @@ void plane(Pattern& p, bool second) {
 void marble(Pattern& p, int32_t part) {
     const Bars& bars = part == 2 ? LIFT : VERSE;
     beat_hits(p, part == 2 ? MARBLE_BEATS_B : MARBLE_BEATS_A);
-    pads(p, bars, INSTRUMENT_PAD_WARM, 26);
+    pads(p, bars, INSTRUMENT_PAD_WARM, 22);
     bass_line(p, bars, part == 2 ? BassStyle::drive : BassStyle::groove, 48);
-    backbeat(p, 0, 64, 50);
-    hats(p, 0, 64, 2, 30, true);
+    backbeat(p, 0, 64, 62);
+    hats(p, 0, 64, 2, 38, true);
     if (part == 0) crash(p, 0, 50);
     RowChords rows = chords_by_bar(bars);
     if (part == 2)
@@ -358,9 +363,9 @@ void greeting(Pattern& p) {
     }
     sing(p, GREETING, MELODY_GREETING, 50, &rows);
     crash(p, 0, 50);
-    for (int32_t row : {0, 4, 8}) p.note(row, CHANNEL_DRUM, DRUM_PITCH, INSTRUMENT_KICK, 62);
-    for (int32_t row : {10, 11, 12, 13}) p.note(row, CHANNEL_SNARE, DRUM_PITCH, INSTRUMENT_SNARE, 36 + (row - 10) * 6);
-    p.note(14, CHANNEL_DRUM, DRUM_PITCH, INSTRUMENT_KICK, 64);
+    for (int32_t row : {0, 4, 8}) p.note(row, CHANNEL_DRUM, DRUM_PITCH, INSTRUMENT_KICK, 52);
+    for (int32_t row : {10, 11, 12, 13}) p.note(row, CHANNEL_SNARE, DRUM_PITCH, INSTRUMENT_SNARE, 44 + (row - 10) * 6);
+    p.note(14, CHANNEL_DRUM, DRUM_PITCH, INSTRUMENT_KICK, 56);
     p.note(14, CHANNEL_FX, DRUM_PITCH, INSTRUMENT_CRASH, 54);
     // The held chord dies away slowly from row 28 on.
     for (int32_t row = 28; row < 64; ++row)

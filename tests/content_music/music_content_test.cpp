@@ -6,12 +6,15 @@
 #include "platform/clock.h"
 #include "platform/music_device.h"
 #include "platform/system.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <map>
 #include <set>
 #include <vector>
@@ -197,6 +200,18 @@ TEST(TovalaPatterns, ModuleShapeAndDeterminism) {
             for (int32_t ch = 0; ch < 32; ++ch)
                 if (pitched(row[static_cast<size_t>(ch)])) channels_used.insert(ch);
     EXPECT_GE(channels_used.size(), 8u);
+}
+
+// The archive build runs the composer with one output path.
+TEST(TovalaCompose, WritesTheModuleToThePathGiven) {
+    TempDir dir;
+    std::string command = std::string(TOVALA_COMPOSE) + " tovala.s3m";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::string written = file_bytes(dir.path / "tovala.s3m");
+    std::vector<uint8_t> expected = s3m_write(tovala_song());
+    EXPECT_EQ(written, std::string(expected.begin(), expected.end()));
+    EXPECT_NE(std::system((std::string(TOVALA_COMPOSE) + " 2>/dev/null").c_str()), 0);
+    EXPECT_NE(std::system((std::string(TOVALA_COMPOSE) + " no/such/folder/x.s3m 2>/dev/null").c_str()), 0);
 }
 
 // ---- Samples: no steps at their ends or loops ----
