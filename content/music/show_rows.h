@@ -15,8 +15,7 @@ constexpr RowMarks rows_marked(std::initializer_list<int32_t> ones, int32_t two 
     return marks;
 }
 
-inline constexpr RowMarks PULSE_BEATS_A =
-    rows_marked({0, 4, 16, 18, 20, 22, 24, 26, 28, 30, 32, 36, 48, 52});
+inline constexpr RowMarks PULSE_BEATS_A = rows_marked({0, 4, 16, 18, 20, 22, 24, 26, 28, 30, 32, 36, 48, 52});
 inline constexpr RowMarks PULSE_BEATS_B =
     rows_marked({0, 4, 12, 14, 16, 20, 28, 30, 32, 36, 39, 41, 43, 45}, 38);
 inline constexpr RowMarks MARBLE_BEATS_A =

@@ -14,7 +14,7 @@ namespace {
 
 // Notes are numbered octave * 12 + semitone: 57 is A-4 (440 Hz), 60 is C-5.
 struct Chord {
-    int32_t bass;                 // the root in the bass register
+    int32_t bass;                  // the root in the bass register
     std::array<int32_t, 3> voices; // the pad voicing
 };
 
@@ -44,8 +44,8 @@ struct Step {
 };
 constexpr Step DRIFT_LINE[] = {{0, 65},  {8, 64},  {12, 62}, {16, 64}, {24, 60}, {28, 57},
                                {32, 60}, {36, 62}, {40, 65}, {44, 64}, {48, 59}, {56, 56}};
-constexpr Step RETURN_LINE[] = {{0, 57},  {4, 60},  {8, 65},  {12, 64}, {16, 62}, {24, 59},
-                                {28, 62}, {32, 60}, {36, 57}, {40, 65}, {44, 69}, {48, 68}, {56, 71}};
+constexpr Step RETURN_LINE[] = {{0, 57},  {4, 60},  {8, 65},  {12, 64}, {16, 62}, {24, 59}, {28, 62},
+                                {32, 60}, {36, 57}, {40, 65}, {44, 69}, {48, 68}, {56, 71}};
 // A riff for the second half of the pulse scene, answering the beat; the second time its last
 // bar climbs through the E chord.
 constexpr Step PULSE_RIFF[] = {{0, 69},  {6, 67},  {8, 64},  {14, 62}, {16, 64}, {22, 65},
@@ -108,7 +108,8 @@ void bass_line(Pattern& p, const Bars& bars, BassStyle style, int32_t volume, in
             put(10, 12, volume - 8, 0);
             break;
         case BassStyle::groove:
-            for (int32_t i = 0; i < 6; ++i) put(GROOVE_ROWS[i], GROOVE_STEP[i], volume - (i % 2) * 6, i == 5 ? 0 : 5);
+            for (int32_t i = 0; i < 6; ++i)
+                put(GROOVE_ROWS[i], GROOVE_STEP[i], volume - (i % 2) * 6, i == 5 ? 0 : 5);
             break;
         case BassStyle::drive:
             for (int32_t k = 0; k < 8; ++k) put(k * 2, k % 4 == 3 ? 12 : 0, k % 2 ? volume - 10 : volume, 4);
@@ -118,7 +119,8 @@ void bass_line(Pattern& p, const Bars& bars, BassStyle style, int32_t volume, in
 }
 
 void kicks(Pattern& p, int32_t from, int32_t to, int32_t volume) {
-    for (int32_t row = from; row < to; row += 4) p.note(row, CHANNEL_DRUM, DRUM_PITCH, INSTRUMENT_KICK, volume);
+    for (int32_t row = from; row < to; row += 4)
+        p.note(row, CHANNEL_DRUM, DRUM_PITCH, INSTRUMENT_KICK, volume);
 }
 
 void backbeat(Pattern& p, int32_t from, int32_t to, int32_t volume) {
@@ -180,7 +182,8 @@ using RowChords = std::array<Chord, 64>;
 
 RowChords chords_by_bar(const Bars& bars) {
     RowChords rows{};
-    for (int32_t row = 0; row < 64; ++row) rows[static_cast<size_t>(row)] = bars[static_cast<size_t>(row / 16)];
+    for (int32_t row = 0; row < 64; ++row)
+        rows[static_cast<size_t>(row)] = bars[static_cast<size_t>(row / 16)];
     return rows;
 }
 
@@ -261,7 +264,8 @@ void warp(Pattern& p, int32_t part) {
         sing(p, LYRIC_SECOND, MELODY_SECOND, 46, nullptr);
         static constexpr int32_t FILL[] = {56, 58, 60, 61, 62, 63};
         for (size_t i = 0; i < std::size(FILL); ++i)
-            p.note(FILL[i], CHANNEL_SNARE, DRUM_PITCH + 5 - static_cast<int32_t>(i), INSTRUMENT_TOM, 40 + 3 * static_cast<int32_t>(i));
+            p.note(FILL[i], CHANNEL_SNARE, DRUM_PITCH + 5 - static_cast<int32_t>(i), INSTRUMENT_TOM,
+                   40 + 3 * static_cast<int32_t>(i));
     } else {
         sing(p, LYRIC_FIRST, MELODY_FIRST, 46, nullptr);
     }
@@ -288,7 +292,8 @@ void heat(Pattern& p, bool second) {
     }
     if (!second) {
         crash(p, 0);
-        for (int32_t row = 8; row < 64; row += 16) p.note(row, CHANNEL_SNARE, DRUM_PITCH, INSTRUMENT_SNARE, 58);
+        for (int32_t row = 8; row < 64; row += 16)
+            p.note(row, CHANNEL_SNARE, DRUM_PITCH, INSTRUMENT_SNARE, 58);
         hats(p, 0, 64, 1, 32, false);
         return;
     }
@@ -318,8 +323,8 @@ void plane(Pattern& p, bool second) {
     const Bars& bars = second ? RETURN : DRIFT;
     pads(p, bars, INSTRUMENT_PAD_GLASS, second ? 24 : 20);
     bass_line(p, bars, BassStyle::hold, second ? 40 : 34);
-    play_line(p, second ? std::span<const Step>(RETURN_LINE) : std::span<const Step>(DRIFT_LINE), CHANNEL_LEAD,
-              INSTRUMENT_LEAD, second ? 38 : 32);
+    play_line(p, second ? std::span<const Step>(RETURN_LINE) : std::span<const Step>(DRIFT_LINE),
+              CHANNEL_LEAD, INSTRUMENT_LEAD, second ? 38 : 32);
     if (!second) {
         crash(p, 0);
         hats(p, 2, 64, 4, 32, false);
@@ -358,18 +363,21 @@ void greeting(Pattern& p) {
     for (int32_t row = 0; row < 64; ++row) rows[static_cast<size_t>(row)] = row < 8 ? F : row < 14 ? G : AM;
     for (size_t i = 0; i < 3; ++i) {
         for (int32_t v = 0; v < 3; ++v)
-            p.note(CHORD_ROWS[i], CHANNEL_PAD + v, CHORDS[i].voices[static_cast<size_t>(v)], INSTRUMENT_PAD_WARM, 30);
+            p.note(CHORD_ROWS[i], CHANNEL_PAD + v, CHORDS[i].voices[static_cast<size_t>(v)],
+                   INSTRUMENT_PAD_WARM, 30);
         p.note(CHORD_ROWS[i], CHANNEL_BASS, CHORDS[i].bass, INSTRUMENT_BASS, 46);
     }
     sing(p, GREETING, MELODY_GREETING, 50, &rows);
     crash(p, 0, 50);
     for (int32_t row : {0, 4, 8}) p.note(row, CHANNEL_DRUM, DRUM_PITCH, INSTRUMENT_KICK, 52);
-    for (int32_t row : {10, 11, 12, 13}) p.note(row, CHANNEL_SNARE, DRUM_PITCH, INSTRUMENT_SNARE, 44 + (row - 10) * 6);
+    for (int32_t row : {10, 11, 12, 13})
+        p.note(row, CHANNEL_SNARE, DRUM_PITCH, INSTRUMENT_SNARE, 44 + (row - 10) * 6);
     p.note(14, CHANNEL_DRUM, DRUM_PITCH, INSTRUMENT_KICK, 56);
     p.note(14, CHANNEL_FX, DRUM_PITCH, INSTRUMENT_CRASH, 54);
     // The held chord dies away slowly from row 28 on.
     for (int32_t row = 28; row < 64; ++row)
-        for (int32_t channel = CHANNEL_BASS; channel <= CHANNEL_KEYS; ++channel) p.effect(row, channel, 'D', 0x01);
+        for (int32_t channel = CHANNEL_BASS; channel <= CHANNEL_KEYS; ++channel)
+            p.effect(row, channel, 'D', 0x01);
 }
 
 } // namespace

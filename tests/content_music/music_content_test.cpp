@@ -103,16 +103,49 @@ std::vector<int32_t> spans(std::initializer_list<std::array<int32_t, 3>> runs) {
         for (int32_t row = run[0]; row <= run[1]; ++row) words[static_cast<size_t>(row)] = run[2];
     return words;
 }
-const std::vector<int32_t> LYRIC_FIRST_WORDS =
-    spans({{0, 2, 0},    {3, 9, 1},    {10, 14, 10}, {15, 16, 2},  {17, 18, 3},  {19, 20, 4},
-           {21, 22, 5},  {23, 24, 6},  {25, 26, 7},  {27, 28, 8},  {29, 30, 9},  {31, 34, 0},
-           {35, 40, 1},  {41, 46, 10}, {47, 50, 0},  {51, 56, 1},  {57, 63, 10}});
-const std::vector<int32_t> LYRIC_SECOND_WORDS =
-    spans({{0, 2, 0},    {3, 9, 1},    {10, 10, 10}, {11, 12, 6},  {13, 14, 9},  {15, 18, 0},
-           {19, 25, 1},  {26, 26, 10}, {27, 28, 11}, {29, 30, 12}, {31, 34, 13}, {35, 37, 14},
-           {38, 38, 15}, {39, 40, 16}, {41, 42, 17}, {43, 44, 18}, {45, 50, 19}, {51, 63, 10}});
-const std::vector<int32_t> GREETING_WORDS = spans({{0, 3, 0},   {4, 6, 1},   {7, 7, 2},   {8, 9, 3},
-                                                   {10, 11, 4}, {12, 13, 5}, {14, 17, 6}, {18, 61, 7},
+const std::vector<int32_t> LYRIC_FIRST_WORDS = spans({{0, 2, 0},
+                                                      {3, 9, 1},
+                                                      {10, 14, 10},
+                                                      {15, 16, 2},
+                                                      {17, 18, 3},
+                                                      {19, 20, 4},
+                                                      {21, 22, 5},
+                                                      {23, 24, 6},
+                                                      {25, 26, 7},
+                                                      {27, 28, 8},
+                                                      {29, 30, 9},
+                                                      {31, 34, 0},
+                                                      {35, 40, 1},
+                                                      {41, 46, 10},
+                                                      {47, 50, 0},
+                                                      {51, 56, 1},
+                                                      {57, 63, 10}});
+const std::vector<int32_t> LYRIC_SECOND_WORDS = spans({{0, 2, 0},
+                                                       {3, 9, 1},
+                                                       {10, 10, 10},
+                                                       {11, 12, 6},
+                                                       {13, 14, 9},
+                                                       {15, 18, 0},
+                                                       {19, 25, 1},
+                                                       {26, 26, 10},
+                                                       {27, 28, 11},
+                                                       {29, 30, 12},
+                                                       {31, 34, 13},
+                                                       {35, 37, 14},
+                                                       {38, 38, 15},
+                                                       {39, 40, 16},
+                                                       {41, 42, 17},
+                                                       {43, 44, 18},
+                                                       {45, 50, 19},
+                                                       {51, 63, 10}});
+const std::vector<int32_t> GREETING_WORDS = spans({{0, 3, 0},
+                                                   {4, 6, 1},
+                                                   {7, 7, 2},
+                                                   {8, 9, 3},
+                                                   {10, 11, 4},
+                                                   {12, 13, 5},
+                                                   {14, 17, 6},
+                                                   {18, 61, 7},
                                                    {62, 63, 0}});
 constexpr int32_t LYRIC_BLANK = 10, GREETING_BLANK = 7;
 
@@ -141,7 +174,8 @@ TEST(TovalaPatterns, DrumHitsFallOnTheMarkedRows) {
                               {13, &MARBLE_A}, {14, &MARBLE_A}, {15, &MARBLE_B}};
     for (const BeatCase& c : cases)
         for (int32_t row = 0; row < 64; ++row) {
-            bool hit = pitched(m.by_order[static_cast<size_t>(c.order)][static_cast<size_t>(row)][CHANNEL_DRUM]);
+            bool hit =
+                pitched(m.by_order[static_cast<size_t>(c.order)][static_cast<size_t>(row)][CHANNEL_DRUM]);
             EXPECT_EQ(hit, c.marks->count(row) == 1) << "order " << c.order << " row " << row;
         }
 }
@@ -157,15 +191,17 @@ struct WordCase {
 TEST(TovalaPatterns, MelodyNotesStartWithTheWords) {
     const Module& m = module();
     ASSERT_GE(m.by_order.size(), 17u);
-    const WordCase cases[] = {{3, &LYRIC_FIRST_WORDS, LYRIC_BLANK, 64},  {4, &LYRIC_FIRST_WORDS, LYRIC_BLANK, 64},
-                              {5, &LYRIC_SECOND_WORDS, LYRIC_BLANK, 64}, {13, &LYRIC_FIRST_WORDS, LYRIC_BLANK, 64},
-                              {14, &LYRIC_FIRST_WORDS, LYRIC_BLANK, 64}, {15, &LYRIC_SECOND_WORDS, LYRIC_BLANK, 64},
-                              {16, &GREETING_WORDS, GREETING_BLANK, 30}};
+    const WordCase cases[] = {
+        {3, &LYRIC_FIRST_WORDS, LYRIC_BLANK, 64},  {4, &LYRIC_FIRST_WORDS, LYRIC_BLANK, 64},
+        {5, &LYRIC_SECOND_WORDS, LYRIC_BLANK, 64}, {13, &LYRIC_FIRST_WORDS, LYRIC_BLANK, 64},
+        {14, &LYRIC_FIRST_WORDS, LYRIC_BLANK, 64}, {15, &LYRIC_SECOND_WORDS, LYRIC_BLANK, 64},
+        {16, &GREETING_WORDS, GREETING_BLANK, 30}};
     for (const WordCase& c : cases)
         for (int32_t row = 0; row < c.end_row; ++row) {
             int32_t word = (*c.words)[static_cast<size_t>(row)];
             bool starts = word != c.blank && (row == 0 || word != (*c.words)[static_cast<size_t>(row - 1)]);
-            bool note = pitched(m.by_order[static_cast<size_t>(c.order)][static_cast<size_t>(row)][CHANNEL_LEAD]);
+            bool note =
+                pitched(m.by_order[static_cast<size_t>(c.order)][static_cast<size_t>(row)][CHANNEL_LEAD]);
             EXPECT_EQ(note, starts) << "order " << c.order << " row " << row;
         }
 }
@@ -262,7 +298,8 @@ const Heard& heard() {
         clock_use_virtual(true);
         if (!music_device_init(MUSIC_DEVICE_DEFAULT, RATE)) return r;
         std::vector<uint8_t> bytes = s3m_write(tovala_song());
-        uint32_t handle = music_device_load(bytes.data(), static_cast<int32_t>(bytes.size()), MUSIC_RAMP | MUSIC_INTERPOLATE);
+        uint32_t handle = music_device_load(bytes.data(), static_cast<int32_t>(bytes.size()),
+                                            MUSIC_RAMP | MUSIC_INTERPOLATE);
         if (!handle || !music_device_start() || !music_device_play(handle)) return r;
         r.loaded = true;
         // Steps of 5 ms: every row (114 ms) is seen many times.
@@ -306,7 +343,8 @@ struct Level {
 };
 
 Level level_of(const std::vector<int16_t>& audio, double from, double to) {
-    size_t a = static_cast<size_t>(from * RATE) * 2, b = std::min(audio.size(), static_cast<size_t>(to * RATE) * 2);
+    size_t a = static_cast<size_t>(from * RATE) * 2,
+           b = std::min(audio.size(), static_cast<size_t>(to * RATE) * 2);
     Level l{-200, 0, 0};
     if (a >= b) return l;
     double sum = 0;
