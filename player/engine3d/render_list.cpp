@@ -9,12 +9,6 @@
 
 #include <cstring>
 
-uint32_t depth_key_of(float z_sum) {
-    // Farther faces (bigger sums) get more negative keys, which are smaller as unsigned numbers
-    // and so sort first; a sum below 1 gives 0, first of all.
-    return static_cast<uint32_t>(float_to_int(-z_sum));
-}
-
 // Which faces a mode lists, by the sign of the screen cross product.
 static bool mode_lists(int32_t mode, int32_t cross) {
     switch (mode) {
