@@ -2,6 +2,7 @@
 #include "player/runtime/startup.h"
 
 #include "platform/system.h"
+#include "player/engine3d/engine_tables.h"
 #include "player/runtime/display.h"
 #include "player/runtime/music.h"
 #include "player/runtime/random.h"
@@ -35,6 +36,7 @@ void startup(char* line, int command) {
     show_clock_start();
     tables_init();
     full_screen = !has_option("windowed");
+    engine_tables_init();
     music_released = framebuffer_released = display_released = false;
 }
 

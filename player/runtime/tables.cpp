@@ -3,6 +3,8 @@
 
 #include "player/runtime/display.h"
 
+#include <emmintrin.h>
+
 uint8_t sat_table[1024];
 uint8_t curve_table[256 * 256];
 
@@ -34,4 +36,16 @@ void apply_curve(uint32_t* pixels, int32_t row) {
 
 void fill_pixels(uint32_t* pixels, uint32_t value) {
     for (int32_t i = 0; i < fb_pixel_count; ++i) pixels[i] = value;
+}
+
+void add_saturated_row(uint32_t* dst, const uint32_t* src, int32_t n) {
+    // The Saturation table is min(i, 255): a saturating byte add gives the same bytes.
+    const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+    int32_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_and_si128(_mm_adds_epu8(d, s), colour));
+    }
+    for (; i < n; ++i) dst[i] = add_saturated(dst[i], src[i]);
 }

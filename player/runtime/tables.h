@@ -17,6 +17,9 @@ void apply_curve(uint32_t* pixels, int32_t row);
 // Stores value into fb_pixel_count pixels.
 void fill_pixels(uint32_t* pixels, uint32_t value);
 
+// Adds n source pixels onto n destination pixels as add_saturated does, several at a time.
+void add_saturated_row(uint32_t* dst, const uint32_t* src, int32_t n);
+
 // Adds two 0x00RRGGBB pixels channel by channel, saturating at 255.
 inline uint32_t add_saturated(uint32_t d, uint32_t s) {
     return (uint32_t(sat_table[((d >> 16) & 0xFF) + ((s >> 16) & 0xFF)]) << 16) |

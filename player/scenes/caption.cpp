@@ -1,0 +1,111 @@
+// Caption words: the lyric and greeting word lists, their row tables and the additive glyph blit.
+#include "player/scenes/caption.h"
+
+#include "player/resources/texture.h"
+#include "player/runtime/display.h"
+#include "player/runtime/music.h"
+#include "player/runtime/startup.h"
+#include "player/runtime/tables.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int32_t GLYPH = 32;
+constexpr int32_t WORD_BYTES = 30;
+constexpr int32_t CAPTION_Y = 164;
+
+constexpr const char* lyric_words[20] = {"JA",  "RIG", "ON",  "ZE",  "LIE", "VE",   "TEK",  "MORV", "ANE", "IS",
+                                         " ",   "O",   "WAT", "IS",  "HET", "VAN",  "DAAG", "TOCH", "EEN", "FEEST"};
+
+constexpr const char* greeting_words[8] = {"NOU", "KNUL", "GE", "FE", "LI", "CI", "TEERD", "      "};
+
+// Word index for each row: rows 0-63 for the first half, 64-127 for the second.
+struct RowSpan {
+    int32_t first, last, word;
+};
+
+constexpr RowSpan lyric_spans[] = {
+    {0, 2, 0},     {3, 9, 1},     {10, 14, 10},  {15, 16, 2},   {17, 18, 3},   {19, 20, 4},   {21, 22, 5},
+    {23, 24, 6},   {25, 26, 7},   {27, 28, 8},   {29, 30, 9},   {31, 34, 0},   {35, 40, 1},   {41, 46, 10},
+    {47, 50, 0},   {51, 56, 1},   {57, 63, 10},  {64, 66, 0},   {67, 73, 1},   {74, 74, 10},  {75, 76, 6},
+    {77, 78, 9},   {79, 82, 0},   {83, 89, 1},   {90, 90, 10},  {91, 92, 11},  {93, 94, 12},  {95, 98, 13},
+    {99, 101, 14}, {102, 102, 15}, {103, 104, 16}, {105, 106, 17}, {107, 108, 18}, {109, 114, 19}, {115, 127, 10},
+};
+
+constexpr RowSpan greeting_spans[] = {
+    {0, 3, 0}, {4, 6, 1}, {7, 7, 2}, {8, 9, 3}, {10, 11, 4}, {12, 13, 5}, {14, 17, 6}, {18, 61, 7}, {62, 63, 0},
+};
+
+template <int32_t N, size_t S>
+constexpr auto table_from(const RowSpan (&spans)[S]) {
+    struct Table {
+        int32_t entry[N];
+    } table{};
+    for (const RowSpan& span : spans)
+        for (int32_t row = span.first; row <= span.last; ++row) table.entry[row] = span.word;
+    return table;
+}
+
+constexpr auto lyric_table = table_from<128>(lyric_spans);
+constexpr auto greeting_table = table_from<64>(greeting_spans);
+
+const uint32_t* font;
+char* lyric_list[20];
+char* greeting_list[8];
+bool row4_flag;
+
+void word_list_fill(char** list, const char* const* words, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) {
+        list[i] = new char[WORD_BYTES];
+        std::strncpy(list[i], words[i], WORD_BYTES - 1);
+        list[i][WORD_BYTES - 1] = '\0';
+    }
+}
+
+void word_draw(const char* word, uint32_t* pixels) {
+    const int32_t n = int32_t(std::strlen(word));
+    for (int32_t k = 0; k < n; ++k) caption_glyph_blit(160 - 16 * n + GLYPH * k, CAPTION_Y, word[k], pixels);
+}
+
+} // namespace
+
+void lyric_caption_init() {
+    word_list_fill(lyric_list, lyric_words, 20);
+    int32_t width, height;
+    font = texture_load("font.jpg", &width, &height);
+    // Glyph c starts at pixel (c - 'A') * 1024, so the picture must be 32 wide and hold 26 cells.
+    if (width != GLYPH || height < 26 * GLYPH)
+        fatal_error("font.jpg is %dx%d, expected %dx%d", width, height, GLYPH, 26 * GLYPH);
+}
+
+void greeting_caption_init() { word_list_fill(greeting_list, greeting_words, 8); }
+
+void caption_glyph_blit(int32_t x, int32_t y, char ch, uint32_t* pixels) {
+    if (ch == ' ' || ch < 'A' || ch > 'Z' || !font) return;
+    if (x < 0 || y < 0 || x + GLYPH > fb_width || y + GLYPH > fb_height) return;
+    const uint32_t* src = font + (ch - 'A') * GLYPH * GLYPH;
+    uint32_t* dst = pixels + y * fb_width + x;
+    for (int32_t row = 0; row < GLYPH; ++row, dst += fb_width, src += GLYPH) add_saturated_row(dst, src, GLYPH);
+}
+
+void lyric_caption_draw_first(uint32_t* pixels) {
+    const uint32_t r = music_row;
+    if (r >= 128 || !lyric_list[0]) return;
+    word_draw(lyric_list[lyric_table.entry[r]], pixels);
+}
+
+void lyric_caption_draw_second(uint32_t* pixels) {
+    const uint64_t i = uint64_t(music_row) + 64;
+    if (i >= 128 || !lyric_list[0]) return;
+    word_draw(lyric_list[lyric_table.entry[i]], pixels);
+}
+
+void greeting_caption_draw(uint32_t* pixels) {
+    const uint32_t r = music_row;
+    if (r == 4) row4_flag = true;
+    if (r >= 64 || (r < 3 && row4_flag) || !greeting_list[0]) return;
+    word_draw(greeting_list[greeting_table.entry[r]], pixels);
+}
+
+void greeting_caption_reset() { row4_flag = false; }

@@ -1,0 +1,13 @@
+// The heat overlay: a picture chosen by the music row, with a flickering heat picture added on the right.
+#pragma once
+
+#include <cstdint>
+
+// Loads "norm.jpg", "norm2.jpg" and "heet.jpg" (320x200 each).
+void heat_overlay_init();
+
+// Draws into the display's Framebuffer.
+void heat_overlay_render();
+
+// Which picture (0 or 1) a music row shows.
+int32_t heat_overlay_picture(uint32_t row);

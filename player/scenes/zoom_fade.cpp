@@ -1,0 +1,95 @@
+// The zoom fade: 8.8 fixed-point source coordinates per row and column, four taps per pixel.
+#include "player/scenes/zoom_fade.h"
+
+#include <emmintrin.h>
+
+namespace {
+
+constexpr int32_t W = 320, H = 200;
+
+int32_t* column_table;
+int32_t* row_table;
+
+// A source row blended horizontally for every screen column: four 16-bit lanes a pixel (blue,
+// green, red, 0), each P(i) * (256 - fx) + P(i + 1) * fx, at most 65280. Two rows are kept, since
+// neighbouring screen rows read the same source rows while the picture is enlarged.
+uint16_t* blended_rows[2];
+int32_t blended_source_row[2];
+// The horizontal weights of each screen column: (256 - fx) four times, then fx four times.
+uint16_t* column_weights;
+
+// A source coordinate in 1/256 pixel, kept where its tap and the next one lie in the picture.
+int32_t coordinate(double value, int32_t size) {
+    const double last = double((size - 1) * 256 - 1);
+    if (!(value >= 0.0)) return 0; // below 0, or not a number
+    return value > last ? int32_t(last) : int32_t(value);
+}
+
+void row_blend(const uint32_t* row, uint16_t* out) {
+    const __m128i zero = _mm_setzero_si128();
+    for (int32_t x = 0; x < W; ++x) {
+        const __m128i taps = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + (column_table[x] >> 8)));
+        const __m128i weights = _mm_load_si128(reinterpret_cast<const __m128i*>(column_weights + 8 * x));
+        const __m128i products = _mm_mullo_epi16(_mm_unpacklo_epi8(taps, zero), weights);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 4 * x), _mm_add_epi16(products, _mm_srli_si128(products, 8)));
+    }
+}
+
+const uint16_t* blended_row(const uint32_t* source, int32_t source_row, int32_t keep) {
+    for (int32_t slot = 0; slot < 2; ++slot)
+        if (blended_source_row[slot] == source_row) return blended_rows[slot];
+    const int32_t slot = blended_source_row[0] == keep ? 1 : 0;
+    row_blend(source + source_row * W, blended_rows[slot]);
+    blended_source_row[slot] = source_row;
+    return blended_rows[slot];
+}
+
+} // namespace
+
+void zoom_fade_init() {
+    column_table = new int32_t[W];
+    row_table = new int32_t[H];
+    for (uint16_t*& row : blended_rows) row = static_cast<uint16_t*>(_mm_malloc(W * 4 * sizeof(uint16_t), 16));
+    column_weights = static_cast<uint16_t*>(_mm_malloc(W * 8 * sizeof(uint16_t), 16));
+}
+
+// The four-tap sum (P00(256-fx)(256-fy) + P10 fx(256-fy) + P01(256-fx)fy + P11 fx fy) >> 16 is done
+// as a horizontal blend of each source row, then a vertical one: the same integers in another order.
+// The vertical sum needs 32 bits: it is kept as the high and low 16-bit halves of each product.
+void zoom_fade_render(uint32_t* pixels, const uint32_t* source, float factor) {
+    const double f = factor;
+    for (int32_t y = 0; y < H; ++y) row_table[y] = coordinate((100.0 - 100.0 * f + f * y) * 256.0, H);
+    for (int32_t x = 0; x < W; ++x) {
+        const int32_t c = coordinate((160.0 - 160.0 * f + f * x) * 256.0, W);
+        column_table[x] = c;
+        for (int32_t k = 0; k < 4; ++k) {
+            column_weights[8 * x + k] = uint16_t(256 - (c & 255));
+            column_weights[8 * x + 4 + k] = uint16_t(c & 255);
+        }
+    }
+    blended_source_row[0] = blended_source_row[1] = -1;
+
+    const __m128i sign = _mm_set1_epi16(-0x8000), colour = _mm_set1_epi32(0x00FFFFFF);
+    for (int32_t y = 0; y < H; ++y) {
+        const int32_t b = row_table[y], r = b >> 8;
+        const uint16_t* top = blended_row(source, r, r + 1);
+        const uint16_t* bottom = blended_row(source, r + 1, r);
+        const __m128i gy = _mm_set1_epi16(int16_t(256 - (b & 255))), fy = _mm_set1_epi16(int16_t(b & 255));
+        uint32_t* out = pixels + y * W;
+        for (int32_t x = 0; x < W; x += 4) {
+            __m128i result[2];
+            for (int32_t half = 0; half < 2; ++half) {
+                const __m128i t = _mm_load_si128(reinterpret_cast<const __m128i*>(top + 4 * x + 8 * half));
+                const __m128i u = _mm_load_si128(reinterpret_cast<const __m128i*>(bottom + 4 * x + 8 * half));
+                const __m128i t_low = _mm_mullo_epi16(t, gy), t_high = _mm_mulhi_epu16(t, gy);
+                const __m128i u_low = _mm_mullo_epi16(u, fy), u_high = _mm_mulhi_epu16(u, fy);
+                const __m128i low = _mm_add_epi16(t_low, u_low);
+                // -1 where the low halves carried (an unsigned compare, made signed by flipping the top bit).
+                const __m128i carry = _mm_cmpgt_epi16(_mm_xor_si128(t_low, sign), _mm_xor_si128(low, sign));
+                result[half] = _mm_sub_epi16(_mm_add_epi16(t_high, u_high), carry);
+            }
+            const __m128i packed = _mm_packus_epi16(result[0], result[1]);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_and_si128(packed, colour));
+        }
+    }
+}

@@ -1,0 +1,141 @@
+// The zoom fade's taps and weights, and the heat overlay's picture choice and masked blend.
+#include "player/resources/texture.h"
+#include "player/runtime/display.h"
+#include "player/runtime/music.h"
+#include "player/runtime/random.h"
+#include "player/scenes/heat_overlay.h"
+#include "player/scenes/zoom_fade.h"
+#include "tests/scenes/scenes_2d_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+struct ZoomTest : ::testing::Test {
+    EffectRuntime runtime;
+    std::vector<uint32_t> source = std::vector<uint32_t>(64000);
+    void SetUp() override {
+        effect_runtime_start(&runtime);
+        zoom_fade_init();
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 320; ++x) source[y * 320 + x] = uint32_t(x) << 16 | uint32_t(y) << 8 | uint32_t(x ^ y);
+    }
+    uint32_t at(int x, int y) const { return runtime.frame[y * 320 + x]; }
+};
+
+TEST_F(ZoomTest, FactorZeroFillsWithTheCentrePixel) {
+    zoom_fade_render(runtime.frame.data(), source.data(), 0.0f);
+    for (uint32_t p : runtime.frame) ASSERT_EQ(p, source[100 * 320 + 160]);
+}
+
+TEST_F(ZoomTest, FactorOneHalfShowsTheMiddleOfThePicture) {
+    zoom_fade_render(runtime.frame.data(), source.data(), 0.5f);
+    EXPECT_EQ(at(0, 0), source[50 * 320 + 80]);
+    EXPECT_EQ(at(2, 2), source[51 * 320 + 81]);
+    // (1, 1) lies halfway between four source pixels: each channel is their mean, rounded down.
+    const uint32_t p00 = source[50 * 320 + 80], p11 = source[51 * 320 + 81];
+    const uint32_t p10 = source[50 * 320 + 81], p01 = source[51 * 320 + 80];
+    for (int shift : {0, 8, 16}) {
+        const uint32_t sum = (p00 >> shift & 255) + (p10 >> shift & 255) + (p01 >> shift & 255) + (p11 >> shift & 255);
+        EXPECT_EQ(at(1, 1) >> shift & 255, sum / 4) << shift;
+    }
+}
+
+TEST_F(ZoomTest, EveryPixelIsTheFourTapSumOfItsSourcePoint) {
+    for (uint32_t& p : source) p = p * 2654435761u | 0xFF000000u; // noisy colours, and a top byte to drop
+    for (float f : {0.99975f, 0.73f, 0.5f, 0.12345f, 0.00025f}) {
+        zoom_fade_render(runtime.frame.data(), source.data(), f);
+        for (int y = 0; y < 200; ++y) {
+            const int32_t b = int32_t((100.0 - 100.0 * f + double(f) * y) * 256.0);
+            for (int x = 0; x < 320; ++x) {
+                const int32_t c = int32_t((160.0 - 160.0 * f + double(f) * x) * 256.0);
+                const uint32_t fy = b & 255, fx = c & 255;
+                const uint32_t* q = &source[(b >> 8) * 320 + (c >> 8)];
+                uint32_t expected = 0;
+                for (int shift : {0, 8, 16}) {
+                    const uint32_t sum = (q[0] >> shift & 255) * (256 - fx) * (256 - fy) + (q[1] >> shift & 255) * fx * (256 - fy) +
+                                         (q[320] >> shift & 255) * (256 - fx) * fy + (q[321] >> shift & 255) * fx * fy;
+                    expected |= (sum >> 16) << shift;
+                }
+                ASSERT_EQ(at(x, y), expected) << "f " << f << " at " << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST_F(ZoomTest, AUniformPictureStaysThatColour) {
+    std::fill(source.begin(), source.end(), 0x00FF80FF);
+    for (float f : {0.99975f, 0.3f, 0.00025f}) {
+        zoom_fade_render(runtime.frame.data(), source.data(), f);
+        for (uint32_t p : runtime.frame) ASSERT_EQ(p, 0x00FF80FFu) << f;
+    }
+}
+
+TEST_F(ZoomTest, FactorsOutsideTheRangeKeepTheirTapsInsideThePicture) {
+    for (float f : {1.0f, 2.5f, -1.0f, -0.0001f, std::numeric_limits<float>::quiet_NaN(),
+                    std::numeric_limits<float>::infinity()})
+        zoom_fade_render(runtime.frame.data(), source.data(), f); // the sanitizers watch the reads
+    zoom_fade_render(runtime.frame.data(), source.data(), 3.0f);
+    EXPECT_EQ(at(0, 0), source[0]);
+}
+
+struct HeatTest : ::testing::Test {
+    TempDir folder;
+    EffectRuntime runtime;
+    const uint32_t* norm;
+    const uint32_t* norm2;
+    void SetUp() override {
+        picture_write("norm.jpg", 320, 200, [](int, int) { return 0x00204060u; });
+        picture_write("norm2.jpg", 320, 200, [](int, int) { return 0x00604020u; });
+        // The heat picture: black but for a white block in rows 0-63 of columns 256-319.
+        picture_write("heet.jpg", 320, 200, [](int x, int y) { return x >= 256 && y < 64 ? 0xFFFFFFu : 0u; });
+        effect_runtime_start(&runtime);
+        heat_overlay_init();
+        int32_t w, h;
+        norm = texture_load("norm.jpg", &w, &h);
+        norm2 = texture_load("norm2.jpg", &w, &h);
+    }
+};
+
+TEST_F(HeatTest, PictureTableFollowsTheRows) {
+    const uint32_t ones[] = {4, 9, 14, 17, 20, 25, 30, 31, 36, 41, 46, 51, 68};
+    const uint32_t zeros[] = {0, 3, 10, 13, 18, 19, 26, 29, 32, 35, 42, 45, 52, 63, 64};
+    for (uint32_t row : ones) EXPECT_EQ(heat_overlay_picture(row), 1) << row;
+    for (uint32_t row : zeros) EXPECT_EQ(heat_overlay_picture(row), 0) << row;
+}
+
+TEST_F(HeatTest, TheOverlayAddsOnlyWhereTheHeatPictureIsLit) {
+    random_reset();
+    for (uint32_t row : {3u, 4u}) {
+        music_row = row;
+        heat_overlay_render();
+        const uint32_t* picture = row == 4 ? norm2 : norm;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 256; ++x) ASSERT_EQ(fb[y * 320 + x], picture[y * 320 + x]) << x << "," << y;
+        for (int y = 64; y < 200; ++y)
+            for (int x = 256; x < 320; ++x) ASSERT_EQ(fb[y * 320 + x], picture[y * 320 + x]) << x << "," << y;
+        // White heat at any curve row from 100 up stays bright: the sum saturates in every channel
+        // that the picture already has above the darkening.
+        EXPECT_GT(fb[300] & 0xFF, picture[300] & 0xFF);
+        EXPECT_GT(fb[300] >> 16 & 0xFF, picture[300] >> 16 & 0xFF);
+    }
+}
+
+TEST_F(HeatTest, EachFrameDrawsOneRandomNumber) {
+    random_reset();
+    for (int i = 0; i < 5; ++i) heat_overlay_render();
+    const int32_t after_five = random_next();
+    random_reset();
+    for (int i = 0; i < 5; ++i) random_next();
+    EXPECT_EQ(random_next(), after_five);
+}
+
+TEST_F(HeatTest, PicturesOfTheWrongSizeAreAFatalError) {
+    picture_write("norm2.jpg", 300, 200, [](int, int) { return 0u; });
+    EXPECT_EQ(fatal_message([] { heat_overlay_init(); }), "norm2.jpg is 300x200, expected 320x200");
+}
+
+} // namespace
