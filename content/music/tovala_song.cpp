@@ -205,11 +205,19 @@ void release(Pattern& p, int32_t row, int32_t channel) {
 }
 
 // One note a word, starting on the row where the word appears; with `harmony`, the keys play
-// a chord tone under it.
+// a chord tone under it. A blank word fades the note out, unless it is to ring on.
 void sing(Pattern& p, std::span<const WordStart> words, std::span<const int32_t> melody, int32_t volume,
-          const RowChords* harmony) {
+          const RowChords* harmony, bool ring_on = false) {
     size_t next = 0;
-    for (const WordStart& word : words) {
+    for (size_t w = 0; w < words.size(); ++w) {
+        const WordStart& word = words[w];
+        // A held word gets a vibrato once it has sounded plain for three rows.
+        int32_t end = 64;
+        for (size_t later = w + 1; later < words.size() && end == 64; ++later)
+            if (!ring_on || !words[later].blank) end = words[later].row;
+        for (int32_t row = word.row + 3; !word.blank && row < end; ++row)
+            p.effect(row, CHANNEL_LEAD, 'H', 0x34);
+        if (word.blank && ring_on) continue;
         if (word.blank) {
             release(p, word.row, CHANNEL_LEAD);
             if (harmony) release(p, word.row, CHANNEL_KEYS);
@@ -367,7 +375,7 @@ void greeting(Pattern& p) {
                    INSTRUMENT_PAD_WARM, 30);
         p.note(CHORD_ROWS[i], CHANNEL_BASS, CHORDS[i].bass, INSTRUMENT_BASS, 46);
     }
-    sing(p, GREETING, MELODY_GREETING, 50, &rows);
+    sing(p, GREETING, MELODY_GREETING, 50, &rows, true);
     crash(p, 0, 50);
     for (int32_t row : {0, 4, 8}) p.note(row, CHANNEL_DRUM, DRUM_PITCH, INSTRUMENT_KICK, 52);
     for (int32_t row : {10, 11, 12, 13})

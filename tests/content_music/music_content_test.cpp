@@ -333,6 +333,7 @@ TEST(TovalaHeard, TheShowEndsAtAboutTwoMinutes) {
     EXPECT_GE(end, 110.0);
     EXPECT_LE(end, 130.0);
     double intro = h.first_seen.at(position(1, 0));
+    std::printf("order 1 row 0 at %.2f s, order 16 row 30 at %.2f s\n", intro, end);
     EXPECT_GT(intro, 5.0);
     EXPECT_LT(intro, 10.0);
 }
