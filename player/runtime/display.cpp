@@ -3,6 +3,7 @@
 
 #include "platform/display_device.h"
 #include "platform/system.h"
+#include "player/runtime/capture.h"
 #include "player/runtime/music.h"
 #include "player/runtime/screenshot.h"
 #include "player/runtime/startup.h"
@@ -286,6 +287,7 @@ void present_frame(const uint32_t* pixels) {
         if (full_screen && flip_chain) surface_flip(primary);
     }
     frames_presented++;
+    capture_frame(pixels);
     music_poll_position();
     if (poll_messages()) quit();
 }

@@ -2,6 +2,7 @@
 #include "player/runtime/startup.h"
 
 #include "platform/system.h"
+#include "player/runtime/capture.h"
 #include "player/engine3d/engine_tables.h"
 #include "player/runtime/display.h"
 #include "player/runtime/music.h"
@@ -85,6 +86,7 @@ void shutdown() {
     if (!music_released) {
         music_released = true;
         music_fade_out();
+        capture_finish();
     }
     if (!framebuffer_released) {
         framebuffer_released = true;

@@ -4,6 +4,9 @@
 #include "player/runtime/display.h"
 #include "player/runtime/music.h"
 
+#include <algorithm>
+#include <chrono>
+
 uint32_t frames_presented;
 
 bool stretch_end_met(const Stretch& stretch, uint32_t order, uint32_t row) {
@@ -18,12 +21,19 @@ bool stretch_end_met(const Stretch& stretch, uint32_t order, uint32_t row) {
     return true;
 }
 
-void run_stretch(const Stretch& stretch) {
+void run_stretch(const Stretch& stretch, StretchTiming* timing) {
     if (stretch.begin) stretch.begin();
     for (;;) {
+        const auto start = std::chrono::steady_clock::now();
         for (auto* draw : stretch.draw)
             if (draw) draw(fb);
         present_frame(fb);
+        if (timing) {
+            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            timing->frames++;
+            timing->total_ms += ms;
+            timing->worst_ms = std::max(timing->worst_ms, ms);
+        }
         // A song that has ended never reaches another position: every stretch then ends.
         if (stretch_end_met(stretch, music_order, music_row) || music_finished()) break;
     }

@@ -22,8 +22,15 @@ struct Stretch {
 // Whether the stretch's end test is met at the given music position.
 bool stretch_end_met(const Stretch& stretch, uint32_t order, uint32_t row);
 
+// The frames of one stretch and how long they took (draw and present), in milliseconds.
+struct StretchTiming {
+    uint32_t frames;
+    double total_ms, worst_ms;
+};
+
 // Plays the stretch: begin, then draw, present and test until the test is met, then end.
-void run_stretch(const Stretch& stretch);
+// With timing, every frame is timed into it.
+void run_stretch(const Stretch& stretch, StretchTiming* timing = nullptr);
 
 // Frames presented since the start (counted by present_frame).
 extern uint32_t frames_presented;

@@ -1,8 +1,153 @@
-// The show's set-up and its stretches.
+// The show: the set-up, the fourteen stretches and what each draws, and the trace and timings of a run.
 #include "player/runtime/timeline.h"
 
 #include "player/resources/pak.h"
+#include "player/resources/texture.h"
+#include "player/runtime/capture.h"
+#include "player/runtime/display.h"
+#include "player/runtime/music.h"
+#include "player/runtime/stretch.h"
+#include "player/scenes/caption.h"
+#include "player/scenes/heat_overlay.h"
+#include "player/scenes/marble_scene.h"
+#include "player/scenes/plane_scene.h"
+#include "player/scenes/pulse_scene.h"
+#include "player/scenes/warp_scene.h"
+#include "player/scenes/zoom_fade.h"
 
-void timeline_setup() { pak_open("part2.dat"); }
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <vector>
 
-void timeline_play() {}
+namespace {
+
+const uint32_t* intro_picture;
+const uint32_t* greeting_picture;
+int32_t t0;
+float z, z_last;
+bool zoom_cycle_over;
+
+float zoom_factor() { return timeline_zoom_factor(show_clock(), t0); }
+
+void t0_store() { t0 = show_clock(); }
+
+void zoom_draw(uint32_t* pixels) {
+    z = zoom_factor();
+    z_last = z;
+    zoom_fade_render(pixels, intro_picture, z);
+}
+
+// Finishes the running zoom cycle: draws while z keeps falling below the last factor of the
+// previous stretch; the frame where it jumps back up is shown unchanged and ends the stretch.
+void zoom_finish_draw(uint32_t* pixels) {
+    z = zoom_factor();
+    zoom_cycle_over = z > z_last;
+    if (!zoom_cycle_over) zoom_fade_render(pixels, intro_picture, z);
+}
+
+bool zoom_finished() { return zoom_cycle_over; }
+
+void intro_copy(uint32_t* pixels) { std::memcpy(pixels, intro_picture, 64000 * sizeof(uint32_t)); }
+void greeting_copy(uint32_t* pixels) { std::memcpy(pixels, greeting_picture, 64000 * sizeof(uint32_t)); }
+void heat_draw(uint32_t*) { heat_overlay_render(); }
+void plane_start() { plane_scene_start_time = show_clock(); }
+
+const Stretch stretches[] = {
+    {{nullptr, nullptr}, EndTest::position, 1, 0, nullptr, nullptr, t0_store},
+    {{zoom_draw, nullptr}, EndTest::order, 2, 0, nullptr, nullptr, nullptr},
+    {{zoom_draw, nullptr}, EndTest::row, 43, 0, nullptr, nullptr, nullptr},
+    {{zoom_finish_draw, nullptr}, EndTest::custom, 0, 0, zoom_finished, nullptr, nullptr},
+    {{intro_copy, nullptr}, EndTest::order, 3, 0, nullptr, nullptr, nullptr},
+    {{warp_scene_render, lyric_caption_draw_first}, EndTest::order, 5, 0, nullptr, nullptr, nullptr},
+    {{warp_scene_render, lyric_caption_draw_second}, EndTest::order, 6, 0, nullptr, nullptr, nullptr},
+    {{heat_draw, nullptr}, EndTest::order, 8, 0, nullptr, nullptr, nullptr},
+    {{pulse_scene_render_a, nullptr}, EndTest::order, 10, 0, nullptr, nullptr, nullptr},
+    {{pulse_scene_render_b, nullptr}, EndTest::order, 11, 0, nullptr, nullptr, nullptr},
+    {{plane_scene_render, nullptr}, EndTest::order, 13, 0, nullptr, plane_start, nullptr},
+    {{marble_scene_render_a, lyric_caption_draw_first}, EndTest::order, 15, 0, nullptr, nullptr, nullptr},
+    {{marble_scene_render_b, lyric_caption_draw_second}, EndTest::order, 16, 0, nullptr, nullptr, nullptr},
+    {{greeting_copy, greeting_caption_draw}, EndTest::row, 30, 0, nullptr, nullptr, nullptr},
+};
+constexpr int32_t STRETCH_COUNT = int32_t(sizeof stretches / sizeof stretches[0]);
+
+void trace_line(const char* what, int32_t stretch) {
+    if (stretch >= 0) std::printf("%s %d ", what, stretch);
+    else std::printf("%s ", what);
+    std::printf("frame %u clock %d order %u row %u\n", frames_presented, show_clock(), music_order, music_row);
+}
+
+// The timings of every stretch, then a plain copy of the frame timed as often as the show drew.
+void benchmark_print(const StretchTiming* timings) {
+    uint32_t total_frames = 0;
+    double total_ms = 0;
+    for (int32_t i = 0; i < STRETCH_COUNT; ++i) {
+        total_frames += timings[i].frames;
+        total_ms += timings[i].total_ms;
+    }
+    std::vector<uint32_t> copy(64000);
+    StretchTiming plain = {};
+    for (uint32_t i = 0; i < std::max(total_frames, 1u); ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        std::memcpy(copy.data(), fb, 64000 * sizeof(uint32_t));
+        copy[i % 64000] ^= 1; // keeps the copy from being optimised away
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        plain.frames++;
+        plain.total_ms += ms;
+        plain.worst_ms = std::max(plain.worst_ms, ms);
+    }
+    const double copy_mean = plain.total_ms / plain.frames;
+    std::printf("stretch  frames   mean ms  worst ms        fps  x copy\n");
+    for (int32_t i = 0; i < STRETCH_COUNT; ++i) {
+        const StretchTiming& t = timings[i];
+        const double mean = t.frames ? t.total_ms / t.frames : 0.0;
+        std::printf("%7d %7u %9.4f %9.4f %10.0f %7.1f\n", i, t.frames, mean, t.worst_ms, mean > 0 ? 1000.0 / mean : 0.0,
+                    mean / copy_mean);
+    }
+    const double show_mean = total_frames ? total_ms / total_frames : 0.0;
+    std::printf("   show %7u %9.4f %9s %10.0f %7.1f\n", total_frames, show_mean, "", show_mean > 0 ? 1000.0 / show_mean : 0.0,
+                show_mean / copy_mean);
+    std::printf("   copy %7u %9.4f %9.4f %10.0f %7.1f\n", plain.frames, copy_mean, plain.worst_ms, 1000.0 / copy_mean, 1.0);
+}
+
+} // namespace
+
+// z falls from 0.99975 to 0 in steps of 0.00025 over each second (4000 counts) after t0.
+float timeline_zoom_factor(int32_t clock, int32_t start) {
+    int32_t cycle = int32_t(uint32_t(clock) - uint32_t(start)) % 4000;
+    if (cycle < 0) cycle += 4000;
+    return float((3999 - cycle) * 0.00025);
+}
+
+const Stretch& timeline_stretch(int32_t index) { return stretches[index]; }
+
+int32_t timeline_stretch_count() { return STRETCH_COUNT; }
+
+void timeline_setup() {
+    pak_open("part2.dat");
+    intro_picture = texture_load_sized("intro.jpg", 320, 200);
+    greeting_picture = texture_load_sized("reri.jpg", 320, 200);
+    music_load("tovala.s3m");
+    zoom_fade_init();
+    warp_scene_init();
+    lyric_caption_init();
+    heat_overlay_init();
+    pulse_scene_init();
+    plane_scene_init();
+    marble_scene_init();
+    greeting_caption_init();
+    music_play();
+    std::memcpy(fb, intro_picture, 64000 * sizeof(uint32_t));
+}
+
+void timeline_play() {
+    StretchTiming timings[STRETCH_COUNT] = {};
+    const bool timed = show_run().benchmark;
+    for (int32_t i = 0; i < STRETCH_COUNT; ++i) {
+        if (show_run().trace) trace_line("stretch", i);
+        run_stretch(stretches[i], timed ? &timings[i] : nullptr);
+    }
+    if (show_run().trace) trace_line("end", -1);
+    if (timed) benchmark_print(timings);
+}

@@ -1,0 +1,149 @@
+// Virtual time and capture: frames to a video through ffmpeg or to PNG files, the music to show.wav.
+#include "player/runtime/capture.h"
+
+#include "platform/clock.h"
+#include "platform/music_device.h"
+#include "player/runtime/display.h"
+#include "player/runtime/music.h"
+#include "player/runtime/startup.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+ShowRun run = {false, 60, nullptr, 1, false, false};
+uint64_t frame_index;
+uint64_t frames_written;
+std::FILE* video; // the pipe into ffmpeg, or nullptr when frames go to PNG files
+std::vector<uint8_t> png_rows;
+std::vector<uint8_t> png_packed;
+bool finished;
+
+std::string capture_path(const char* name) { return std::string(run.capture_dir) + "/" + name; }
+
+bool ffmpeg_available() { return std::system("command -v ffmpeg >/dev/null 2>&1") == 0; }
+
+void put_be32(std::vector<uint8_t>* out, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out->push_back(uint8_t(v >> shift));
+}
+
+void png_chunk(std::FILE* file, const char* type, const uint8_t* data, uint32_t size) {
+    std::vector<uint8_t> head;
+    put_be32(&head, size);
+    head.insert(head.end(), type, type + 4);
+    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
+    if (size > 0) crc = crc32(crc, data, size); // a null buffer would restart the sum instead
+    std::vector<uint8_t> tail;
+    put_be32(&tail, uint32_t(crc));
+    std::fwrite(head.data(), 1, head.size(), file);
+    if (size > 0) std::fwrite(data, 1, size, file);
+    std::fwrite(tail.data(), 1, tail.size(), file);
+}
+
+// A 320x200 RGB PNG: each row a filter byte 0 and the pixels as red, green, blue.
+void png_write(const char* path, const uint32_t* pixels) {
+    const int32_t w = fb_width, h = fb_height;
+    png_rows.resize(size_t(h) * (1 + 3 * size_t(w)));
+    for (int32_t y = 0; y < h; ++y) {
+        uint8_t* row = &png_rows[size_t(y) * (1 + 3 * size_t(w))];
+        row[0] = 0;
+        for (int32_t x = 0; x < w; ++x) {
+            const uint32_t p = pixels[y * w + x];
+            row[1 + 3 * x] = uint8_t(p >> 16);
+            row[2 + 3 * x] = uint8_t(p >> 8);
+            row[3 + 3 * x] = uint8_t(p);
+        }
+    }
+    uLongf packed_size = compressBound(uLong(png_rows.size()));
+    png_packed.resize(packed_size);
+    compress2(png_packed.data(), &packed_size, png_rows.data(), uLong(png_rows.size()), 6);
+    std::FILE* file = std::fopen(path, "wb");
+    if (!file) fatal_error("cannot write %s", path);
+    static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::fwrite(signature, 1, 8, file);
+    std::vector<uint8_t> header;
+    put_be32(&header, uint32_t(w));
+    put_be32(&header, uint32_t(h));
+    header.insert(header.end(), {8, 2, 0, 0, 0}); // 8 bits, RGB, deflate, no filter choice, no interlace
+    png_chunk(file, "IHDR", header.data(), uint32_t(header.size()));
+    png_chunk(file, "IDAT", png_packed.data(), uint32_t(packed_size));
+    png_chunk(file, "IEND", nullptr, 0);
+    std::fclose(file);
+}
+
+void progress_print() {
+    // The show ends at order 16 row 30: the bar fills toward that position.
+    const double done = (double(music_order) * 64.0 + double(music_row)) / (16.0 * 64.0 + 30.0);
+    const int32_t filled = int32_t(std::min(1.0, done) * 30.0);
+    std::fprintf(stderr, "\r[%.*s%.*s] order %2u row %2u  frames %llu", filled, "##############################",
+                 30 - filled, "..............................", music_order, music_row,
+                 static_cast<unsigned long long>(frames_written));
+    std::fflush(stderr);
+}
+
+} // namespace
+
+void show_run_start(const ShowRun& settings) {
+    run = settings;
+    if (run.fps <= 0) run.fps = 60;
+    if (run.capture_every <= 0) run.capture_every = 1;
+    if (!run.virtual_time) return;
+    clock_use_virtual(true);
+    if (!run.capture_dir) return;
+    mkdir(run.capture_dir, 0777);
+    struct stat info;
+    if (stat(run.capture_dir, &info) != 0 || !S_ISDIR(info.st_mode))
+        fatal_error("cannot write the capture folder %s", run.capture_dir);
+    if (ffmpeg_available()) {
+        // Four times the size, each pixel a sharp block; shown with the aspect of a 4:3 screen.
+        const std::string command = "ffmpeg -loglevel error -y -f rawvideo -pixel_format bgr0 -video_size 320x200 "
+                                    "-framerate " + std::to_string(run.fps / run.capture_every) +
+                                    " -i - -vf scale=1280:800:flags=neighbor -aspect 4:3 -c:v libx264 -threads 1 "
+                                    "-pix_fmt yuv420p -crf 14 -fflags +bitexact -flags:v +bitexact -map_metadata -1 '" +
+                                    capture_path("video.mp4") + "'";
+        video = popen(command.c_str(), "w");
+    }
+}
+
+const ShowRun& show_run() { return run; }
+
+void capture_frame(const uint32_t* pixels) {
+    if (!run.virtual_time || finished) return;
+    const uint64_t before = frame_index * 1000000 / uint64_t(run.fps);
+    frame_index++;
+    clock_advance(frame_index * 1000000 / uint64_t(run.fps) - before);
+    if (!run.capture_dir || !pixels || (frame_index - 1) % uint64_t(run.capture_every) != 0) return;
+    if (video) {
+        std::fwrite(pixels, sizeof(uint32_t), size_t(fb_width) * size_t(fb_height), video);
+    } else {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame-%06llu.png", static_cast<unsigned long long>(frames_written));
+        png_write(capture_path(name).c_str(), pixels);
+    }
+    frames_written++;
+    if (frames_written % 30 == 1) progress_print();
+}
+
+void capture_finish() {
+    if (!run.virtual_time || !run.capture_dir || finished) return;
+    finished = true;
+    progress_print();
+    std::fputc('\n', stderr);
+    const std::string wav = capture_path("show.wav");
+    if (!music_device_write_wav(wav.c_str())) std::fprintf(stderr, "cannot write %s\n", wav.c_str());
+    if (!video) return;
+    pclose(video);
+    video = nullptr;
+    // The music joins the pictures in one file.
+    const std::string command = "ffmpeg -loglevel error -y -i '" + capture_path("video.mp4") + "' -i '" + wav +
+                                "' -c:v copy -c:a aac -b:a 192k -fflags +bitexact -map_metadata -1 '" +
+                                capture_path("show.mp4") + "'";
+    if (std::system(command.c_str()) == 0) std::remove(capture_path("video.mp4").c_str());
+}

@@ -1,0 +1,25 @@
+// How the show runs: in real time, or on a virtual clock that every present moves by one frame,
+// optionally writing the frames and the music as heard to a folder.
+#pragma once
+
+#include <cstdint>
+
+struct ShowRun {
+    bool virtual_time;       // the clock moves by 1/fps a present, never by itself
+    int32_t fps;             // frames per second of virtual time
+    const char* capture_dir; // where frames and show.wav go; nullptr for none
+    int32_t capture_every;   // keep one frame in this many
+    bool trace;              // a line on stdout as each stretch begins
+    bool benchmark;          // time every stretch
+};
+
+// Switches the clocks to virtual time when asked, and opens the capture folder (a fatal error
+// when it cannot be written).
+void show_run_start(const ShowRun& run);
+const ShowRun& show_run();
+
+// Called by every present: moves virtual time on by one frame and writes the frame when capturing.
+void capture_frame(const uint32_t* pixels);
+
+// Ends the capture: closes the video and writes show.wav (the music as heard, fade-out included).
+void capture_finish();
