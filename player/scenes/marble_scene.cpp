@@ -90,12 +90,12 @@ void streak_row(uint32_t* pixels, int32_t y, int32_t from, int32_t to, int32_t s
         const __m128i high = _mm_madd_epi16(_mm_srli_epi16(sums, 8), down);
         const __m128i low = _mm_madd_epi16(_mm_and_si128(sums, low_bytes), down);
         const __m128i sample = _mm_srli_epi32(_mm_add_epi32(high, _mm_srli_epi32(low, 8)), 8);
-        const __m128i old =
-            _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int32_t(out[x])), zero), zero);
+        // The mix with the old value fits 16-bit lanes: at most 255 + 15 * 255.
+        const __m128i sample16 = _mm_packs_epi32(sample, sample);
+        const __m128i old = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int32_t(out[x])), zero);
         const __m128i mixed =
-            _mm_srli_epi32(_mm_add_epi32(old, _mm_sub_epi32(_mm_slli_epi32(sample, 4), sample)), 4);
-        const __m128i packed = _mm_packs_epi32(mixed, mixed);
-        out[x] = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(packed, packed))) & 0xFFFFFF;
+            _mm_srli_epi16(_mm_add_epi16(old, _mm_sub_epi16(_mm_slli_epi16(sample16, 4), sample16)), 4);
+        out[x] = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(mixed, mixed))) & 0xFFFFFF;
     }
 }
 
