@@ -160,31 +160,35 @@ static Canvas draw_desert(bool hot) {
     return c;
 }
 
-// Flames rising over the right-hand 120 columns; black everywhere else. Every 8 x 8 block with
-// no flame in it is stored as pure black, which decodes to exactly 0 and masks the overlay off.
+// Flames rising over the right-hand 120 columns; black everywhere else. The overlay shows only
+// where a pixel is not exactly 0, and its flicker lifts every shown pixel toward white, so the
+// picture is made of whole 8 x 8 blocks: blocks the flames reach are kept, with a floor of dark
+// embers so none of their pixels decodes to 0, and the other blocks are pure black, which decodes
+// to exactly 0.
 static Canvas draw_flames() {
     static const RampStop fire[] = {{0.0f, {0, 0, 0}},          {0.22f, {0.3f, 0.02f, 0.0f}},
                                     {0.45f, {0.85f, 0.2f, 0.02f}}, {0.68f, {1.0f, 0.6f, 0.1f}},
                                     {0.88f, {1.0f, 0.92f, 0.55f}}, {1.0f, {1, 1, 1}}};
-    Canvas heat = canvas_make(320, 200);
-    canvas_fill(heat, 2, [&](float x, float y) {
+    const float embers = 0.05f; // dark red: never decodes to 0
+    Canvas flame = canvas_make(320, 200); // the flame's strength in r
+    canvas_fill(flame, 2, [&](float x, float y) {
         if (x < 200) return Rgb{0, 0, 0};
         const float rise = (200 - y) / 200; // 0 at the bottom, 1 at the top
         const float tongues = 0.45f + 0.3f * noise_fbm(x / 16, 1.5f, 3, 0, 0, 41);
         const float turbulence = noise_fbm(x / 9, y / 20, 5, 0, 0, 42) + 0.6f * (noise_ridged(x / 14, y / 34, 4, 0, 0, 43) - 0.4f);
         const float edge = smoothstep(200, 250, x); // the flames grow in from the left edge of their strip
-        const float flame = (1.0f - rise / tongues + 0.5f * turbulence) * edge - 0.6f * (1 - edge);
-        return ramp_colour(fire, 6, clamp01(flame));
+        const float strength = (1.0f - rise / tongues + 0.5f * turbulence) * edge - 0.6f * (1 - edge);
+        return Rgb{clamp01(strength), 0, 0};
     });
-    for (int32_t by = 0; by < 200; by += 8)
-        for (int32_t bx = 0; bx < 320; bx += 8) {
-            float brightest = 0;
-            for (int32_t y = by; y < by + 8; ++y)
-                for (int32_t x = bx; x < bx + 8; ++x) brightest = std::fmax(brightest, canvas_at(heat, x, y).r);
-            if (brightest > 0.12f) continue;
-            for (int32_t y = by; y < by + 8; ++y)
-                for (int32_t x = bx; x < bx + 8; ++x) canvas_at(heat, x, y) = Rgb{0, 0, 0};
-        }
+    bool lit[25][40] = {};
+    for (int32_t by = 0; by < 25; ++by)
+        for (int32_t bx = 0; bx < 40; ++bx)
+            for (int32_t y = by * 8; y < by * 8 + 8; ++y)
+                for (int32_t x = bx * 8; x < bx * 8 + 8; ++x) lit[by][bx] = lit[by][bx] || canvas_at(flame, x, y).r > 0.2f;
+    Canvas heat = canvas_make(320, 200);
+    for (int32_t y = 0; y < 200; ++y)
+        for (int32_t x = 200; x < 320; ++x)
+            if (lit[y / 8][x / 8]) canvas_at(heat, x, y) = ramp_colour(fire, 6, std::fmax(canvas_at(flame, x, y).r, embers));
     return heat;
 }
 
