@@ -143,10 +143,15 @@ Model3dsMesh stage_mesh() {
                     b.quad({x0, y0, floor_z}, {x1, y0, floor_z}, {x1, y1, floor_z}, {x0, y1, floor_z}, i / 4.0f, j / 4.0f,
                            (i + 1) / 4.0f, (j + 1) / 4.0f, {0, 0, 1});
                 }
-    for (float z = floor_z; z < 720; z += tile)
+    // The wall's tiles are cut into four columns that meet the floor's pieces corner to corner:
+    // an edge ending in the middle of another would leave cracks between the triangles.
+    for (float z = floor_z; z < 900; z += tile)
         for (float x = -1000; x < 1000; x += tile)
-            b.quad({x, wall_y, z + tile}, {x + tile, wall_y, z + tile}, {x + tile, wall_y, z}, {x, wall_y, z}, 0, 0, 1, 1,
-                   {0, -1, 0});
+            for (int32_t i = 0; i < 4; ++i) {
+                const float x0 = x + tile * i / 4, x1 = x + tile * (i + 1) / 4;
+                b.quad({x0, wall_y, z + tile}, {x1, wall_y, z + tile}, {x1, wall_y, z}, {x0, wall_y, z}, i / 4.0f, 0,
+                       (i + 1) / 4.0f, 1, {0, -1, 0});
+            }
     b.mesh.name = "stage";
     b.mesh.material = "mooier";
     return b.mesh;
