@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -39,6 +40,18 @@ static void BM_FrameCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameCopy);
 
+// Seconds a plain copy of the frame takes, averaged over a batch run right before the caller's
+// own timing, so that the two figures come from the same moment of the machine.
+static double frame_copy_seconds() {
+    const int copies = 2000;
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < copies; i++) {
+        memcpy(frame.data(), source.data(), frame.size() * sizeof(uint32_t));
+        benchmark::ClobberMemory();
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / copies;
+}
+
 // A sphere of n rings turning in front of the default camera, drawn in the given mode.
 static void BM_SphereFrame(benchmark::State& state) {
     screen_prepare();
@@ -47,13 +60,18 @@ static void BM_SphereFrame(benchmark::State& state) {
     MeshObject* sphere = scene_add_sphere(&scene, static_cast<int32_t>(state.range(0)), 150.0f,
                                           static_cast<int32_t>(state.range(1)), texture.data());
     float angle = 0;
+    double copy = frame_copy_seconds();
+    auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         object_set_rotation(sphere, angle, angle * 0.7f, 0);
-        angle += 1.0f;
+        angle = angle >= 359.0f ? 0.0f : angle + 1.0f;
         scene_render(&scene, frame.data());
         benchmark::ClobberMemory();
     }
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.SetItemsProcessed(state.iterations());
+    // How many frame copies one rendered frame costs.
+    state.counters["copies"] = seconds / static_cast<double>(state.iterations()) / copy;
     state.counters["faces"] = sphere->face_count;
     state.counters["drawn"] = scene.render_count;
     scene_release(&scene);

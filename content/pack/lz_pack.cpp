@@ -24,7 +24,7 @@ struct Match {
 constexpr uint32_t MAX_MATCH = 1u << 16;
 // A match at least this long is taken whole without weighing the positions inside it.
 constexpr uint32_t NICE_MATCH = 256;
-constexpr uint32_t HASH_BITS = 16;
+constexpr uint32_t HASH_BITS = 20;
 
 struct MatchFinder {
     const uint8_t* data;
@@ -83,10 +83,10 @@ void finder_insert(MatchFinder* finder, size_t i) {
 }
 
 // Matches at i with rising lengths, each with the nearest offset that reaches its length.
-void finder_find(MatchFinder* finder, size_t i, std::vector<Match>* matches) {
+void finder_find(MatchFinder* finder, size_t i, size_t end, std::vector<Match>* matches) {
     matches->clear();
     const uint8_t* data = finder->data;
-    uint32_t limit = uint32_t(std::min<size_t>(MAX_MATCH, finder->size - i));
+    uint32_t limit = uint32_t(std::min<size_t>(MAX_MATCH, end - i));
     if (limit < 2) return;
     uint32_t best = 1;
     int32_t j = finder->pairs[pair_key(data + i)];
@@ -122,7 +122,7 @@ std::vector<Token> parse_greedy(const uint8_t* data, size_t size) {
     uint32_t last_offset = 0;
     size_t i = 0;
     while (i < size) {
-        finder_find(&finder, i, &matches);
+        finder_find(&finder, i, size, &matches);
         uint32_t limit = uint32_t(std::min<size_t>(MAX_MATCH, size - i));
         uint32_t repeat =
             last_offset && last_offset <= i ? common_length(data + i - last_offset, data + i, limit) : 0;
@@ -173,27 +173,31 @@ void arrival_offer(Arrival* slots, uint32_t cost, uint32_t last_offset, Token to
         slots[worst] = {cost, last_offset, token, uint8_t(from)};
 }
 
-std::vector<Token> parse_optimal(const uint8_t* data, size_t size) {
-    MatchFinder finder;
-    finder_init(&finder, data, size, 256);
-    std::vector<Arrival> arrivals((size + 1) * ARRIVALS, Arrival{UINT32_MAX, 0, {TOKEN_LITERAL, 0, 1}, 0});
+// Parses data[begin, end) on from the last offset the block before left; matches may reach back to
+// the start of the data but end within the block.
+void parse_block(MatchFinder* finder, size_t begin, size_t end, uint32_t last_offset_in,
+                 std::vector<Token>* out) {
+    const uint8_t* data = finder->data;
+    const size_t count = end - begin;
+    std::vector<Arrival> arrivals((count + 1) * ARRIVALS, Arrival{UINT32_MAX, 0, {TOKEN_LITERAL, 0, 1}, 0});
     std::vector<Match> matches;
     arrivals[0].cost = 0;
+    arrivals[0].last_offset = last_offset_in;
 
     auto offer = [&](size_t to, uint32_t cost, uint32_t last_offset, Token token, int from) {
-        arrival_offer(&arrivals[to * ARRIVALS], cost, last_offset, token, from);
+        arrival_offer(&arrivals[(to - begin) * ARRIVALS], cost, last_offset, token, from);
     };
 
-    size_t skip_to = 0;
-    for (size_t i = 0; i < size; ++i) {
+    size_t skip_to = begin;
+    for (size_t i = begin; i < end; ++i) {
         if (i < skip_to) {
-            finder_insert(&finder, i);
+            finder_insert(finder, i);
             continue;
         }
-        finder_find(&finder, i, &matches);
-        finder_insert(&finder, i);
-        const Arrival* here = &arrivals[i * ARRIVALS];
-        const uint32_t limit = uint32_t(std::min<size_t>(MAX_MATCH, size - i));
+        finder_find(finder, i, end, &matches);
+        finder_insert(finder, i);
+        const Arrival* here = &arrivals[(i - begin) * ARRIVALS];
+        const uint32_t limit = uint32_t(std::min<size_t>(MAX_MATCH, end - i));
         int best = -1;
         for (int k = 0; k < ARRIVALS; ++k)
             if (here[k].cost != UINT32_MAX && (best < 0 || here[k].cost < here[best].cost)) best = k;
@@ -249,16 +253,33 @@ std::vector<Token> parse_optimal(const uint8_t* data, size_t size) {
 
     // Back from the cheapest arrival at the end.
     std::vector<Token> tokens;
+    const Arrival* last = &arrivals[count * ARRIVALS];
     int k = 0;
     for (int j = 1; j < ARRIVALS; ++j)
-        if (arrivals[size * ARRIVALS + j].cost < arrivals[size * ARRIVALS + k].cost) k = j;
-    for (size_t at = size; at > 0;) {
+        if (last[j].cost < last[k].cost) k = j;
+    for (size_t at = count; at > 0;) {
         const Arrival& a = arrivals[at * ARRIVALS + k];
         tokens.push_back(a.token);
         at -= a.token.length;
         k = a.from;
     }
-    std::reverse(tokens.begin(), tokens.end());
+    out->insert(out->end(), tokens.rbegin(), tokens.rend());
+}
+
+// Blocks bound the memory of the arrivals; the match finder sees all the data before each block.
+constexpr size_t PARSE_BLOCK = 1 << 18;
+
+std::vector<Token> parse_optimal(const uint8_t* data, size_t size) {
+    MatchFinder finder;
+    finder_init(&finder, data, size, 256);
+    std::vector<Token> tokens;
+    uint32_t last_offset = 0;
+    for (size_t begin = 0; begin < size; begin += PARSE_BLOCK) {
+        size_t first = tokens.size();
+        parse_block(&finder, begin, std::min(size, begin + PARSE_BLOCK), last_offset, &tokens);
+        for (size_t t = first; t < tokens.size(); ++t)
+            if (tokens[t].kind == TOKEN_MATCH) last_offset = tokens[t].offset;
+    }
     return tokens;
 }
 

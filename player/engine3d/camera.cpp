@@ -10,15 +10,6 @@ static float focal_y = 213.33334f;
 static int32_t centre_x = 160;
 static int32_t centre_y = 100;
 
-int32_t float_to_int(float value) {
-    // Far beyond the screen the exact value no longer matters, but a conversion out of range is
-    // undefined, and sums of such values must not overflow either. NaN counts as 0.
-    if (!(value == value)) return 0;
-    if (value >= FLOAT_TO_INT_LIMIT) return FLOAT_TO_INT_LIMIT;
-    if (value <= -FLOAT_TO_INT_LIMIT) return -FLOAT_TO_INT_LIMIT;
-    return static_cast<int32_t>(value);
-}
-
 static void multiply(const float* a, const float* b, float* out) {
     for (int i = 0; i < 3; i++)
         for (int j = 0; j < 3; j++)

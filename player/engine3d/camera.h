@@ -32,6 +32,13 @@ void object_transform(MeshObject* mesh, const Camera* camera);
 // rotated_normals, which object_transform rebuilds).
 void object_compute_normals(MeshObject* mesh);
 
-// A float truncated toward zero into int32, clamped to +-FLOAT_TO_INT_LIMIT; NaN gives 0.
+// A float truncated toward zero into int32, clamped to +-FLOAT_TO_INT_LIMIT; NaN gives 0. Far
+// beyond the screen the exact value no longer matters, but a conversion out of range is
+// undefined, and sums of such values must not overflow either.
 inline constexpr int32_t FLOAT_TO_INT_LIMIT = 1 << 30;
-int32_t float_to_int(float value);
+inline int32_t float_to_int(float value) {
+    if (!(value == value)) return 0;
+    if (value >= FLOAT_TO_INT_LIMIT) return FLOAT_TO_INT_LIMIT;
+    if (value <= -FLOAT_TO_INT_LIMIT) return -FLOAT_TO_INT_LIMIT;
+    return static_cast<int32_t>(value);
+}

@@ -6,6 +6,7 @@
 #include "player/runtime/display.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -89,8 +90,14 @@ static void edge_walk(EdgeRow* table, const Corner& from, const Corner& to, int3
         edge_rows<N, int64_t>(table, first, last, x, step_x, value, step);
 }
 
-static int32_t wrapped_difference(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+// The per-pixel step of an attribute: its 16.16 difference across the middle row (wrapping as
+// 32-bit values do) over the row's width, truncated toward zero. A 32-bit division when the width
+// fits, which is always on the screen; the 64-bit one is several times slower.
+static int32_t span_step(int32_t high, int32_t low, int64_t width) {
+    int32_t difference = static_cast<int32_t>(static_cast<uint32_t>(high) - static_cast<uint32_t>(low));
+    if (width == -1) return static_cast<int32_t>(0u - static_cast<uint32_t>(difference));
+    if (width >= INT32_MIN && width <= INT32_MAX) return difference / static_cast<int32_t>(width);
+    return static_cast<int32_t>(difference / width);
 }
 
 // Sorts the corners, fills both edge tables and the per-pixel steps, and gives the rows to draw.
@@ -122,10 +129,7 @@ static bool triangle_prepare(Corner a, Corner b, Corner c, int32_t* first_row, i
         // The middle vertex on the long edge leaves no width to divide by: the triangle has no
         // area there, and steps of 0 serve.
         span_steps[k] =
-            width == 0
-                ? 0
-                : static_cast<int32_t>(
-                      wrapped_difference(short_middle.attributes[k], long_middle.attributes[k]) / width);
+            width == 0 ? 0 : span_step(short_middle.attributes[k], long_middle.attributes[k], width);
     }
     return true;
 }

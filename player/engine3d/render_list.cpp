@@ -9,12 +9,6 @@
 
 #include <cstring>
 
-uint32_t depth_key_of(float z_sum) {
-    // Farther faces (bigger sums) get more negative keys, which are smaller as unsigned numbers
-    // and so sort first; a sum below 1 gives 0, first of all.
-    return static_cast<uint32_t>(float_to_int(-z_sum));
-}
-
 // Which faces a mode lists, by the sign of the screen cross product.
 static bool mode_lists(int32_t mode, int32_t cross) {
     switch (mode) {
@@ -56,10 +50,10 @@ void render_list_build(Scene* scene) {
             int32_t xc = screen[2 * face.c], yc = screen[2 * face.c + 1];
             if ((xa < 0 && xb < 0 && xc < 0) || (xa > right && xb > right && xc > right)) continue;
             if ((ya < 0 && yb < 0 && yc < 0) || (ya > bottom && yb > bottom && yc > bottom)) continue;
-            // 32-bit arithmetic as on the screen; far-off points wrap instead of overflowing.
-            int64_t wide = (int64_t(xa) - xc) * (int64_t(yb) - yc) - (int64_t(xb) - xc) * (int64_t(ya) - yc);
-            int32_t cross = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(wide)));
-            if (!mode_lists(mode, cross)) continue;
+            // Only the sign counts. In 64 bits it stays true for the far-off points of vertices
+            // near the camera plane, whose 32-bit products would overflow.
+            int64_t cross = (int64_t(xa) - xc) * (int64_t(yb) - yc) - (int64_t(xb) - xc) * (int64_t(ya) - yc);
+            if (!mode_lists(mode, (cross > 0) - (cross < 0))) continue;
             if (count == capacity) {
                 scene->render_count = count;
                 return;

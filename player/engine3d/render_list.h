@@ -2,6 +2,7 @@
 // radix sort, and hand each to its triangle mapper.
 #pragma once
 
+#include "player/engine3d/camera.h"
 #include "player/engine3d/scene.h"
 
 // Draws the scene over the Framebuffer's fb_width x fb_height pixels (no clearing). A mesh
@@ -15,5 +16,9 @@ void render_list_build(Scene* scene);
 // Sorts render_list by depth_key, ascending, keeping the order of equal keys.
 void render_list_sort(Scene* scene);
 
-// The depth key of a face whose three camera-space z add up to z_sum.
-uint32_t depth_key_of(float z_sum);
+// The depth key of a face whose three camera-space z add up to z_sum. Farther faces (bigger
+// sums) get more negative keys, which are smaller as unsigned numbers and so sort first; a sum
+// below 1 gives 0, first of all.
+inline uint32_t depth_key_of(float z_sum) {
+    return static_cast<uint32_t>(float_to_int(-z_sum));
+}

@@ -91,9 +91,10 @@ static void loader_error_exit(j_common_ptr cinfo) {
 }
 
 uint32_t* texture_load(const char* name, int32_t* width, int32_t* height) {
+    MemberFile member = member_open(name);
     MemberFile* file = static_cast<MemberFile*>(malloc(sizeof(MemberFile)));
     if (!file) fatal_error("out of memory reading %s", name);
-    *file = member_open(name);
+    *file = member;
 
     jpeg_decompress_struct cinfo;
     LoaderError error;

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+struct Scene;
+
 // The show clock when the plane's stretch began (set by the timeline).
 extern int32_t plane_scene_start_time;
 
@@ -10,3 +12,15 @@ extern int32_t plane_scene_start_time;
 void plane_scene_init();
 
 void plane_scene_render(uint32_t* pixels);
+
+// What the renderer works with, for its tests: the scene, the feedback texture (256x256) and the
+// strip (320x40).
+const Scene* plane_scene_scene();
+const uint32_t* plane_scene_feedback();
+const uint32_t* plane_scene_strip();
+
+// Copies the 320x200 frame into the feedback texture, scaled to 256x256 and upside down.
+void plane_scene_capture(const uint32_t* pixels);
+
+// Builds the grey strip for a scroll travel of the given pixels.
+void plane_scene_strip_build(double travel);

@@ -3,9 +3,14 @@
 
 #include <cstdint>
 
+struct Scene;
+
 // Loads "19.3ds" twice (the drawn copy and the untouched one) and "zwart.jpg", "mooier.jpg".
 void pulse_scene_init();
 
 // One frame with beat table A (marks 1 and 2 start a pulse) or B (only mark 1 does).
 void pulse_scene_render_a(uint32_t* pixels);
 void pulse_scene_render_b(uint32_t* pixels);
+
+// The drawn scene, for its tests (its first mesh holds the scaled vertices).
+const Scene* pulse_scene_drawn();

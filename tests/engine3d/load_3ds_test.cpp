@@ -373,3 +373,15 @@ TEST_F(Loader, MeshAndMaterialCountsHaveTheirBounds) {
     model.materials = {{"one more", ""}};
     EXPECT_NE(load(model).find("more than 2000 materials"), std::string::npos);
 }
+
+TEST_F(Loader, MeshesAddedAfterALoadGrowTheListsByTheLoadedFacesToo) {
+    Model3ds model;
+    model.meshes = {triangle_mesh("a"), triangle_mesh("b")};
+    ASSERT_EQ(load(model), "");
+    EXPECT_EQ(scene.render_capacity, 2);
+    EXPECT_EQ(scene.total_faces, 0);
+    MeshObject* added = scene_add_mesh(&scene, 3, 3, 7, nullptr);
+    EXPECT_EQ(scene.objects[2], added);
+    EXPECT_EQ(scene.render_capacity, 5);
+    EXPECT_EQ(scene.total_faces, 3);
+}

@@ -83,6 +83,16 @@ TEST_F(RenderList, CullingByModeAgainstTheCrossSign) {
     }
 }
 
+TEST_F(RenderList, FarOffPointsKeepTheirTrueOrientation) {
+    // cross = 2^60, which a 32-bit product would wrap to 0.
+    const int32_t far = 1 << 30;
+    screen_mesh({0, 0, far, 0, 0, far}, 2);
+    screen_mesh({0, 0, far, 0, 0, far}, 1);
+    render_list_build(&scene);
+    ASSERT_EQ(scene.render_count, 1);
+    EXPECT_EQ(scene.render_list[0].object, scene.objects[0]);
+}
+
 TEST_F(RenderList, FacesBehindTheCameraOrOffTheScreenAreLeftOut) {
     MeshObject* mesh = screen_mesh({-30, 5,   -1,  40,  -20, 60,  // wholly left
                                     -30, 5,   10,  40,  -20, 60,  // straddles the left border

@@ -1,0 +1,16 @@
+// tovala_compose OUTPUT_PATH: writes the show's music module.
+#include "content/music/tovala_song.h"
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: tovala_compose OUTPUT_PATH\n");
+        return 2;
+    }
+    if (!s3m_save(tovala_song(), argv[1])) {
+        std::fprintf(stderr, "tovala_compose: cannot write %s\n", argv[1]);
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,436 @@
+// The show's music: an A minor song of seventeen 64-row orders whose drums, melody and sound
+// changes fall on the rows where the pictures pulse, change picture or show a new word.
+#include "content/music/tovala_song.h"
+
+#include "content/music/music_synth.h"
+#include "content/music/show_rows.h"
+
+#include <array>
+#include <cstddef>
+#include <span>
+#include <vector>
+
+namespace {
+
+// Notes are numbered octave * 12 + semitone: 57 is A-4 (440 Hz), 60 is C-5.
+struct Chord {
+    int32_t bass;                  // the root in the bass register
+    std::array<int32_t, 3> voices; // the pad voicing
+};
+
+constexpr Chord AM{33, {45, 48, 52}};
+constexpr Chord F{29, {45, 48, 53}};
+constexpr Chord C{36, {43, 48, 52}};
+constexpr Chord G{31, {43, 47, 50}};
+constexpr Chord DM{26, {45, 50, 53}};
+constexpr Chord E{28, {44, 47, 52}};
+
+using Bars = std::array<Chord, 4>; // one chord a bar of 16 rows
+
+constexpr Bars VERSE{AM, F, C, G};
+constexpr Bars LIFT{F, G, AM, F};
+constexpr Bars TURN{F, G, AM, E};
+constexpr Bars DRIFT{DM, AM, F, E};
+constexpr Bars RETURN{F, G, F, E};
+
+// The melody sung to the lyric words and the greeting, one note a word that is not blank.
+constexpr int32_t MELODY_FIRST[] = {60, 64, 57, 60, 62, 60, 57, 60, 62, 64, 60, 64, 62, 59};
+constexpr int32_t MELODY_SECOND[] = {60, 69, 67, 65, 64, 62, 59, 62, 64, 60, 62, 64, 67, 64, 69};
+constexpr int32_t MELODY_GREETING[] = {60, 65, 64, 62, 67, 71, 69};
+
+// A slow line over the plane scene, as (row, note) pairs.
+struct Step {
+    int32_t row, note;
+};
+constexpr Step DRIFT_LINE[] = {{0, 65},  {8, 64},  {12, 62}, {16, 64}, {24, 60}, {28, 57},
+                               {32, 60}, {36, 62}, {40, 65}, {44, 64}, {48, 59}, {56, 56}};
+constexpr Step RETURN_LINE[] = {{0, 57},  {4, 60},  {8, 65},  {12, 64}, {16, 62}, {24, 59}, {28, 62},
+                                {32, 60}, {36, 57}, {40, 65}, {44, 69}, {48, 68}, {56, 71}};
+// A riff for the second half of the pulse scene, answering the beat; the second time its last
+// bar climbs through the E chord.
+constexpr Step PULSE_RIFF[] = {{0, 69},  {6, 67},  {8, 64},  {14, 62}, {16, 64}, {22, 65},
+                               {24, 67}, {30, 64}, {32, 72}, {38, 71}, {40, 67}, {46, 64},
+                               {48, 62}, {54, 64}, {56, 67}, {62, 65}};
+constexpr Step PULSE_RIFF_TURN[] = {{0, 69},  {6, 67},  {8, 65},  {14, 64}, {16, 62}, {22, 65},
+                                    {24, 67}, {30, 64}, {32, 72}, {38, 71}, {40, 69}, {46, 64},
+                                    {48, 64}, {54, 68}, {56, 71}, {62, 69}};
+
+class Pattern {
+  public:
+    explicit Pattern(S3mPattern& p) : p_(p) {}
+
+    void note(int32_t row, int32_t channel, int32_t note, uint8_t instrument, int32_t volume) {
+        S3mCell& cell = p_.cells[row][channel];
+        cell.note = s3m_note(note / 12, note % 12);
+        cell.instrument = instrument;
+        cell.volume = static_cast<uint8_t>(volume);
+    }
+    void effect(int32_t row, int32_t channel, char letter, uint8_t parameter) {
+        S3mCell& cell = p_.cells[row][channel];
+        cell.effect = s3m_effect(letter);
+        cell.parameter = parameter;
+    }
+    bool has_note(int32_t row, int32_t channel) const { return p_.cells[row][channel].note != S3M_NO_NOTE; }
+
+  private:
+    S3mPattern& p_;
+};
+
+constexpr int32_t DRUM_PITCH = 48; // C-4: drums play as recorded
+
+void pads(Pattern& p, const Bars& bars, uint8_t instrument, int32_t volume, int32_t first_bar = 0,
+          int32_t last_bar = 3) {
+    for (int32_t bar = first_bar; bar <= last_bar; ++bar)
+        for (int32_t v = 0; v < 3; ++v)
+            p.note(bar * 16, CHANNEL_PAD + v, bars[static_cast<size_t>(bar)].voices[static_cast<size_t>(v)],
+                   instrument, volume);
+}
+
+enum class BassStyle { hold, groove, drive };
+
+// Short notes are cut after a few ticks (SCx) so the looped bass does not drone.
+void bass_line(Pattern& p, const Bars& bars, BassStyle style, int32_t volume, int32_t first_row = 0,
+               int32_t end_row = 64) {
+    // groove: root, root, octave, root, root, fifth
+    static constexpr int32_t GROOVE_ROWS[] = {0, 3, 6, 8, 11, 14};
+    static constexpr int32_t GROOVE_STEP[] = {0, 0, 12, 0, 0, 7};
+    for (int32_t bar = 0; bar < 4; ++bar) {
+        int32_t root = bars[static_cast<size_t>(bar)].bass;
+        auto put = [&](int32_t in_bar, int32_t step, int32_t vol, int32_t cut) {
+            int32_t row = bar * 16 + in_bar;
+            if (row < first_row || row >= end_row) return;
+            p.note(row, CHANNEL_BASS, root + step, INSTRUMENT_BASS, vol);
+            if (cut > 0) p.effect(row, CHANNEL_BASS, 'S', static_cast<uint8_t>(0xC0 | cut));
+        };
+        switch (style) {
+        case BassStyle::hold:
+            put(0, 0, volume, 0);
+            put(10, 12, volume - 8, 0);
+            break;
+        case BassStyle::groove:
+            for (int32_t i = 0; i < 6; ++i)
+                put(GROOVE_ROWS[i], GROOVE_STEP[i], volume - (i % 2) * 6, i == 5 ? 0 : 5);
+            break;
+        case BassStyle::drive:
+            for (int32_t k = 0; k < 8; ++k) put(k * 2, k % 4 == 3 ? 12 : 0, k % 2 ? volume - 10 : volume, 4);
+            break;
+        }
+    }
+}
+
+void kicks(Pattern& p, int32_t from, int32_t to, int32_t volume) {
+    for (int32_t row = from; row < to; row += 4)
+        p.note(row, CHANNEL_DRUM, DRUM_PITCH, INSTRUMENT_KICK, volume);
+}
+
+void backbeat(Pattern& p, int32_t from, int32_t to, int32_t volume) {
+    for (int32_t row = from; row < to; ++row)
+        if (row % 8 == 4) p.note(row, CHANNEL_SNARE, DRUM_PITCH, INSTRUMENT_SNARE, volume);
+}
+
+// Hats every `step` rows, accented on the off-beat; with `open`, an open hat on each off-beat.
+void hats(Pattern& p, int32_t from, int32_t to, int32_t step, int32_t volume, bool open) {
+    for (int32_t row = from; row < to; row += step) {
+        bool offbeat = row % 4 == 2;
+        if (open && offbeat)
+            p.note(row, CHANNEL_HATS, DRUM_PITCH, INSTRUMENT_HAT_OPEN, volume - 6);
+        else
+            p.note(row, CHANNEL_HATS, DRUM_PITCH, INSTRUMENT_HAT_CLOSED, offbeat ? volume : volume - 10);
+    }
+}
+
+// A hit on every marked row; inside a run of marks close together every other hit is a tom,
+// so the run rolls instead of thudding.
+void beat_hits(Pattern& p, const RowMarks& marks) {
+    int32_t run = 0, last = -100;
+    for (int32_t row = 0; row < 64; ++row) {
+        if (!marks[static_cast<size_t>(row)]) continue;
+        run = row - last <= 2 ? run + 1 : 0;
+        last = row;
+        if (run % 2)
+            p.note(row, CHANNEL_DRUM, DRUM_PITCH + 3, INSTRUMENT_TOM, 46);
+        else
+            p.note(row, CHANNEL_DRUM, DRUM_PITCH, INSTRUMENT_KICK, 52);
+    }
+}
+
+// The last bar builds into the next order: a snare roll getting faster and louder over a riser.
+void build(Pattern& p) {
+    static constexpr int32_t ROLL[] = {48, 52, 56, 58, 60, 61, 62, 63};
+    for (size_t i = 0; i < std::size(ROLL); ++i)
+        p.note(ROLL[i], CHANNEL_SNARE, DRUM_PITCH, INSTRUMENT_SNARE, 34 + static_cast<int32_t>(i) * 4);
+    p.note(48, CHANNEL_FX, DRUM_PITCH, INSTRUMENT_RISER, 44);
+}
+
+void crash(Pattern& p, int32_t row, int32_t volume = 44) {
+    p.note(row, CHANNEL_FX, DRUM_PITCH, INSTRUMENT_CRASH, volume);
+}
+
+// Plucked chord tones an octave above the pads, every `step` rows.
+void arpeggio(Pattern& p, const Bars& bars, int32_t step, int32_t volume, int32_t from = 0, int32_t to = 64) {
+    static constexpr int32_t ORDER[] = {0, 1, 2, 1, 0, 2, 1, 2};
+    for (int32_t row = from; row < to; row += step) {
+        const Chord& chord = bars[static_cast<size_t>(row / 16)];
+        int32_t k = (row / step) % 8;
+        int32_t note = chord.voices[static_cast<size_t>(ORDER[k])] + 12 + (k == 5 ? 12 : 0);
+        p.note(row, CHANNEL_KEYS, note, INSTRUMENT_PLUCK, row % 4 == 0 ? volume : volume - 8);
+    }
+}
+
+// The chord playing on each row of an order.
+using RowChords = std::array<Chord, 64>;
+
+RowChords chords_by_bar(const Bars& bars) {
+    RowChords rows{};
+    for (int32_t row = 0; row < 64; ++row)
+        rows[static_cast<size_t>(row)] = bars[static_cast<size_t>(row / 16)];
+    return rows;
+}
+
+// The harmony of a melody note: the highest tone of the chord at least a minor third below it.
+int32_t chord_tone_below(int32_t note, const Chord& chord) {
+    int32_t best = note - 12;
+    for (int32_t voice : chord.voices)
+        for (int32_t octave = -24; octave <= 36; octave += 12) {
+            int32_t candidate = voice + octave;
+            if (candidate <= note - 3 && candidate > best) best = candidate;
+        }
+    return best;
+}
+
+// Fades the held lead out quickly: the words have gone blank.
+void release(Pattern& p, int32_t row, int32_t channel) {
+    p.effect(row, channel, 'D', 0x08);
+    if (row + 1 < 64 && !p.has_note(row + 1, channel)) p.effect(row + 1, channel, 'D', 0x08);
+}
+
+// One note a word, starting on the row where the word appears; with `harmony`, the keys play
+// a chord tone under it. A blank word fades the note out, unless it is to ring on.
+void sing(Pattern& p, std::span<const WordStart> words, std::span<const int32_t> melody, int32_t volume,
+          const RowChords* harmony, bool ring_on = false) {
+    size_t next = 0;
+    for (size_t w = 0; w < words.size(); ++w) {
+        const WordStart& word = words[w];
+        // A held word gets a vibrato once it has sounded plain for three rows.
+        int32_t end = 64;
+        for (size_t later = w + 1; later < words.size() && end == 64; ++later)
+            if (!ring_on || !words[later].blank) end = words[later].row;
+        for (int32_t row = word.row + 3; !word.blank && row < end; ++row)
+            p.effect(row, CHANNEL_LEAD, 'H', 0x34);
+        if (word.blank && ring_on) continue;
+        if (word.blank) {
+            release(p, word.row, CHANNEL_LEAD);
+            if (harmony) release(p, word.row, CHANNEL_KEYS);
+            continue;
+        }
+        int32_t note = melody[next++];
+        p.note(word.row, CHANNEL_LEAD, note, INSTRUMENT_LEAD, volume);
+        if (harmony)
+            p.note(word.row, CHANNEL_KEYS, chord_tone_below(note, (*harmony)[static_cast<size_t>(word.row)]),
+                   INSTRUMENT_PAD_GLASS, volume - 14);
+    }
+}
+
+void play_line(Pattern& p, std::span<const Step> line, int32_t channel, uint8_t instrument, int32_t volume) {
+    for (const Step& step : line) p.note(step.row, channel, step.note, instrument, volume);
+}
+
+// Intro: the chords swell in alone, a pluck joins, a riser leads to the zoom.
+void intro(Pattern& p) {
+    for (int32_t bar = 0; bar < 4; ++bar) pads(p, VERSE, INSTRUMENT_PAD_WARM, 18 + bar * 6, bar, bar);
+    arpeggio(p, VERSE, 2, 20, 32, 64);
+    p.note(48, CHANNEL_BASS, G.bass, INSTRUMENT_BASS, 30);
+    p.note(48, CHANNEL_FX, DRUM_PITCH, INSTRUMENT_RISER, 36);
+}
+
+// The zoom: four to the floor, then a break and a build into the words.
+void zoom(Pattern& p, bool second) {
+    pads(p, VERSE, INSTRUMENT_PAD_WARM, 26);
+    bass_line(p, VERSE, BassStyle::groove, 44, 0, second ? 48 : 64);
+    arpeggio(p, VERSE, 1, 22);
+    kicks(p, 0, second ? 44 : 64, 50);
+    hats(p, 2, second ? 48 : 64, 4, 38, false);
+    if (!second) {
+        crash(p, 0);
+        return;
+    }
+    backbeat(p, 0, 44, 58);
+    build(p);
+}
+
+// The words over the warp: the full groove under the sung melody.
+void warp(Pattern& p, int32_t part) {
+    const Bars& bars = part == 2 ? LIFT : VERSE;
+    pads(p, bars, INSTRUMENT_PAD_WARM, 22);
+    bass_line(p, bars, part == 2 ? BassStyle::drive : BassStyle::groove, 46);
+    kicks(p, 0, 64, 50);
+    backbeat(p, 0, 56, 60);
+    hats(p, 0, 64, 2, 38, true);
+    if (part == 0) crash(p, 0);
+    if (part == 1) arpeggio(p, bars, 2, 16);
+    if (part == 2) {
+        sing(p, LYRIC_SECOND, MELODY_SECOND, 46, nullptr);
+        static constexpr int32_t FILL[] = {56, 58, 60, 61, 62, 63};
+        for (size_t i = 0; i < std::size(FILL); ++i)
+            p.note(FILL[i], CHANNEL_SNARE, DRUM_PITCH + 5 - static_cast<int32_t>(i), INSTRUMENT_TOM,
+                   40 + 3 * static_cast<int32_t>(i));
+    } else {
+        sing(p, LYRIC_FIRST, MELODY_FIRST, 46, nullptr);
+    }
+}
+
+// The heat pictures: the drums drop to half time and on every change of picture the pads and a
+// stab change sound, bright for picture 1 and dark for picture 0.
+void heat(Pattern& p, bool second) {
+    bass_line(p, VERSE, BassStyle::groove, 42);
+    for (int32_t row = 0; row < 64; ++row) {
+        int32_t picture = heat_picture(row);
+        bool switched = row > 0 && picture != heat_picture(row - 1);
+        if (!switched && row % 16 != 0) continue;
+        const Chord& chord = VERSE[static_cast<size_t>(row / 16)];
+        uint8_t pad = picture ? INSTRUMENT_PAD_GLASS : INSTRUMENT_PAD_WARM;
+        for (int32_t v = 0; v < 3; ++v)
+            p.note(row, CHANNEL_PAD + v, chord.voices[static_cast<size_t>(v)] + (picture ? 12 : 0), pad,
+                   picture ? 22 : 26);
+        if (!switched) continue;
+        if (picture)
+            p.note(row, CHANNEL_KEYS, chord.voices[2] + 12, INSTRUMENT_STAB_BRIGHT, 44);
+        else
+            p.note(row, CHANNEL_KEYS, chord.bass + 12, INSTRUMENT_STAB_DARK, 50);
+    }
+    if (!second) {
+        crash(p, 0);
+        for (int32_t row = 8; row < 64; row += 16)
+            p.note(row, CHANNEL_SNARE, DRUM_PITCH, INSTRUMENT_SNARE, 58);
+        hats(p, 0, 64, 1, 32, false);
+        return;
+    }
+    kicks(p, 0, 48, 50);
+    backbeat(p, 0, 48, 58);
+    hats(p, 0, 48, 2, 36, false);
+    build(p);
+}
+
+// The pulse scene: the drum channel hits exactly on the marked rows.
+void pulse(Pattern& p, int32_t part) {
+    const Bars& bars = part == 2 ? TURN : VERSE;
+    beat_hits(p, part == 2 ? PULSE_BEATS_B : PULSE_BEATS_A);
+    pads(p, bars, INSTRUMENT_PAD_WARM, 24);
+    bass_line(p, bars, BassStyle::drive, 48);
+    backbeat(p, 0, 64, 62);
+    hats(p, 0, 64, 1, 36, false);
+    arpeggio(p, bars, 1, 18);
+    if (part == 0) crash(p, 0, 50);
+    if (part == 1) play_line(p, PULSE_RIFF, CHANNEL_LEAD, INSTRUMENT_LEAD, 36);
+    if (part == 2) play_line(p, PULSE_RIFF_TURN, CHANNEL_LEAD, INSTRUMENT_LEAD, 42);
+    if (part == 2) p.note(38, CHANNEL_FX, DRUM_PITCH, INSTRUMENT_CRASH, 40);
+}
+
+// The plane scene: a breather with a slow line, the beat returning in the second half.
+void plane(Pattern& p, bool second) {
+    const Bars& bars = second ? RETURN : DRIFT;
+    pads(p, bars, INSTRUMENT_PAD_GLASS, second ? 24 : 20);
+    bass_line(p, bars, BassStyle::hold, second ? 40 : 34);
+    play_line(p, second ? std::span<const Step>(RETURN_LINE) : std::span<const Step>(DRIFT_LINE),
+              CHANNEL_LEAD, INSTRUMENT_LEAD, second ? 38 : 32);
+    if (!second) {
+        crash(p, 0);
+        hats(p, 2, 64, 4, 32, false);
+        return;
+    }
+    arpeggio(p, bars, 2, 18, 0, 48);
+    kicks(p, 16, 48, 46);
+    hats(p, 0, 48, 2, 34, false);
+    backbeat(p, 32, 48, 54);
+    build(p);
+}
+
+// The marble scene: the words again, louder and harmonised, the drum channel on the marble's
+// marked rows.
+void marble(Pattern& p, int32_t part) {
+    const Bars& bars = part == 2 ? LIFT : VERSE;
+    beat_hits(p, part == 2 ? MARBLE_BEATS_B : MARBLE_BEATS_A);
+    pads(p, bars, INSTRUMENT_PAD_WARM, 22);
+    bass_line(p, bars, part == 2 ? BassStyle::drive : BassStyle::groove, 48);
+    backbeat(p, 0, 64, 62);
+    hats(p, 0, 64, 2, 38, true);
+    if (part == 0) crash(p, 0, 50);
+    RowChords rows = chords_by_bar(bars);
+    if (part == 2)
+        sing(p, LYRIC_SECOND, MELODY_SECOND, 50, &rows);
+    else
+        sing(p, LYRIC_FIRST, MELODY_FIRST, 50, &rows);
+}
+
+// The greeting: the last words land on the home chord at row 14, which rings until the show
+// fades out after row 30.
+void greeting(Pattern& p) {
+    static constexpr int32_t CHORD_ROWS[] = {0, 8, 14};
+    static constexpr Chord CHORDS[] = {F, G, AM};
+    RowChords rows{};
+    for (int32_t row = 0; row < 64; ++row) rows[static_cast<size_t>(row)] = row < 8 ? F : row < 14 ? G : AM;
+    for (size_t i = 0; i < 3; ++i) {
+        for (int32_t v = 0; v < 3; ++v)
+            p.note(CHORD_ROWS[i], CHANNEL_PAD + v, CHORDS[i].voices[static_cast<size_t>(v)],
+                   INSTRUMENT_PAD_WARM, 30);
+        p.note(CHORD_ROWS[i], CHANNEL_BASS, CHORDS[i].bass, INSTRUMENT_BASS, 46);
+    }
+    sing(p, GREETING, MELODY_GREETING, 50, &rows, true);
+    crash(p, 0, 50);
+    for (int32_t row : {0, 4, 8}) p.note(row, CHANNEL_DRUM, DRUM_PITCH, INSTRUMENT_KICK, 52);
+    for (int32_t row : {10, 11, 12, 13})
+        p.note(row, CHANNEL_SNARE, DRUM_PITCH, INSTRUMENT_SNARE, 44 + (row - 10) * 6);
+    p.note(14, CHANNEL_DRUM, DRUM_PITCH, INSTRUMENT_KICK, 56);
+    p.note(14, CHANNEL_FX, DRUM_PITCH, INSTRUMENT_CRASH, 54);
+    // The held chord dies away slowly from row 28 on.
+    for (int32_t row = 28; row < 64; ++row)
+        for (int32_t channel = CHANNEL_BASS; channel <= CHANNEL_KEYS; ++channel)
+            p.effect(row, channel, 'D', 0x01);
+}
+
+} // namespace
+
+S3mSong tovala_song() {
+    S3mSong song;
+    song.title = "tovala";
+    song.initial_speed = MUSIC_SPEED;
+    song.initial_tempo = MUSIC_TEMPO;
+    song.global_volume = 64;
+    song.master_volume = 64;
+    song.channel_count = MUSIC_CHANNELS;
+    song.channel_pan = {7, 8, 10, 7, 3, 8, 12, 8, 5, 10};
+    song.instruments = music_instruments();
+    song.patterns.resize(MUSIC_ORDERS);
+    for (int32_t order = 0; order < MUSIC_ORDERS; ++order) song.orders.push_back(static_cast<uint8_t>(order));
+
+    auto at = [&](int32_t order) { return Pattern(song.patterns[static_cast<size_t>(order)]); };
+    Pattern p0 = at(0);
+    intro(p0);
+    for (int32_t i = 0; i < 2; ++i) {
+        Pattern p = at(1 + i);
+        zoom(p, i == 1);
+    }
+    for (int32_t i = 0; i < 3; ++i) {
+        Pattern p = at(3 + i);
+        warp(p, i);
+    }
+    for (int32_t i = 0; i < 2; ++i) {
+        Pattern p = at(6 + i);
+        heat(p, i == 1);
+    }
+    for (int32_t i = 0; i < 3; ++i) {
+        Pattern p = at(8 + i);
+        pulse(p, i);
+    }
+    for (int32_t i = 0; i < 2; ++i) {
+        Pattern p = at(11 + i);
+        plane(p, i == 1);
+    }
+    for (int32_t i = 0; i < 3; ++i) {
+        Pattern p = at(13 + i);
+        marble(p, i);
+    }
+    Pattern p16 = at(16);
+    greeting(p16);
+    return song;
+}

@@ -1,0 +1,23 @@
+// The show's music "tovala.s3m": seventeen orders in A minor, arranged against the show's rows.
+#pragma once
+
+#include "content/s3m/s3m_writer.h"
+
+#include <cstdint>
+
+// Channels of the arrangement.
+inline constexpr int32_t CHANNEL_DRUM = 0;  // kick and toms: the beat the pictures follow
+inline constexpr int32_t CHANNEL_SNARE = 1; // snare, rolls and fills
+inline constexpr int32_t CHANNEL_HATS = 2;
+inline constexpr int32_t CHANNEL_BASS = 3;
+inline constexpr int32_t CHANNEL_PAD = 4; // three channels, one a chord voice
+inline constexpr int32_t CHANNEL_LEAD = 7;
+inline constexpr int32_t CHANNEL_KEYS = 8; // arpeggios, stabs and the lead's harmony
+inline constexpr int32_t CHANNEL_FX = 9;   // crashes and risers
+inline constexpr int32_t MUSIC_CHANNELS = 10;
+
+inline constexpr uint8_t MUSIC_SPEED = 6;
+inline constexpr uint8_t MUSIC_TEMPO = 132; // a row lasts 15 / 132 s: order 16 row 30 at 119.8 s
+inline constexpr int32_t MUSIC_ORDERS = 17;
+
+S3mSong tovala_song();

@@ -1,0 +1,53 @@
+// plugin_content OUT [DIR]: writes the plug-in's carried data file (15 pictures and the music,
+// each as the file, a zero byte and its 32-bit little-endian length) to OUT, and with DIR the
+// loose files too (picture00.tga ... picture14.tga, music.wav) for looking at and listening to.
+#include "content/plugin/plugin_content.h"
+
+#include <cstdio>
+#include <string>
+
+static bool file_write(const std::string& path, const std::vector<uint8_t>& bytes) {
+    FILE* file = fopen(path.c_str(), "wb");
+    if (!file) {
+        fprintf(stderr, "plugin_content: cannot write %s\n", path.c_str());
+        return false;
+    }
+    bool written = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    written = fclose(file) == 0 && written;
+    if (!written) {
+        fprintf(stderr, "plugin_content: cannot write %s\n", path.c_str());
+    }
+    return written;
+}
+
+static void record_append(std::vector<uint8_t>* out, const std::vector<uint8_t>& file) {
+    out->insert(out->end(), file.begin(), file.end());
+    out->push_back(0);
+    uint32_t length = static_cast<uint32_t>(file.size());
+    for (int shift = 0; shift < 32; shift += 8) {
+        out->push_back(static_cast<uint8_t>(length >> shift));
+    }
+}
+
+int main(int argc, char** argv) {
+    if (argc < 2 || argc > 3) {
+        fprintf(stderr, "usage: plugin_content OUT [DIR]\n");
+        return 2;
+    }
+    std::vector<uint8_t> carried;
+    for (int i = 0; i < PICTURE_TOTAL; i++) {
+        std::vector<uint8_t> picture = picture_tga(i);
+        record_append(&carried, picture);
+        if (argc == 3 &&
+            !file_write(std::string(argv[2]) + "/picture" + (i < 10 ? "0" : "") + std::to_string(i) + ".tga",
+                        picture)) {
+            return 1;
+        }
+    }
+    std::vector<uint8_t> music = music_wave();
+    record_append(&carried, music);
+    if (argc == 3 && !file_write(std::string(argv[2]) + "/music.wav", music)) {
+        return 1;
+    }
+    return file_write(argv[1], carried) ? 0 : 1;
+}

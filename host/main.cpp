@@ -1,0 +1,81 @@
+// part1-host: loads the plug-in part1.dat (from this program's folder, then the working folder),
+// calls its `lag` and exits 0 when the show is over.
+#include "platform/library.h"
+#include "platform/session.h"
+#include "platform/system.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+static constexpr const char* USAGE =
+    "usage: part1-host [--headless] [--capture DIR] [--fps N]\n"
+    "  --headless     no window and no sound device; the show runs in virtual time\n"
+    "  --capture DIR  headless, and every frame (DIR/frame00000.tga...) and the music as heard\n"
+    "                 (DIR/music.wav) are written to DIR\n"
+    "  --fps N        frames a second of virtual time (default 60, 30 when capturing)\n";
+
+int main(int argc, char** argv) {
+    bool headless = false;
+    const char* capture = nullptr;
+    long fps = 0;
+    for (int i = 1; i < argc; i++) {
+        if (strcmp(argv[i], "--headless") == 0) {
+            headless = true;
+        } else if (strcmp(argv[i], "--capture") == 0 && i + 1 < argc) {
+            capture = argv[++i];
+        } else if (strcmp(argv[i], "--fps") == 0 && i + 1 < argc) {
+            char* end = nullptr;
+            fps = strtol(argv[++i], &end, 10);
+            if (*end != 0 || fps < 1 || fps > 1000) {
+                fprintf(stderr, "part1-host: --fps takes a whole number from 1 to 1000\n");
+                return 2;
+            }
+        } else {
+            fputs(USAGE, strcmp(argv[i], "--help") == 0 ? stdout : stderr);
+            return strcmp(argv[i], "--help") == 0 ? 0 : 2;
+        }
+    }
+    if (capture) {
+        std::string first = std::string(capture) + "/frame00000.tga";
+        if ((mkdir(capture, 0755) != 0 && errno != EEXIST) || access(capture, W_OK) != 0) {
+            fprintf(stderr, "part1-host: cannot write to %s\n", capture);
+            return 1;
+        }
+        if (access(first.c_str(), F_OK) == 0) {
+            fprintf(stderr, "part1-host: %s already holds a capture; choose an empty folder\n", capture);
+            return 1;
+        }
+        setenv(CAPTURE_VARIABLE, capture, 1);
+        headless = true;
+    }
+    if (fps == 0) {
+        fps = capture ? 30 : 60;
+    }
+    // The plug-in takes no options: the choice reaches it through its environment.
+    if (headless) {
+        char number[16];
+        snprintf(number, sizeof number, "%ld", fps);
+        setenv(BACKEND_VARIABLE, "headless", 1);
+        setenv(FPS_VARIABLE, number, 1);
+    }
+    Library* plugin = library_load("part1.dat");
+    if (!plugin) {
+        fprintf(stderr, "part1-host: %s\n", library_error());
+        return 1;
+    }
+    auto lag = reinterpret_cast<void (*)()>(library_symbol(plugin, "lag"));
+    if (!lag) {
+        fprintf(stderr, "part1-host: part1.dat does not export lag\n");
+        library_free(plugin);
+        return 1;
+    }
+    lag();
+    library_free(plugin);
+    return 0;
+}

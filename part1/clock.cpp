@@ -1,0 +1,21 @@
+// The plug-in's millisecond clock: each call adds the counter's advance since the last call.
+#include "part1/clock.h"
+
+#include "platform/clock.h"
+
+namespace part1 {
+
+static int64_t last_count;
+static double seconds;
+
+int32_t clock_ms() {
+    int64_t now = perf_counter();
+    int64_t frequency = perf_frequency();
+    int64_t delta = now - last_count;
+    last_count = now;
+    seconds = seconds + static_cast<double>(delta) / static_cast<double>(frequency);
+    return static_cast<int32_t>(
+        static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(seconds * 1000.0))));
+}
+
+} // namespace part1

@@ -1,0 +1,124 @@
+// The plug-in's entry point: start-up, the show loop on the millisecond clock, teardown.
+#include "part1/show.h"
+
+#include "part1/carried.h"
+#include "part1/clock.h"
+#include "part1/display.h"
+#include "part1/fmod_binding.h"
+#include "part1/pictures.h"
+#include "platform/session.h"
+#include "platform/system.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace part1 {
+
+static constexpr size_t FRAME_PIXELS = static_cast<size_t>(FRAME_WIDTH) * FRAME_HEIGHT;
+
+TimelineStep timeline_step(int32_t t) {
+    if (t < 0) {
+        t = 0;
+    }
+    if (t < 5000) {
+        return TimelineStep{Drawing::faded, 0, -1, static_cast<uint32_t>(255 - t * 255 / 5000)};
+    }
+    if (t < 33000) {
+        int32_t i = (t - 5000) / 2000;
+        return TimelineStep{Drawing::crossfaded, i, i + 1,
+                            static_cast<uint32_t>((t - 5000) % 2000 * 255 / 2000)};
+    }
+    if (t < 35000) {
+        return TimelineStep{Drawing::faded, 14, -1, 0};
+    }
+    if (t < 42000) {
+        return TimelineStep{Drawing::faded, 14, -1, static_cast<uint32_t>((t - 35000) * 255 / 7000)};
+    }
+    if (t < SHOW_LENGTH_MS) {
+        return TimelineStep{Drawing::black, -1, -1, 0};
+    }
+    return TimelineStep{Drawing::end, -1, -1, 0};
+}
+
+bool show_frame_draw(uint32_t* frame, int32_t t) {
+    TimelineStep step = timeline_step(t);
+    if (step.drawing == Drawing::faded) {
+        draw_faded(frame, FRAME_HEIGHT, *picture_slot(step.first), PICTURE_X, PICTURE_Y, step.amount);
+    } else if (step.drawing == Drawing::crossfaded) {
+        draw_crossfaded(frame, FRAME_HEIGHT, *picture_slot(step.first), *picture_slot(step.second), PICTURE_X,
+                        PICTURE_Y, step.amount);
+    }
+    return step.drawing != Drawing::end;
+}
+
+static bool pictures_load() {
+    for (int32_t i = 0; i < PICTURE_COUNT; i++) {
+        CarriedFile file = carried_picture(i);
+        const char* why =
+            file.data ? picture_load(picture_slot(i), file.data, file.size) : "record out of place";
+        if (why) {
+            char text[160];
+            snprintf(text, sizeof text, "part1.dat: carried picture %d: %s\n", i, why);
+            message_box(text, PLUGIN_TITLE);
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace part1
+
+using namespace part1;
+
+void lag() {
+    // Each call plays the show; the flag is still set when an earlier call closed its window.
+    plugin_quit_reset();
+    if (!session_begin()) {
+        char text[512];
+        snprintf(text, sizeof text, "part1.dat: %s\n", platform_error());
+        message_box(text, PLUGIN_TITLE);
+        return;
+    }
+    if (!pictures_load()) {
+        session_end();
+        return;
+    }
+    PluginDisplay display{};
+    int32_t opened = plugin_display_open(&display);
+
+    // Without the sound library the show runs silent.
+    FmodBinding* fmod = opened ? fmod_bind("part3.dat") : nullptr;
+    void* stream = nullptr;
+    if (fmod) {
+        CarriedFile music = carried_music();
+        fmod_entry<FsoundInit>(fmod, FMOD_INIT)(44100, 32, 0);
+        stream = fmod_entry<FsoundStreamOpen>(fmod, FMOD_STREAM_OPEN)(
+            reinterpret_cast<const char*>(music.data), FSOUND_LOADMEMORY, 0,
+            static_cast<int32_t>(music.size));
+    }
+    uint32_t* frame = static_cast<uint32_t*>(malloc(FRAME_PIXELS * 4));
+    if (fmod) {
+        fmod_entry<FsoundStreamPlay>(fmod, FMOD_STREAM_PLAY)(FSOUND_FREE, stream);
+    }
+    int32_t start = clock_ms();
+
+    while (opened && frame && !plugin_quit()) {
+        plugin_display_poll(&display);
+        memset(frame, 0, FRAME_PIXELS * 4);
+        int32_t t = static_cast<int32_t>(static_cast<uint32_t>(clock_ms()) - static_cast<uint32_t>(start));
+        if (!show_frame_draw(frame, t)) {
+            break;
+        }
+        plugin_display_present(&display, frame);
+    }
+
+    if (fmod) {
+        fmod_entry<FsoundStreamStop>(fmod, FMOD_STREAM_STOP)(stream);
+        fmod_entry<FsoundClose>(fmod, FMOD_CLOSE)();
+    }
+    fmod_unbind(fmod);
+    plugin_display_close(&display);
+    free(frame);
+    session_end();
+}

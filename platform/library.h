@@ -1,0 +1,30 @@
+// Dynamic libraries: loading by file name with the program's search order, and looking up
+// exported functions by their decorated names.
+#pragma once
+
+#include <cstddef>
+
+struct Library;
+
+// Loads a library file by its name, exactly as given (no extension is added). A name holding a
+// '/' is opened as a path; any other name is looked for in the running program's own folder,
+// then in the working folder, then in the system's library path, and the first file found is
+// the one loaded. nullptr when nothing loads; library_error() then says why.
+Library* library_load(const char* file_name);
+
+// Unloads the library (once per library_load); accepts nullptr.
+void library_free(Library* library);
+
+// The address of a function by the name its callers use: a decorated name ("_FSOUND_Init@12")
+// or a plain one ("lag"). nullptr when the library does not export it.
+void* library_symbol(Library* library, const char* name);
+
+// The exported symbol that stands for a name. An ELF symbol cannot carry '@', so a decorated
+// name "_Name@N" (a leading underscore, '@' and decimal digits at the end) is exported as
+// "Name__N": the leading underscore is dropped and the '@' becomes two underscores
+// ("_FSOUND_Init@12" is "FSOUND_Init__12"). Any other name is exported unchanged.
+// False when out (of out_size bytes) cannot hold the result.
+bool library_export_name(const char* name, char* out, size_t out_size);
+
+// Why the last library_load failed.
+const char* library_error();

@@ -1,0 +1,153 @@
+// The plug-in's platform session: backend from the environment, virtual time per shown frame,
+// frames captured to files.
+#include "platform/session.h"
+
+#include "platform/clock.h"
+#include "platform/headless.h"
+#include "platform/platform_internal.h"
+#include "platform/system.h"
+#include "platform/window.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+static int64_t frames_per_second;
+static int64_t escape_at_us = -1;
+static int32_t frames_shown;
+static std::string capture_folder;
+static std::vector<uint32_t> capture_row;
+static std::vector<uint8_t> capture_bytes;
+
+// Appends one row as run-length packets: runs of 2 or more equal pixels, raw stretches between.
+static void row_pack(const uint32_t* row, int32_t width, std::vector<uint8_t>* out) {
+    int32_t x = 0;
+    while (x < width) {
+        int32_t run = 1;
+        while (x + run < width && run < 128 && row[x + run] == row[x]) {
+            run++;
+        }
+        if (run >= 2) {
+            out->push_back(static_cast<uint8_t>(0x80 | (run - 1)));
+            out->insert(out->end(), {static_cast<uint8_t>(row[x]), static_cast<uint8_t>(row[x] >> 8),
+                                     static_cast<uint8_t>(row[x] >> 16)});
+            x += run;
+            continue;
+        }
+        int32_t raw = 1;
+        while (x + raw < width && raw < 128 && (x + raw + 1 >= width || row[x + raw] != row[x + raw + 1])) {
+            raw++;
+        }
+        out->push_back(static_cast<uint8_t>(raw - 1));
+        for (int32_t i = 0; i < raw; i++) {
+            out->insert(out->end(), {static_cast<uint8_t>(row[x + i]), static_cast<uint8_t>(row[x + i] >> 8),
+                                     static_cast<uint8_t>(row[x + i] >> 16)});
+        }
+        x += raw;
+    }
+}
+
+// Writes what the screen shows as frame<number>.tga; false when the file cannot be written.
+static bool frame_capture(int32_t number) {
+    HeadlessScreen screen = headless_screen();
+    if (!screen.bits || screen.width <= 0 || screen.height <= 0 || screen.width > 0xFFFF ||
+        screen.height > 0xFFFF) {
+        return true;
+    }
+    const uint8_t header[18] = {0,
+                                0,
+                                10,
+                                0,
+                                0,
+                                0,
+                                0,
+                                0,
+                                0,
+                                0,
+                                0,
+                                0,
+                                static_cast<uint8_t>(screen.width),
+                                static_cast<uint8_t>(screen.width >> 8),
+                                static_cast<uint8_t>(screen.height),
+                                static_cast<uint8_t>(screen.height >> 8),
+                                24,
+                                0x20};
+    capture_bytes.assign(header, header + 18);
+    capture_row.resize(static_cast<size_t>(screen.width));
+    for (int32_t y = 0; y < screen.height; y++) {
+        expand_row_to_rgb32(screen.bits + static_cast<size_t>(y) * static_cast<size_t>(screen.pitch),
+                            screen.format, screen.width, capture_row.data());
+        row_pack(capture_row.data(), screen.width, &capture_bytes);
+    }
+    char name[32];
+    snprintf(name, sizeof name, "/frame%05d.tga", number);
+    std::string path = capture_folder + name;
+    FILE* file = fopen(path.c_str(), "wb");
+    if (!file) {
+        return false;
+    }
+    bool written = fwrite(capture_bytes.data(), 1, capture_bytes.size(), file) == capture_bytes.size();
+    return fclose(file) == 0 && written;
+}
+
+static int64_t number_from_environment(const char* name, int64_t fallback) {
+    const char* text = getenv(name);
+    if (!text || !*text) {
+        return fallback;
+    }
+    char* end = nullptr;
+    long long value = strtoll(text, &end, 10);
+    return *end == 0 && value >= 0 ? value : fallback;
+}
+
+bool session_begin() {
+    frames_shown = 0;
+    frames_per_second = number_from_environment(FPS_VARIABLE, 0);
+    if (frames_per_second > 1000) {
+        frames_per_second = 1000;
+    }
+    int64_t escape_ms = number_from_environment(ESCAPE_VARIABLE, -1);
+    escape_at_us = escape_ms >= 0 ? escape_ms * 1000 : -1;
+    const char* capture = getenv(CAPTURE_VARIABLE);
+    capture_folder = capture && frames_per_second > 0 ? capture : "";
+    if (!platform_init(backend_from_environment())) {
+        return false;
+    }
+    clock_use_virtual(frames_per_second > 0);
+    return true;
+}
+
+void session_frame_shown() {
+    frames_shown++;
+    if (frames_per_second <= 0) {
+        return;
+    }
+    if (!capture_folder.empty() && platform_backend() == Backend::headless &&
+        !frame_capture(frames_shown - 1)) {
+        fprintf(stderr, "capture: cannot write frames to %s\n", capture_folder.c_str());
+        capture_folder.clear();
+    }
+    // Whole microseconds from the start, so that rounding never accumulates.
+    int64_t before = (int64_t{frames_shown} - 1) * 1000000 / frames_per_second;
+    int64_t after = int64_t{frames_shown} * 1000000 / frames_per_second;
+    clock_advance(static_cast<uint64_t>(after - before));
+    if (escape_at_us >= 0 && after >= escape_at_us) {
+        escape_at_us = -1;
+        window_post_message(window_foreground(), WM_KEYDOWN, VK_ESCAPE, 0);
+    }
+}
+
+void session_end() {
+    if (frames_per_second > 0) {
+        printf("frames %d, virtual time %lld ms\n", frames_shown,
+               static_cast<long long>(int64_t{frames_shown} * 1000 / frames_per_second));
+        fflush(stdout);
+        clock_use_virtual(false);
+    }
+    platform_shutdown();
+}
+
+int32_t session_frames() {
+    return frames_shown;
+}

@@ -1,0 +1,29 @@
+// A platform session for code that is handed no options (the plug-in): the backend named by
+// TVKWIN_BACKEND and, when TVKWIN_FPS is set, virtual time that each shown frame advances by
+// exactly 1/fps, so that a headless run is repeatable and takes no longer than its drawing;
+// with TVKWIN_CAPTURE_DIR as well, every shown frame is written to that folder.
+#pragma once
+
+#include <cstdint>
+
+// Frames per second of virtual time; unset or 0 keeps the real clocks.
+inline constexpr const char* FPS_VARIABLE = "TVKWIN_FPS";
+// In virtual time, an Escape key press is posted to the foreground window once this many
+// milliseconds have passed (tests of leaving early).
+inline constexpr const char* ESCAPE_VARIABLE = "TVKWIN_ESCAPE_MS";
+
+// The folder that receives frame00000.tga, frame00001.tga... (24-bit run-length TGA, top row
+// first), one for each shown frame; the sound library writes music.wav beside them.
+inline constexpr const char* CAPTURE_VARIABLE = "TVKWIN_CAPTURE_DIR";
+
+// Starts the backend; false with the reason in platform_error().
+bool session_begin();
+
+// Called once a frame has been shown: advances virtual time by one frame and captures it.
+void session_frame_shown();
+
+// Closes the backend. In virtual time it writes "frames F, virtual time T ms" to stdout.
+void session_end();
+
+// Frames shown since session_begin.
+int32_t session_frames();

@@ -1,0 +1,282 @@
+// The sound library's working calls: output through SDL2 (or silent), WAVE streams from memory
+// mixed on software channels.
+#include "soundlib/fsound.h"
+
+#include "platform/session.h"
+#include "platform/system.h"
+#include "soundlib/wave.h"
+
+#include <SDL.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+struct FsoundStream {
+    WaveInfo wave;
+    uint64_t position;  // in output frames, 32.32 steps of the stream's frames
+    uint64_t step;      // stream frames per output frame, 32.32
+    int32_t channel;    // -1 when not playing
+    FsoundStream* next; // every open stream, for Close
+};
+
+static constexpr int32_t MAX_CHANNELS = 256;
+
+static int32_t error_code;
+static bool initialised;
+static SDL_AudioDeviceID device;
+static int32_t output_rate;
+static int32_t channel_count;
+static FsoundStream* playing[MAX_CHANNELS];
+static FsoundStream* streams;
+
+static void error_set(int32_t code) {
+    error_code = code;
+}
+
+intptr_t fsound_unsupported() {
+    error_set(FSOUND_ERR_UNSUPPORTED);
+    return 0;
+}
+
+static int32_t sample_at(const WaveInfo& wave, size_t frame, int32_t side) {
+    int32_t channel = wave.channels == 2 ? side : 0;
+    if (wave.bits == 16) {
+        const uint8_t* p = wave.samples + (frame * 2 + static_cast<size_t>(channel)) * 2;
+        return static_cast<int16_t>(p[0] | p[1] << 8);
+    }
+    return (wave.samples[frame * static_cast<size_t>(wave.channels) + static_cast<size_t>(channel)] - 128)
+           << 8;
+}
+
+// The audio thread: sums every playing stream into interleaved 16-bit stereo.
+static void mix(void*, Uint8* stream, int length) {
+    int32_t frames = length / 4;
+    int16_t* out = reinterpret_cast<int16_t*>(stream);
+    for (int32_t i = 0; i < frames; i++) {
+        int32_t left = 0;
+        int32_t right = 0;
+        for (int32_t c = 0; c < channel_count; c++) {
+            FsoundStream* s = playing[c];
+            if (!s) {
+                continue;
+            }
+            size_t frame = static_cast<size_t>(s->position >> 32);
+            if (frame >= s->wave.frames) {
+                playing[c] = nullptr;
+                s->channel = -1;
+                continue;
+            }
+            left += sample_at(s->wave, frame, 0);
+            right += sample_at(s->wave, frame, 1);
+            s->position += s->step;
+        }
+        out[i * 2] = static_cast<int16_t>(left < -32768 ? -32768 : left > 32767 ? 32767 : left);
+        out[i * 2 + 1] = static_cast<int16_t>(right < -32768 ? -32768 : right > 32767 ? 32767 : right);
+    }
+}
+
+static void put_u32(std::vector<uint8_t>* out, uint32_t value) {
+    for (int shift = 0; shift < 32; shift += 8) {
+        out->push_back(static_cast<uint8_t>(value >> shift));
+    }
+}
+
+// In a capture, the music as heard: what the playing streams give from their start for as long
+// as the frames written beside it last, as music.wav in the capture folder.
+static void capture_write() {
+    const char* folder = getenv(CAPTURE_VARIABLE);
+    const char* fps_text = getenv(FPS_VARIABLE);
+    long fps = fps_text ? strtol(fps_text, nullptr, 10) : 0;
+    if (!folder || fps <= 0 || device) {
+        return;
+    }
+    int64_t frames_shown = 0;
+    char name[32];
+    for (;; frames_shown++) {
+        snprintf(name, sizeof name, "/frame%05lld.tga", static_cast<long long>(frames_shown));
+        if (access((std::string(folder) + name).c_str(), F_OK) != 0) {
+            break;
+        }
+    }
+    uint32_t heard = static_cast<uint32_t>(frames_shown * output_rate / fps);
+    std::vector<uint8_t> file;
+    file.reserve(44 + static_cast<size_t>(heard) * 4);
+    file.insert(file.end(), {'R', 'I', 'F', 'F'});
+    put_u32(&file, 36 + heard * 4);
+    file.insert(file.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 2, 0});
+    put_u32(&file, static_cast<uint32_t>(output_rate));
+    put_u32(&file, static_cast<uint32_t>(output_rate) * 4);
+    file.insert(file.end(), {4, 0, 16, 0, 'd', 'a', 't', 'a'});
+    put_u32(&file, heard * 4);
+    file.resize(44 + static_cast<size_t>(heard) * 4);
+    mix(nullptr, file.data() + 44, static_cast<int>(heard * 4));
+    std::string path = std::string(folder) + "/music.wav";
+    FILE* out = fopen(path.c_str(), "wb");
+    bool written = out && fwrite(file.data(), 1, file.size(), out) == file.size();
+    if (out) {
+        written = fclose(out) == 0 && written;
+    }
+    if (!written) {
+        fprintf(stderr, "capture: cannot write %s\n", path.c_str());
+    }
+}
+
+static void device_open(int32_t rate) {
+    const char* backend = getenv(BACKEND_VARIABLE);
+    if (backend && strcmp(backend, "headless") == 0) {
+        return;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        return;
+    }
+    SDL_AudioSpec want{};
+    want.freq = rate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = mix;
+    device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    if (device == 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    SDL_PauseAudioDevice(device, 0);
+}
+
+static void device_lock() {
+    if (device) {
+        SDL_LockAudioDevice(device);
+    }
+}
+
+static void device_unlock() {
+    if (device) {
+        SDL_UnlockAudioDevice(device);
+    }
+}
+
+int8_t FSOUND_Init__12(int32_t rate, int32_t channels, uint32_t) {
+    if (initialised || rate < 8000 || rate > 192000 || channels < 1 || channels > MAX_CHANNELS) {
+        error_set(FSOUND_ERR_INVALID_PARAM);
+        return 0;
+    }
+    output_rate = rate;
+    channel_count = channels;
+    device_open(rate);
+    initialised = true;
+    error_set(FSOUND_ERR_NONE);
+    return 1;
+}
+
+void FSOUND_Close__0() {
+    if (!initialised) {
+        return;
+    }
+    if (device) {
+        SDL_CloseAudioDevice(device);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        device = 0;
+    }
+    memset(playing, 0, sizeof playing);
+    while (streams) {
+        FsoundStream* next = streams->next;
+        free(streams);
+        streams = next;
+    }
+    initialised = false;
+}
+
+int32_t FSOUND_GetError__0() {
+    return error_code;
+}
+
+FsoundStream* FSOUND_Stream_Open__16(const char* data, uint32_t mode, int32_t offset, int32_t length) {
+    if (!initialised) {
+        error_set(FSOUND_ERR_UNINITIALIZED);
+        return nullptr;
+    }
+    if (!data || !(mode & FSOUND_LOADMEMORY) || offset < 0 || length <= offset) {
+        error_set(FSOUND_ERR_INVALID_PARAM);
+        return nullptr;
+    }
+    WaveInfo wave;
+    const uint8_t* block = reinterpret_cast<const uint8_t*>(data) + offset;
+    if (wave_parse(block, static_cast<size_t>(length - offset), &wave)) {
+        error_set(FSOUND_ERR_FILE_FORMAT);
+        return nullptr;
+    }
+    FsoundStream* stream = static_cast<FsoundStream*>(calloc(1, sizeof(FsoundStream)));
+    if (!stream) {
+        error_set(FSOUND_ERR_MEMORY);
+        return nullptr;
+    }
+    stream->wave = wave;
+    stream->step = (static_cast<uint64_t>(wave.rate) << 32) / static_cast<uint64_t>(output_rate);
+    stream->channel = -1;
+    stream->next = streams;
+    streams = stream;
+    error_set(FSOUND_ERR_NONE);
+    return stream;
+}
+
+// Whether a handle is one of the open streams.
+static bool stream_known(const FsoundStream* stream) {
+    for (const FsoundStream* s = streams; s; s = s->next) {
+        if (s == stream) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int32_t FSOUND_Stream_Play__8(int32_t channel, FsoundStream* stream) {
+    if (!initialised) {
+        error_set(FSOUND_ERR_UNINITIALIZED);
+        return -1;
+    }
+    if (!stream_known(stream) || channel < FSOUND_FREE || channel >= channel_count) {
+        error_set(FSOUND_ERR_INVALID_PARAM);
+        return -1;
+    }
+    device_lock();
+    if (channel == FSOUND_FREE) {
+        for (int32_t c = 0; c < channel_count && channel < 0; c++) {
+            channel = playing[c] ? channel : c;
+        }
+    }
+    if (channel >= 0) {
+        if (stream->channel >= 0) {
+            playing[stream->channel] = nullptr;
+        }
+        playing[channel] = stream;
+        stream->channel = channel;
+        stream->position = 0;
+    }
+    device_unlock();
+    error_set(channel >= 0 ? FSOUND_ERR_NONE : FSOUND_ERR_CHANNEL_ALLOC);
+    return channel;
+}
+
+int8_t FSOUND_Stream_Stop__4(FsoundStream* stream) {
+    if (!initialised || !stream_known(stream)) {
+        error_set(initialised ? FSOUND_ERR_INVALID_PARAM : FSOUND_ERR_UNINITIALIZED);
+        return 0;
+    }
+    if (stream->channel >= 0) {
+        capture_write();
+    }
+    device_lock();
+    if (stream->channel >= 0) {
+        playing[stream->channel] = nullptr;
+        stream->channel = -1;
+    }
+    stream->position = 0;
+    device_unlock();
+    error_set(FSOUND_ERR_NONE);
+    return 1;
+}

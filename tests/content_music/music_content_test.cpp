@@ -1,0 +1,387 @@
+// The show's music as written and as heard: its patterns read back from the module's bytes
+// against the show's rows, its timing and levels through the music device in virtual time, and
+// its samples' ends and loops.
+#include "content/music/music_synth.h"
+#include "content/music/tovala_song.h"
+#include "platform/clock.h"
+#include "platform/music_device.h"
+#include "platform/system.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <map>
+#include <set>
+#include <vector>
+
+namespace {
+
+// ---- The module's patterns, read back from its bytes ----
+
+struct Note {
+    uint8_t note = 255, instrument = 0;
+};
+
+struct Module {
+    std::vector<uint8_t> orders;
+    // notes[order][row][channel]
+    std::vector<std::array<std::array<Note, 32>, 64>> by_order;
+};
+
+uint16_t u16(const std::vector<uint8_t>& b, size_t at) {
+    return at + 1 < b.size() ? static_cast<uint16_t>(b[at] | (b[at + 1] << 8)) : 0;
+}
+
+// Unpacks every pattern of the order list; ADD_FAILURE on anything out of bounds.
+Module read_module(const std::vector<uint8_t>& b) {
+    Module m;
+    if (b.size() < 0x60) {
+        ADD_FAILURE() << "module too short";
+        return m;
+    }
+    size_t order_count = u16(b, 0x20), instrument_count = u16(b, 0x22), pattern_count = u16(b, 0x24);
+    // The order list runs to its end marker.
+    for (size_t i = 0; i < order_count && 0x60 + i < b.size() && b[0x60 + i] != 255; ++i)
+        m.orders.push_back(b[0x60 + i]);
+    size_t pointers = 0x60 + order_count + 2 * instrument_count;
+    for (uint8_t order : m.orders) {
+        std::array<std::array<Note, 32>, 64> rows{};
+        if (order < pattern_count) {
+            size_t at = static_cast<size_t>(u16(b, pointers + 2 * order)) * 16 + 2;
+            for (int32_t row = 0; row < 64 && at < b.size();) {
+                uint8_t what = b[at++];
+                if (what == 0) {
+                    ++row;
+                    continue;
+                }
+                Note& cell = rows[static_cast<size_t>(row)][what & 31];
+                if (what & 32) {
+                    if (at + 2 > b.size()) break;
+                    cell.note = b[at];
+                    cell.instrument = b[at + 1];
+                    at += 2;
+                }
+                if (what & 64) at += 1;
+                if (what & 128) at += 2;
+            }
+        }
+        m.by_order.push_back(rows);
+    }
+    return m;
+}
+
+const Module& module() {
+    static const Module m = read_module(s3m_write(tovala_song()));
+    return m;
+}
+
+bool pitched(const Note& n) {
+    return n.note < 254;
+}
+
+// ---- The show's rows ----
+
+std::set<int32_t> rows_of(std::initializer_list<int32_t> rows) {
+    return std::set<int32_t>(rows);
+}
+
+// Rows where the pulse and marble scenes mark a beat (marks 1 and 2 alike).
+const std::set<int32_t> PULSE_A = rows_of({0, 4, 16, 18, 20, 22, 24, 26, 28, 30, 32, 36, 48, 52});
+const std::set<int32_t> PULSE_B = rows_of({0, 4, 12, 14, 16, 20, 28, 30, 32, 36, 38, 39, 41, 43, 45});
+const std::set<int32_t> MARBLE_A = rows_of({0, 3, 15, 17, 19, 21, 23, 25, 27, 29, 31, 35, 47, 51, 63});
+const std::set<int32_t> MARBLE_B = rows_of({3, 11, 13, 15, 19, 27, 29, 31, 35, 38, 39, 41, 43, 45});
+
+// The word index on every row of the lyric caption's two halves and of the greeting.
+std::vector<int32_t> spans(std::initializer_list<std::array<int32_t, 3>> runs) {
+    std::vector<int32_t> words(64, -1);
+    for (const auto& run : runs)
+        for (int32_t row = run[0]; row <= run[1]; ++row) words[static_cast<size_t>(row)] = run[2];
+    return words;
+}
+const std::vector<int32_t> LYRIC_FIRST_WORDS = spans({{0, 2, 0},
+                                                      {3, 9, 1},
+                                                      {10, 14, 10},
+                                                      {15, 16, 2},
+                                                      {17, 18, 3},
+                                                      {19, 20, 4},
+                                                      {21, 22, 5},
+                                                      {23, 24, 6},
+                                                      {25, 26, 7},
+                                                      {27, 28, 8},
+                                                      {29, 30, 9},
+                                                      {31, 34, 0},
+                                                      {35, 40, 1},
+                                                      {41, 46, 10},
+                                                      {47, 50, 0},
+                                                      {51, 56, 1},
+                                                      {57, 63, 10}});
+const std::vector<int32_t> LYRIC_SECOND_WORDS = spans({{0, 2, 0},
+                                                       {3, 9, 1},
+                                                       {10, 10, 10},
+                                                       {11, 12, 6},
+                                                       {13, 14, 9},
+                                                       {15, 18, 0},
+                                                       {19, 25, 1},
+                                                       {26, 26, 10},
+                                                       {27, 28, 11},
+                                                       {29, 30, 12},
+                                                       {31, 34, 13},
+                                                       {35, 37, 14},
+                                                       {38, 38, 15},
+                                                       {39, 40, 16},
+                                                       {41, 42, 17},
+                                                       {43, 44, 18},
+                                                       {45, 50, 19},
+                                                       {51, 63, 10}});
+const std::vector<int32_t> GREETING_WORDS = spans({{0, 3, 0},
+                                                   {4, 6, 1},
+                                                   {7, 7, 2},
+                                                   {8, 9, 3},
+                                                   {10, 11, 4},
+                                                   {12, 13, 5},
+                                                   {14, 17, 6},
+                                                   {18, 61, 7},
+                                                   {62, 63, 0}});
+constexpr int32_t LYRIC_BLANK = 10, GREETING_BLANK = 7;
+
+int32_t heat_picture_of(int32_t row) {
+    static const std::set<int32_t> ones = [] {
+        std::set<int32_t> rows;
+        for (auto [from, to] : {std::pair{4, 9}, {14, 17}, {20, 25}, {30, 31}, {36, 41}, {46, 51}})
+            for (int32_t r = from; r <= to; ++r) rows.insert(r);
+        return rows;
+    }();
+    return ones.count(row) ? 1 : 0;
+}
+
+// ---- Patterns against the show ----
+
+struct BeatCase {
+    int32_t order;
+    const std::set<int32_t>* marks;
+};
+
+// The drum channel plays on exactly the marked rows while the pulse and marble scenes run.
+TEST(TovalaPatterns, DrumHitsFallOnTheMarkedRows) {
+    const Module& m = module();
+    ASSERT_GE(m.by_order.size(), 17u);
+    const BeatCase cases[] = {{8, &PULSE_A},   {9, &PULSE_A},   {10, &PULSE_B},
+                              {13, &MARBLE_A}, {14, &MARBLE_A}, {15, &MARBLE_B}};
+    for (const BeatCase& c : cases)
+        for (int32_t row = 0; row < 64; ++row) {
+            bool hit =
+                pitched(m.by_order[static_cast<size_t>(c.order)][static_cast<size_t>(row)][CHANNEL_DRUM]);
+            EXPECT_EQ(hit, c.marks->count(row) == 1) << "order " << c.order << " row " << row;
+        }
+}
+
+struct WordCase {
+    int32_t order;
+    const std::vector<int32_t>* words;
+    int32_t blank;
+    int32_t end_row; // rows heard while the words show
+};
+
+// A melody note starts on every row where a new word appears, and nowhere else.
+TEST(TovalaPatterns, MelodyNotesStartWithTheWords) {
+    const Module& m = module();
+    ASSERT_GE(m.by_order.size(), 17u);
+    const WordCase cases[] = {
+        {3, &LYRIC_FIRST_WORDS, LYRIC_BLANK, 64},  {4, &LYRIC_FIRST_WORDS, LYRIC_BLANK, 64},
+        {5, &LYRIC_SECOND_WORDS, LYRIC_BLANK, 64}, {13, &LYRIC_FIRST_WORDS, LYRIC_BLANK, 64},
+        {14, &LYRIC_FIRST_WORDS, LYRIC_BLANK, 64}, {15, &LYRIC_SECOND_WORDS, LYRIC_BLANK, 64},
+        {16, &GREETING_WORDS, GREETING_BLANK, 30}};
+    for (const WordCase& c : cases)
+        for (int32_t row = 0; row < c.end_row; ++row) {
+            int32_t word = (*c.words)[static_cast<size_t>(row)];
+            bool starts = word != c.blank && (row == 0 || word != (*c.words)[static_cast<size_t>(row - 1)]);
+            bool note =
+                pitched(m.by_order[static_cast<size_t>(c.order)][static_cast<size_t>(row)][CHANNEL_LEAD]);
+            EXPECT_EQ(note, starts) << "order " << c.order << " row " << row;
+        }
+}
+
+// Over the heat pictures the keys strike on every change of picture, with one sound for each
+// picture, and only then.
+TEST(TovalaPatterns, PictureChangesChangeTheSound) {
+    const Module& m = module();
+    ASSERT_GE(m.by_order.size(), 17u);
+    std::map<int32_t, std::set<uint8_t>> instruments_of_picture;
+    for (int32_t order : {6, 7})
+        for (int32_t row = 1; row < 64; ++row) {
+            bool change = heat_picture_of(row) != heat_picture_of(row - 1);
+            const Note& keys = m.by_order[static_cast<size_t>(order)][static_cast<size_t>(row)][CHANNEL_KEYS];
+            EXPECT_EQ(pitched(keys), change) << "order " << order << " row " << row;
+            if (change) instruments_of_picture[heat_picture_of(row)].insert(keys.instrument);
+        }
+    ASSERT_EQ(instruments_of_picture[0].size(), 1u);
+    ASSERT_EQ(instruments_of_picture[1].size(), 1u);
+    EXPECT_NE(*instruments_of_picture[0].begin(), *instruments_of_picture[1].begin());
+}
+
+TEST(TovalaPatterns, ModuleShapeAndDeterminism) {
+    std::vector<uint8_t> first = s3m_write(tovala_song());
+    EXPECT_EQ(first, s3m_write(tovala_song()));
+    const Module& m = module();
+    EXPECT_GE(m.orders.size(), 17u);
+    for (size_t i = 0; i < m.orders.size(); ++i) EXPECT_LT(m.orders[i], 254) << "order " << i;
+    std::set<int32_t> channels_used;
+    for (const auto& rows : m.by_order)
+        for (const auto& row : rows)
+            for (int32_t ch = 0; ch < 32; ++ch)
+                if (pitched(row[static_cast<size_t>(ch)])) channels_used.insert(ch);
+    EXPECT_GE(channels_used.size(), 8u);
+}
+
+// The archive build runs the composer with one output path.
+TEST(TovalaCompose, WritesTheModuleToThePathGiven) {
+    TempDir dir;
+    std::string command = std::string(TOVALA_COMPOSE) + " tovala.s3m";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::string written = file_bytes(dir.path / "tovala.s3m");
+    std::vector<uint8_t> expected = s3m_write(tovala_song());
+    EXPECT_EQ(written, std::string(expected.begin(), expected.end()));
+    EXPECT_NE(std::system((std::string(TOVALA_COMPOSE) + " 2>/dev/null").c_str()), 0);
+    EXPECT_NE(std::system((std::string(TOVALA_COMPOSE) + " no/such/folder/x.s3m 2>/dev/null").c_str()), 0);
+}
+
+// ---- Samples: no steps at their ends or loops ----
+
+TEST(TovalaSamples, EndsAndLoopsHaveNoSteps) {
+    std::vector<S3mInstrument> instruments = music_instruments();
+    ASSERT_EQ(instruments.size(), static_cast<size_t>(INSTRUMENT_COUNT));
+    for (const S3mInstrument& in : instruments) {
+        SCOPED_TRACE(in.name);
+        const std::vector<int16_t>& s = in.samples16;
+        ASSERT_TRUE(in.sixteen_bit);
+        ASSERT_GT(s.size(), 1000u);
+        EXPECT_LE(std::abs(s.front()), 300) << "the sound starts with a step";
+        int32_t peak = 0;
+        for (int16_t v : s) peak = std::max(peak, std::abs(static_cast<int32_t>(v)));
+        EXPECT_GT(peak, 20000);
+        if (!in.loop) {
+            EXPECT_LE(std::abs(s.back()), 300) << "the sound stops with a step";
+            continue;
+        }
+        ASSERT_LT(in.loop_start, in.loop_end);
+        ASSERT_LE(in.loop_end, s.size());
+        // The largest step between neighbours inside the loop bounds the step at its seam.
+        int32_t largest = 0;
+        for (size_t i = in.loop_start + 1; i < in.loop_end; ++i)
+            largest = std::max(largest, std::abs(s[i] - s[i - 1]));
+        int32_t seam = std::abs(s[in.loop_start] - s[in.loop_end - 1]);
+        EXPECT_LE(seam, largest) << "loop seam step " << seam;
+        EXPECT_LE(std::abs(s[in.loop_start]), largest) << "loop does not start at a zero crossing";
+    }
+}
+
+// ---- The module heard through the show's music device, in virtual time ----
+
+constexpr uint32_t RATE = 44100;
+
+struct Heard {
+    bool loaded = false;
+    std::map<uint32_t, double> first_seen; // position (order | row << 16) -> seconds
+    std::vector<int16_t> audio;            // interleaved stereo
+};
+
+const Heard& heard() {
+    static const Heard h = [] {
+        Heard r;
+        platform_init(Backend::headless);
+        clock_use_virtual(false);
+        clock_use_virtual(true);
+        if (!music_device_init(MUSIC_DEVICE_DEFAULT, RATE)) return r;
+        std::vector<uint8_t> bytes = s3m_write(tovala_song());
+        uint32_t handle = music_device_load(bytes.data(), static_cast<int32_t>(bytes.size()),
+                                            MUSIC_RAMP | MUSIC_INTERPOLATE);
+        if (!handle || !music_device_start() || !music_device_play(handle)) return r;
+        r.loaded = true;
+        // Steps of 5 ms: every row (114 ms) is seen many times.
+        for (int32_t step = 1; step <= 26000 && !music_device_finished(handle); ++step) {
+            clock_advance(5000);
+            music_device_update();
+            uint32_t position = music_device_position(handle);
+            r.first_seen.emplace(position, step * 0.005);
+        }
+        int64_t frames = 0;
+        const int16_t* audio = music_device_audio(&frames);
+        if (audio) r.audio.assign(audio, audio + frames * 2);
+        music_device_write_wav("tovala.wav");
+        music_device_free();
+        clock_use_virtual(false);
+        return r;
+    }();
+    return h;
+}
+
+uint32_t position(uint32_t order, uint32_t row) {
+    return order | (row << 16);
+}
+
+TEST(TovalaHeard, TheShowEndsAtAboutTwoMinutes) {
+    const Heard& h = heard();
+    ASSERT_TRUE(h.loaded);
+    ASSERT_TRUE(h.first_seen.count(position(1, 0))) << "the intro never hands over at order 1 row 0";
+    ASSERT_TRUE(h.first_seen.count(position(16, 30)));
+    double end = h.first_seen.at(position(16, 30));
+    EXPECT_GE(end, 110.0);
+    EXPECT_LE(end, 130.0);
+    double intro = h.first_seen.at(position(1, 0));
+    std::printf("order 1 row 0 at %.2f s, order 16 row 30 at %.2f s\n", intro, end);
+    EXPECT_GT(intro, 5.0);
+    EXPECT_LT(intro, 10.0);
+}
+
+struct Level {
+    double rms_db, peak;
+    int64_t clipped;
+};
+
+Level level_of(const std::vector<int16_t>& audio, double from, double to) {
+    size_t a = static_cast<size_t>(from * RATE) * 2,
+           b = std::min(audio.size(), static_cast<size_t>(to * RATE) * 2);
+    Level l{-200, 0, 0};
+    if (a >= b) return l;
+    double sum = 0;
+    for (size_t i = a; i < b; ++i) {
+        double v = audio[i];
+        sum += v * v;
+        l.peak = std::max(l.peak, std::fabs(v));
+        if (audio[i] >= 32767 || audio[i] <= -32767) ++l.clipped;
+    }
+    l.rms_db = 10.0 * std::log10(sum / static_cast<double>(b - a) / (32768.0 * 32768.0) + 1e-20);
+    return l;
+}
+
+// Every order sounds, none clips, and the arrangement breathes: the intro and the plane scene's
+// breather are quieter than the full sections around them.
+TEST(TovalaHeard, LevelsPerOrderAreMusical) {
+    const Heard& h = heard();
+    ASSERT_TRUE(h.loaded);
+    ASSERT_FALSE(h.audio.empty());
+    std::vector<Level> levels;
+    std::printf("order  start s  RMS dBFS  peak\n");
+    for (uint32_t order = 0; order < 17; ++order) {
+        ASSERT_TRUE(h.first_seen.count(position(order, 0))) << "order " << order;
+        double from = h.first_seen.at(position(order, 0));
+        double to = order < 16 ? h.first_seen.at(position(order + 1, 0)) : h.first_seen.at(position(16, 30));
+        Level l = level_of(h.audio, from, to);
+        std::printf("%5u  %7.2f  %8.1f  %5.0f\n", order, from, l.rms_db, l.peak);
+        levels.push_back(l);
+        EXPECT_EQ(l.clipped, 0) << "order " << order;
+        EXPECT_LT(l.peak, 32000) << "order " << order;
+        EXPECT_GT(l.rms_db, -30.0) << "order " << order;
+        EXPECT_LT(l.rms_db, -8.0) << "order " << order;
+    }
+    EXPECT_LT(levels[0].rms_db + 3.0, levels[3].rms_db);
+    EXPECT_LT(levels[11].rms_db + 2.0, levels[10].rms_db);
+    EXPECT_LT(levels[11].rms_db + 2.0, levels[13].rms_db);
+}
+
+} // namespace

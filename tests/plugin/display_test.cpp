@@ -1,0 +1,202 @@
+// The plug-in's display: the window procedure, the mode ladder, conversions and presenting.
+#include "part1/display.h"
+#include "platform/headless.h"
+#include "platform/system.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace part1;
+
+namespace {
+
+struct Headless {
+    Headless() { platform_init(Backend::headless); }
+    ~Headless() { platform_shutdown(); }
+};
+
+Window* plugin_window() {
+    window_register_class(WindowClass{0, plugin_window_proc, "plugin_test", nullptr});
+    return window_create(0, "plugin_test", "test", WS_POPUP, 0, 0, 320, 240);
+}
+
+struct ProcCase {
+    const char* name;
+    uint32_t message;
+    uintptr_t wparam;
+    int32_t quit;      // the Quit flag afterwards
+    bool window_lives; // DefWindowProc's own work shows as a destroyed window for WM_CLOSE and SC_CLOSE
+};
+
+TEST(WindowProc, MessageTable) {
+    Headless headless;
+    const ProcCase cases[] = {
+        {"WM_DESTROY", WM_DESTROY, 0, 1, true},
+        {"WM_CLOSE", WM_CLOSE, 0, 1, false},
+        {"Escape", WM_KEYDOWN, VK_ESCAPE, 1, true},
+        {"another key", WM_KEYDOWN, VK_SPACE, 0, true},
+        {"F1", WM_KEYDOWN, VK_F1, 0, true},
+        {"screen saver", WM_SYSCOMMAND, SC_SCREENSAVE, 0, true},
+        {"monitor power", WM_SYSCOMMAND, SC_MONITORPOWER, 0, true},
+        {"system close", WM_SYSCOMMAND, SC_CLOSE, 1, false},
+        {"key up", WM_KEYUP, VK_ESCAPE, 0, true},
+        {"paint", WM_PAINT, 0, 0, true},
+    };
+    for (const ProcCase& c : cases) {
+        Window* window = plugin_window();
+        ASSERT_NE(window, nullptr);
+        plugin_quit_reset();
+        EXPECT_EQ(window_send_message(window, c.message, c.wparam, 0), 0) << c.name;
+        EXPECT_EQ(plugin_quit(), c.quit) << c.name;
+        EXPECT_EQ(headless_window_count(), c.window_lives ? 1 : 0) << c.name;
+        window_destroy(window);
+    }
+    plugin_quit_reset();
+}
+
+struct ConvertCase {
+    int32_t depth;
+    uint32_t pixel;
+    std::vector<uint8_t> bytes;
+};
+
+TEST(Convert, EveryDepthWithAPitchWiderThanTheRow) {
+    const ConvertCase cases[] = {
+        {32, 0xAB123456, {0x56, 0x34, 0x12, 0xAB}},
+        {24, 0xAB123456, {0x56, 0x34, 0x12}},
+        {16, 0x00FFFFFF, {0xFF, 0xFF}},
+        {16, 0x00F8FCF8, {0xFF, 0xFF}},
+        {16, 0x00070307, {0x00, 0x00}},
+        {16, 0x00FF0000, {0x00, 0xF8}},
+        {16, 0x0000FF00, {0xE0, 0x07}},
+        {15, 0x00FFFFFF, {0xFF, 0x7F}},
+        {15, 0x00FF0000, {0x00, 0x7C}},
+        {15, 0x0000FF00, {0xE0, 0x03}},
+        {15, 0x00070707, {0x00, 0x00}},
+    };
+    const int32_t columns = 5, rows = 3, frame_width = 7;
+    for (const ConvertCase& c : cases) {
+        const int32_t bytes = int32_t(c.bytes.size());
+        const int32_t pitch = columns * bytes + 9;
+        std::vector<uint32_t> frame(frame_width * rows, 0);
+        for (int32_t y = 0; y < rows; ++y)
+            for (int32_t x = 0; x < columns; ++x) frame[y * frame_width + x] = c.pixel;
+        std::vector<uint8_t> surface(size_t(pitch) * rows, 0xCD);
+        convert_frame(frame.data(), frame_width, rows, columns, surface.data(), pitch, c.depth);
+        for (int32_t y = 0; y < rows; ++y) {
+            for (int32_t i = 0; i < pitch; ++i) {
+                const uint8_t got = surface[size_t(y) * pitch + i];
+                const uint8_t want = i < columns * bytes ? c.bytes[size_t(i % bytes)] : 0xCD;
+                ASSERT_EQ(got, want) << "depth " << c.depth << " pixel " << std::hex << c.pixel << std::dec
+                                     << " row " << y << " byte " << i;
+            }
+        }
+    }
+}
+
+struct LadderCase {
+    const char* name;
+    bool accept32, accept24;
+    PixelFormat format16;
+    int32_t depth;
+    uint32_t white; // the screen's value for 0x00FFFFFF
+};
+
+TEST(PluginDisplay, ModeLadderAndPresentedPixels) {
+    const LadderCase cases[] = {
+        {"32 bits", true, true, FORMAT_RGB565, 32, 0x00FFFFFF},
+        {"24 bits", false, true, FORMAT_RGB565, 24, 0xFFFFFF},
+        {"16 bits 5-6-5", false, false, FORMAT_RGB565, 16, 0xFFFF},
+        {"16 bits 5-5-5", false, false, FORMAT_RGB555, 15, 0x7FFF},
+    };
+    for (const LadderCase& c : cases) {
+        Headless headless;
+        headless_set_mode(32, c.accept32, FORMAT_RGB32);
+        headless_set_mode(24, c.accept24, FORMAT_RGB24);
+        headless_set_mode(16, true, c.format16);
+        headless_set_pitch_padding(12);
+        PluginDisplay display{};
+        ASSERT_EQ(plugin_display_open(&display), 1) << c.name;
+        EXPECT_EQ(display.depth, c.depth) << c.name;
+        Rect rect{};
+        ASSERT_TRUE(window_get_rect(display.window, &rect));
+        EXPECT_EQ(rect.left, (1024 - 320) / 2) << c.name;
+        EXPECT_EQ(rect.top, (768 - 240) / 2) << c.name;
+        EXPECT_EQ(rect.right - rect.left, 320) << c.name;
+        EXPECT_EQ(window_foreground(), display.window) << c.name;
+
+        std::vector<uint32_t> frame(320 * 240, 0);
+        frame[0] = 0x00FFFFFF;
+        frame[239 * 320 + 319] = 0x00FFFFFF;
+        plugin_display_present(&display, frame.data());
+        const HeadlessScreen screen = headless_screen();
+        ASSERT_EQ(screen.flips, 1) << c.name;
+        ASSERT_EQ(screen.width, 320);
+        ASSERT_EQ(screen.height, 240);
+        const int32_t bytes = (c.depth + 1) / 8;
+        auto value_at = [&](int32_t x, int32_t y) {
+            const uint8_t* p = screen.bits + size_t(y) * screen.pitch + size_t(x) * bytes;
+            uint32_t v = 0;
+            for (int32_t i = 0; i < bytes; ++i) v |= uint32_t(p[i]) << (8 * i);
+            return v;
+        };
+        EXPECT_EQ(value_at(0, 0), c.white) << c.name;
+        EXPECT_EQ(value_at(319, 239), c.white) << c.name;
+        EXPECT_EQ(value_at(1, 0), 0u) << c.name;
+        EXPECT_EQ(value_at(0, 1), 0u) << c.name;
+
+        plugin_quit_reset();
+        plugin_display_close(&display);
+        EXPECT_EQ(display.device, nullptr);
+        EXPECT_EQ(display.primary, nullptr);
+        EXPECT_EQ(display.back_buffer, nullptr);
+        EXPECT_EQ(headless_window_count(), 0) << c.name;
+        EXPECT_EQ(plugin_quit(), 1) << c.name << ": destroying the window sets the Quit flag";
+        plugin_quit_reset();
+    }
+}
+
+TEST(PluginDisplay, AnUnknownSixteenBitLayoutEndsTheOpening) {
+    Headless headless;
+    headless_set_mode(32, false, FORMAT_RGB32);
+    headless_set_mode(24, false, FORMAT_RGB24);
+    headless_set_mode(16, true, PixelFormat{16, 0x001F, 0x07E0, 0xF800});
+    PluginDisplay display{};
+    EXPECT_EQ(plugin_display_open(&display), 0);
+    plugin_display_close(&display);
+    EXPECT_EQ(headless_window_count(), 0);
+    plugin_quit_reset();
+}
+
+TEST(PluginDisplay, ABackBufferThatWillNotLockIsLeftAloneAndTheShowGoesOn) {
+    Headless headless;
+    PluginDisplay display{};
+    ASSERT_EQ(plugin_display_open(&display), 1);
+    std::vector<uint32_t> frame(320 * 240, 0x00123456);
+    headless_fail_locks(true);
+    plugin_display_present(&display, frame.data());
+    const HeadlessScreen screen = headless_screen();
+    EXPECT_EQ(screen.flips, 1);
+    for (int32_t i = 0; i < 320 * 4; ++i) ASSERT_EQ(screen.bits[i], 0) << "byte " << i;
+    headless_fail_locks(false);
+    plugin_display_present(&display, frame.data());
+    EXPECT_EQ(headless_screen().bits[0], 0x56);
+    plugin_display_close(&display);
+    plugin_quit_reset();
+}
+
+TEST(PluginDisplay, WithNoModeAtAllNothingIsPresentedAndNothingBreaks) {
+    Headless headless;
+    for (int32_t bits : {32, 24, 16}) headless_set_mode(bits, false, FORMAT_RGB565);
+    PluginDisplay display{};
+    ASSERT_EQ(plugin_display_open(&display), 1);
+    EXPECT_EQ(display.depth, 16);
+    std::vector<uint32_t> frame(320 * 240, 0x00FFFFFF);
+    plugin_display_present(&display, frame.data());
+    EXPECT_EQ(headless_screen().flips, 0);
+    plugin_display_close(&display);
+    plugin_quit_reset();
+}
+
+} // namespace

@@ -1,0 +1,214 @@
+// Whole shows in virtual time: part1-host running the plug-in to its end or to an injected
+// Escape, and two calls of `lag` within one loading of the library.
+#include "part1/carried.h"
+#include "part1/pictures.h"
+#include "platform/library.h"
+#include "platform/session.h"
+#include "platform/system.h"
+#include "soundlib/wave.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+const std::string run_dir = TVK_RUN_DIR;
+
+struct HostRun {
+    int status;
+    std::string output;
+};
+
+HostRun host_run(const std::string& environment, const std::string& options) {
+    const std::string command = environment + " " + run_dir + "/part1-host " + options + " 2>&1";
+    HostRun run{-1, ""};
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pipe)) run.output += buffer;
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+// At 60 frames a second the frames of t = 0 to 46983 ms are shown, 2820 of them; the frame of
+// 47000 ms ends the show without being shown.
+TEST(Host, AHeadlessShowEndsByItselfAfter47Seconds) {
+    TempDir working;
+    const HostRun run = host_run("", "--headless");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output, "frames 2820, virtual time 47000 ms\n");
+}
+
+// At 25 frames a second the clock's sum of 40 ms steps may fall a hair short of 47 s on the
+// last of them, which then shows one more frame: the show ends within one frame of 47 s.
+TEST(Host, TheFrameRateSetsTheFrameCountNotTheShowsLength) {
+    TempDir working;
+    const HostRun run = host_run("", "--headless --fps 25");
+    EXPECT_EQ(run.status, 0) << run.output;
+    int frames = 0, ms = 0;
+    ASSERT_EQ(sscanf(run.output.c_str(), "frames %d, virtual time %d ms", &frames, &ms), 2) << run.output;
+    EXPECT_GE(frames, 1175);
+    EXPECT_LE(frames, 1176);
+    EXPECT_EQ(ms, frames * 40);
+}
+
+// Escape arrives after the frame of 2000 ms; the next frame still draws and shows, then the show ends.
+TEST(Host, AnInjectedEscapeEndsTheShowAfterOneMoreFrame) {
+    TempDir working;
+    const HostRun run = host_run(std::string(ESCAPE_VARIABLE) + "=2000", "--headless");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output, "frames 121, virtual time 2016 ms\n");
+}
+
+// A run-length 24-bit TGA, top row first, as 0x00RRGGBB pixels; empty when it is not one.
+std::vector<uint32_t> capture_frame(const std::string& bytes, int32_t* width, int32_t* height) {
+    std::vector<uint32_t> pixels;
+    if (bytes.size() < 18 || bytes[2] != 10 || bytes[16] != 24 || uint8_t(bytes[17]) != 0x20) return pixels;
+    *width = uint8_t(bytes[12]) | uint8_t(bytes[13]) << 8;
+    *height = uint8_t(bytes[14]) | uint8_t(bytes[15]) << 8;
+    const size_t count = size_t(*width) * size_t(*height);
+    size_t at = 18;
+    auto pixel = [&](size_t i) {
+        return uint32_t(uint8_t(bytes[i])) | uint32_t(uint8_t(bytes[i + 1])) << 8 |
+               uint32_t(uint8_t(bytes[i + 2])) << 16;
+    };
+    while (pixels.size() < count && at < bytes.size()) {
+        const uint8_t packet = uint8_t(bytes[at++]);
+        const size_t n = (packet & 0x7F) + 1u;
+        if (at + (packet & 0x80 ? 3 : 3 * n) > bytes.size() || pixels.size() + n > count) return {};
+        for (size_t i = 0; i < n; ++i) pixels.push_back(pixel(packet & 0x80 ? at : at + 3 * i));
+        at += packet & 0x80 ? 3 : 3 * n;
+    }
+    return at == bytes.size() ? pixels : std::vector<uint32_t>{};
+}
+
+// A capture at 10 frames a second: one file a shown frame, and the music as heard, which is
+// the carried music itself from its start for as long as the frames last.
+TEST(Host, CaptureWritesEveryFrameAndTheMusicAsHeard) {
+    TempDir working;
+    const HostRun run = host_run("", "--capture out --fps 10");
+    ASSERT_EQ(run.status, 0) << run.output;
+    int frames = 0, ms = 0;
+    ASSERT_EQ(sscanf(run.output.c_str(), "frames %d, virtual time %d ms", &frames, &ms), 2) << run.output;
+    EXPECT_GE(frames, 470);
+    EXPECT_LE(frames, 471);
+    EXPECT_TRUE(
+        std::filesystem::exists(working.path / "out" / ("frame00" + std::to_string(frames - 1) + ".tga")));
+    EXPECT_FALSE(
+        std::filesystem::exists(working.path / "out" / ("frame00" + std::to_string(frames) + ".tga")));
+
+    int32_t width = 0, height = 0;
+    const std::vector<uint32_t> first =
+        capture_frame(file_bytes(working.path / "out/frame00000.tga"), &width, &height);
+    ASSERT_EQ(first.size(), 320u * 240u);
+    EXPECT_EQ(width, 320);
+    for (uint32_t p : first) ASSERT_EQ(p, 0u) << "the show opens on black";
+    // At 34 s the last picture is held at full; it is the carried picture 14, centred.
+    const std::vector<uint32_t> full =
+        capture_frame(file_bytes(working.path / "out/frame00340.tga"), &width, &height);
+    ASSERT_EQ(full.size(), 320u * 240u);
+    part1::Picture picture{};
+    const part1::CarriedFile file = part1::carried_picture(14);
+    ASSERT_EQ(part1::picture_load(&picture, file.data, file.size), nullptr);
+    for (int32_t y = 0; y < 128; ++y)
+        for (int32_t x = 0; x < 128; ++x)
+            ASSERT_EQ(full[size_t(y + 56) * 320 + size_t(x + 96)], picture.pixels[y * 128 + x])
+                << x << "," << y;
+    EXPECT_EQ(full[0], 0u);
+    part1::picture_free(&picture);
+
+    const std::string heard = file_bytes(working.path / "out/music.wav");
+    ASSERT_EQ(heard.size(), 44u + size_t(frames) * 4410u * 4u);
+    WaveInfo wave{};
+    ASSERT_EQ(wave_parse(reinterpret_cast<const uint8_t*>(heard.data()), heard.size(), &wave), nullptr);
+    EXPECT_EQ(wave.frames, size_t(frames) * 4410u);
+    WaveInfo carried{};
+    const part1::CarriedFile music = part1::carried_music();
+    ASSERT_EQ(wave_parse(music.data, music.size, &carried), nullptr);
+    EXPECT_EQ(std::memcmp(wave.samples, carried.samples, wave.frames * 4), 0);
+
+    // A folder that already holds a capture is refused.
+    EXPECT_EQ(host_run("", "--capture out").status, 1);
+}
+
+// Without part3.dat anywhere the library search looks, the show plays its 47 seconds silent.
+TEST(Host, WithoutTheSoundLibraryTheShowRunsSilent) {
+    TempDir working;
+    std::filesystem::copy_file(run_dir + "/part1-host", working.path / "part1-host");
+    std::filesystem::copy_file(run_dir + "/part1.dat", working.path / "part1.dat");
+    std::filesystem::permissions(working.path / "part1-host", std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
+    FILE* pipe = popen((working.path / "part1-host").string().append(" --headless 2>&1").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char buffer[256];
+    std::string output;
+    while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
+    const int status = pclose(pipe);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+    EXPECT_EQ(output, "frames 2820, virtual time 47000 ms\n");
+}
+
+TEST(Host, RefusesUnknownOptions) {
+    const HostRun run = host_run("", "--fps 0");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(host_run("", "--bogus").status, 2);
+}
+
+TEST(Host, TellsWhenThePluginIsMissing) {
+    TempDir working;
+    const std::string copy = working.path / "part1-host";
+    std::filesystem::copy_file(run_dir + "/part1-host", copy);
+    FILE* pipe = popen((copy + " --headless 2>&1").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char buffer[256] = {};
+    std::string output;
+    while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
+    const int status = pclose(pipe);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(output.find("part1.dat"), std::string::npos) << output;
+}
+
+// A second call plays the show again, and the sound library is unloaded after each.
+TEST(Lag, ASecondCallPlaysTheShowAgain) {
+    setenv(BACKEND_VARIABLE, "headless", 1);
+    setenv(FPS_VARIABLE, "50", 1);
+    setenv(ESCAPE_VARIABLE, "1000", 1);
+    Library* plugin = library_load((run_dir + "/part1.dat").c_str());
+    ASSERT_NE(plugin, nullptr) << library_error();
+    auto lag = reinterpret_cast<void (*)()>(library_symbol(plugin, "lag"));
+    ASSERT_NE(lag, nullptr);
+    // Nothing else leaves the library: not even the plug-in's own clock_ms.
+    EXPECT_EQ(library_symbol(plugin, "_ZN5part18clock_msEv"), nullptr);
+
+    // The plug-in reports each show on stdout; catch it in a file.
+    TempDir working;
+    fflush(stdout);
+    const int saved = dup(STDOUT_FILENO);
+    const int report_fd = open("report.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(report_fd, 0);
+    dup2(report_fd, STDOUT_FILENO);
+    close(report_fd);
+    lag();
+    lag();
+    fflush(stdout);
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+    library_free(plugin);
+    unsetenv(ESCAPE_VARIABLE);
+    unsetenv(FPS_VARIABLE);
+    const std::string report = file_bytes(working.path / "report.txt");
+    EXPECT_EQ(report, "frames 51, virtual time 1020 ms\nframes 51, virtual time 1020 ms\n");
+}
+
+} // namespace
