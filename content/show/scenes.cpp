@@ -197,9 +197,11 @@ Model3dsMesh surround_mesh() {
                    {0, 0, 1});
         }
     }
-    const float tile = 64, floor_z = -6;
-    for (float y = -448; y < 448; y += tile)
-        for (float x = -448; x < 448; x += tile)
+    // Tiles about as large on screen as the texture is (256 units seen from 270 above), so the
+    // pattern reads instead of breaking up into noise.
+    const float tile = 256, floor_z = -6;
+    for (float y = -512; y < 512; y += tile)
+        for (float x = -512; x < 512; x += tile)
             b.quad({x, y, floor_z}, {x + tile, y, floor_z}, {x + tile, y + tile, floor_z}, {x, y + tile, floor_z}, 0, 0, 1, 1,
                    {0, 0, 1});
     b.mesh.name = "lijst";
