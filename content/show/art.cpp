@@ -72,7 +72,9 @@ uint32_t hash_u32(int32_t x, int32_t y, uint32_t seed) {
     return h;
 }
 
-float hash_unit(int32_t x, int32_t y, uint32_t seed) { return float(hash_u32(x, y, seed) >> 8) / 16777216.0f; }
+float hash_unit(int32_t x, int32_t y, uint32_t seed) {
+    return float(hash_u32(x, y, seed) >> 8) / 16777216.0f;
+}
 
 static int32_t wrap(int32_t v, int32_t period) {
     if (period <= 0) return v;
@@ -80,7 +82,9 @@ static int32_t wrap(int32_t v, int32_t period) {
     return v < 0 ? v + period : v;
 }
 
-static float fade(float t) { return t * t * t * (t * (t * 6 - 15) + 10); }
+static float fade(float t) {
+    return t * t * t * (t * (t * 6 - 15) + 10);
+}
 
 float noise_value(float x, float y, int32_t period_x, int32_t period_y, uint32_t seed) {
     const float fx = std::floor(x), fy = std::floor(y);
@@ -123,16 +127,24 @@ float noise_ridged(float x, float y, int32_t octaves, int32_t period_x, int32_t 
     return clamp01(sum);
 }
 
-float clamp01(float v) { return v < 0 ? 0 : v > 1 ? 1 : v; }
+float clamp01(float v) {
+    return v < 0 ? 0 : v > 1 ? 1 : v;
+}
 
 float smoothstep(float edge0, float edge1, float v) {
     const float t = clamp01((v - edge0) / (edge1 - edge0));
     return t * t * (3 - 2 * t);
 }
 
-Rgb rgb_mix(Rgb a, Rgb b, float t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
-Rgb rgb_scale(Rgb a, float k) { return {a.r * k, a.g * k, a.b * k}; }
-Rgb rgb_add(Rgb a, Rgb b) { return {a.r + b.r, a.g + b.g, a.b + b.b}; }
+Rgb rgb_mix(Rgb a, Rgb b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
+Rgb rgb_scale(Rgb a, float k) {
+    return {a.r * k, a.g * k, a.b * k};
+}
+Rgb rgb_add(Rgb a, Rgb b) {
+    return {a.r + b.r, a.g + b.g, a.b + b.b};
+}
 
 Rgb rgb_screen(Rgb a, Rgb b) {
     a = {clamp01(a.r), clamp01(a.g), clamp01(a.b)};
@@ -144,7 +156,8 @@ Rgb ramp_colour(const RampStop* stops, int32_t count, float t) {
     if (t <= stops[0].t) return stops[0].colour;
     for (int32_t i = 1; i < count; ++i)
         if (t <= stops[i].t)
-            return rgb_mix(stops[i - 1].colour, stops[i].colour, (t - stops[i - 1].t) / (stops[i].t - stops[i - 1].t));
+            return rgb_mix(stops[i - 1].colour, stops[i].colour,
+                           (t - stops[i - 1].t) / (stops[i].t - stops[i - 1].t));
     return stops[count - 1].colour;
 }
 

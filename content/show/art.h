@@ -18,7 +18,9 @@ struct Canvas {
 };
 
 Canvas canvas_make(int32_t width, int32_t height);
-inline Rgb& canvas_at(Canvas& c, int32_t x, int32_t y) { return c.pixels[size_t(y) * c.width + x]; }
+inline Rgb& canvas_at(Canvas& c, int32_t x, int32_t y) {
+    return c.pixels[size_t(y) * c.width + x];
+}
 
 // Writes a baseline JPEG of the canvas, no chroma subsampling, so flat black 8 x 8 blocks decode to
 // exactly 0 and letters keep clean edges. False (with a message on stderr) when it cannot be written.

@@ -8,53 +8,98 @@
 // Polylines as "x,y x,y ...", separated by '|'.
 static const char* glyph_strokes(char ch) {
     switch (ch) {
-    case 'A': return "0,6 0,1.5 1.5,0 2.5,0 4,1.5 4,6|0,3.5 4,3.5";
-    case 'B': return "0,0 0,6 3,6 4,5 4,4 3,3 0,3|0,0 3,0 4,1 4,2 3,3";
-    case 'C': return "4,1 3,0 1,0 0,1 0,5 1,6 3,6 4,5";
-    case 'D': return "0,0 0,6 2.5,6 4,4.5 4,1.5 2.5,0 0,0";
-    case 'E': return "4,0 0,0 0,6 4,6|0,3 3,3";
-    case 'F': return "4,0 0,0 0,6|0,3 3,3";
-    case 'G': return "4,1 3,0 1,0 0,1 0,5 1,6 3,6 4,5 4,3.5 2.5,3.5";
-    case 'H': return "0,0 0,6|4,0 4,6|0,3 4,3";
-    case 'I': return "2,0 2,6|0.8,0 3.2,0|0.8,6 3.2,6";
-    case 'J': return "1,0 4,0|3.5,0 3.5,5 2.5,6 1,6 0,5";
-    case 'K': return "0,0 0,6|4,0 0,3.6|1.4,2.4 4,6";
-    case 'L': return "0,0 0,6 4,6";
-    case 'M': return "0,6 0,0 2,3 4,0 4,6";
-    case 'N': return "0,6 0,0 4,6 4,0";
-    case 'O': return "1,0 3,0 4,1 4,5 3,6 1,6 0,5 0,1 1,0";
-    case 'P': return "0,6 0,0 3,0 4,1 4,2 3,3 0,3";
-    case 'Q': return "1,0 3,0 4,1 4,5 3,6 1,6 0,5 0,1 1,0|2.5,4.5 4,6";
-    case 'R': return "0,6 0,0 3,0 4,1 4,2 3,3 0,3|2,3 4,6";
-    case 'S': return "4,1 3,0 1,0 0,1 0,2 1,3 3,3 4,4 4,5 3,6 1,6 0,5";
-    case 'T': return "0,0 4,0|2,0 2,6";
-    case 'U': return "0,0 0,5 1,6 3,6 4,5 4,0";
-    case 'V': return "0,0 2,6 4,0";
-    case 'W': return "0,0 1,6 2,2.5 3,6 4,0";
-    case 'X': return "0,0 4,6|4,0 0,6";
-    case 'Y': return "0,0 2,3 4,0|2,3 2,6";
-    case 'Z': return "0,0 4,0 0,6 4,6";
-    case '0': return "1,0 3,0 4,1 4,5 3,6 1,6 0,5 0,1 1,0|3.5,0.8 0.5,5.2";
-    case '1': return "0.8,1.2 2.2,0 2.2,6|0.8,6 3.6,6";
-    case '2': return "0,1 1,0 3,0 4,1 4,2 0,6 4,6";
-    case '9': return "4,2.5 3,3.5 1,3.5 0,2.5 0,1 1,0 3,0 4,1 4,5 3,6 1,6 0,5";
-    case 't': return "1.6,0.6 1.6,5 2.6,6 3.6,6|0.4,2 3.4,2";
-    case 'v': return "0,2 2,6 4,2";
-    case 'k': return "0,0 0,6|3.6,2 0,4.4|1.3,3.5 3.8,6";
-    case 'w': return "0,2 1,6 2,3.4 3,6 4,2";
-    case 'i': return "2,2.4 2,6|2,0.5 2,0.9";
-    case 'n': return "0,2 0,6|0,3 1,2 3,2 4,3 4,6";
-    case '/': return "3.6,0 0.4,6";
-    case '.': return "2,5.7 2,6";
-    case ',': return "2.2,5.4 2.2,6 1.6,6.8";
-    case '!': return "2,0 2,4|2,5.7 2,6";
-    case '-': return "0.8,3 3.2,3";
-    case '\'': return "2,0 2,1.6";
-    default: return nullptr;
+    case 'A':
+        return "0,6 0,1.5 1.5,0 2.5,0 4,1.5 4,6|0,3.5 4,3.5";
+    case 'B':
+        return "0,0 0,6 3,6 4,5 4,4 3,3 0,3|0,0 3,0 4,1 4,2 3,3";
+    case 'C':
+        return "4,1 3,0 1,0 0,1 0,5 1,6 3,6 4,5";
+    case 'D':
+        return "0,0 0,6 2.5,6 4,4.5 4,1.5 2.5,0 0,0";
+    case 'E':
+        return "4,0 0,0 0,6 4,6|0,3 3,3";
+    case 'F':
+        return "4,0 0,0 0,6|0,3 3,3";
+    case 'G':
+        return "4,1 3,0 1,0 0,1 0,5 1,6 3,6 4,5 4,3.5 2.5,3.5";
+    case 'H':
+        return "0,0 0,6|4,0 4,6|0,3 4,3";
+    case 'I':
+        return "2,0 2,6|0.8,0 3.2,0|0.8,6 3.2,6";
+    case 'J':
+        return "1,0 4,0|3.5,0 3.5,5 2.5,6 1,6 0,5";
+    case 'K':
+        return "0,0 0,6|4,0 0,3.6|1.4,2.4 4,6";
+    case 'L':
+        return "0,0 0,6 4,6";
+    case 'M':
+        return "0,6 0,0 2,3 4,0 4,6";
+    case 'N':
+        return "0,6 0,0 4,6 4,0";
+    case 'O':
+        return "1,0 3,0 4,1 4,5 3,6 1,6 0,5 0,1 1,0";
+    case 'P':
+        return "0,6 0,0 3,0 4,1 4,2 3,3 0,3";
+    case 'Q':
+        return "1,0 3,0 4,1 4,5 3,6 1,6 0,5 0,1 1,0|2.5,4.5 4,6";
+    case 'R':
+        return "0,6 0,0 3,0 4,1 4,2 3,3 0,3|2,3 4,6";
+    case 'S':
+        return "4,1 3,0 1,0 0,1 0,2 1,3 3,3 4,4 4,5 3,6 1,6 0,5";
+    case 'T':
+        return "0,0 4,0|2,0 2,6";
+    case 'U':
+        return "0,0 0,5 1,6 3,6 4,5 4,0";
+    case 'V':
+        return "0,0 2,6 4,0";
+    case 'W':
+        return "0,0 1,6 2,2.5 3,6 4,0";
+    case 'X':
+        return "0,0 4,6|4,0 0,6";
+    case 'Y':
+        return "0,0 2,3 4,0|2,3 2,6";
+    case 'Z':
+        return "0,0 4,0 0,6 4,6";
+    case '0':
+        return "1,0 3,0 4,1 4,5 3,6 1,6 0,5 0,1 1,0|3.5,0.8 0.5,5.2";
+    case '1':
+        return "0.8,1.2 2.2,0 2.2,6|0.8,6 3.6,6";
+    case '2':
+        return "0,1 1,0 3,0 4,1 4,2 0,6 4,6";
+    case '9':
+        return "4,2.5 3,3.5 1,3.5 0,2.5 0,1 1,0 3,0 4,1 4,5 3,6 1,6 0,5";
+    case 't':
+        return "1.6,0.6 1.6,5 2.6,6 3.6,6|0.4,2 3.4,2";
+    case 'v':
+        return "0,2 2,6 4,2";
+    case 'k':
+        return "0,0 0,6|3.6,2 0,4.4|1.3,3.5 3.8,6";
+    case 'w':
+        return "0,2 1,6 2,3.4 3,6 4,2";
+    case 'i':
+        return "2,2.4 2,6|2,0.5 2,0.9";
+    case 'n':
+        return "0,2 0,6|0,3 1,2 3,2 4,3 4,6";
+    case '/':
+        return "3.6,0 0.4,6";
+    case '.':
+        return "2,5.7 2,6";
+    case ',':
+        return "2.2,5.4 2.2,6 1.6,6.8";
+    case '!':
+        return "2,0 2,4|2,5.7 2,6";
+    case '-':
+        return "0.8,3 3.2,3";
+    case '\'':
+        return "2,0 2,1.6";
+    default:
+        return nullptr;
     }
 }
 
-bool glyph_known(char ch) { return glyph_strokes(ch) != nullptr; }
+bool glyph_known(char ch) {
+    return glyph_strokes(ch) != nullptr;
+}
 
 static float segment_distance(float px, float py, float ax, float ay, float bx, float by) {
     const float dx = bx - ax, dy = by - ay;

@@ -20,7 +20,8 @@ static Canvas draw_font() {
             for (int32_t x = 0; x < 32; ++x) {
                 float cover = 0, centre = 0, glow = 0;
                 for (int32_t s = 0; s < 4; ++s) { // 2 x 2 samples a pixel for smooth edges
-                    const float px = x + 0.25f + 0.5f * (s & 1), py = letter * 32 + y + 0.25f + 0.5f * (s >> 1);
+                    const float px = x + 0.25f + 0.5f * (s & 1),
+                                py = letter * 32 + y + 0.25f + 0.5f * (s >> 1);
                     const float d = text_distance(layout, px, py);
                     cover += clamp01(radius - d + 0.5f) * 0.25f;
                     centre += clamp01(1.0f - d / radius) * 0.25f;
@@ -52,7 +53,8 @@ static Canvas draw_scroll() {
             for (int32_t x = 0; x < 2000; ++x) {
                 float cover = 0, glow = 0;
                 for (int32_t s = 0; s < 4; ++s) {
-                    const float d = text_distance(layout, x + 0.25f + 0.5f * (s & 1), y + 0.25f + 0.5f * (s >> 1));
+                    const float d =
+                        text_distance(layout, x + 0.25f + 0.5f * (s & 1), y + 0.25f + 0.5f * (s >> 1));
                     cover += clamp01(radius - d + 0.5f) * 0.25f;
                     glow += 0.22f * std::exp(-std::fmax(d - radius, 0.0f) / 2.0f) * 0.25f;
                 }

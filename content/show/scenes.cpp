@@ -13,20 +13,30 @@ struct Vec3 {
     float x, y, z;
 };
 
-Vec3 sub(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-float dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Vec3 cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+Vec3 sub(Vec3 a, Vec3 b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+float dot(Vec3 a, Vec3 b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+Vec3 cross(Vec3 a, Vec3 b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
 
 // Texel coordinates stay below 1: the loader turns 1.0 into texel 0.
-float texel(float t) { return t < 0 ? 0 : t > 0.996f ? 0.996f : t; }
+float texel(float t) {
+    return t < 0 ? 0 : t > 0.996f ? 0.996f : t;
+}
 
 // A mesh under construction; every triangle gets its own corners so each can carry its own
 // mapping, and is wound so that it faces the camera when its outward side does.
 struct MeshBuilder {
     Model3dsMesh mesh;
 
-    void triangle(Vec3 a, Vec3 b, Vec3 c, float ua, float va, float ub, float vb, float uc, float vc, Vec3 outward) {
-        if (dot(cross(sub(b, a), sub(c, a)), outward) < 0) { // keep the corners counter-clockwise seen from outside
+    void triangle(Vec3 a, Vec3 b, Vec3 c, float ua, float va, float ub, float vb, float uc, float vc,
+                  Vec3 outward) {
+        if (dot(cross(sub(b, a), sub(c, a)), outward) <
+            0) { // keep the corners counter-clockwise seen from outside
             std::swap(b, c);
             std::swap(ub, uc);
             std::swap(vb, vc);
@@ -91,11 +101,13 @@ void stroke_extrude(MeshBuilder& b, const std::vector<Section>& sections, bool c
     }
 }
 
-std::vector<Section> arc(float cx, float cz, float inner, float outer, float from_degrees, float to_degrees, int steps) {
+std::vector<Section> arc(float cx, float cz, float inner, float outer, float from_degrees, float to_degrees,
+                         int steps) {
     std::vector<Section> out;
     for (int k = 0; k <= steps; ++k) {
         const float a = (from_degrees + (to_degrees - from_degrees) * k / steps) * 3.14159265f / 180;
-        out.push_back({cx + inner * std::cos(a), cz + inner * std::sin(a), cx + outer * std::cos(a), cz + outer * std::sin(a)});
+        out.push_back({cx + inner * std::cos(a), cz + inner * std::sin(a), cx + outer * std::cos(a),
+                       cz + outer * std::sin(a)});
     }
     return out;
 }
@@ -140,8 +152,8 @@ Model3dsMesh stage_mesh() {
                 for (int32_t i = 0; i < 4; ++i) {
                     const float x0 = x + tile * i / 4, x1 = x + tile * (i + 1) / 4;
                     const float y0 = y + depth * j / 4, y1 = y + depth * (j + 1) / 4;
-                    b.quad({x0, y0, floor_z}, {x1, y0, floor_z}, {x1, y1, floor_z}, {x0, y1, floor_z}, i / 4.0f, j / 4.0f,
-                           (i + 1) / 4.0f, (j + 1) / 4.0f, {0, 0, 1});
+                    b.quad({x0, y0, floor_z}, {x1, y0, floor_z}, {x1, y1, floor_z}, {x0, y1, floor_z},
+                           i / 4.0f, j / 4.0f, (i + 1) / 4.0f, (j + 1) / 4.0f, {0, 0, 1});
                 }
     // The wall's tiles are cut into four columns that meet the floor's pieces corner to corner:
     // an edge ending in the middle of another would leave cracks between the triangles.
@@ -149,8 +161,8 @@ Model3dsMesh stage_mesh() {
         for (float x = -1000; x < 1000; x += tile)
             for (int32_t i = 0; i < 4; ++i) {
                 const float x0 = x + tile * i / 4, x1 = x + tile * (i + 1) / 4;
-                b.quad({x0, wall_y, z + tile}, {x1, wall_y, z + tile}, {x1, wall_y, z}, {x0, wall_y, z}, i / 4.0f, 0,
-                       (i + 1) / 4.0f, 1, {0, -1, 0});
+                b.quad({x0, wall_y, z + tile}, {x1, wall_y, z + tile}, {x1, wall_y, z}, {x0, wall_y, z},
+                       i / 4.0f, 0, (i + 1) / 4.0f, 1, {0, -1, 0});
             }
     b.mesh.name = "stage";
     b.mesh.material = "mooier";
@@ -185,16 +197,20 @@ Model3dsMesh plane_mesh() {
 Model3dsMesh surround_mesh() {
     MeshBuilder b;
     const float inner_x = 128, inner_y = 80, ridge = 12, top = 10, outer = 26;
-    const float rings[3][3] = {{inner_x, inner_y, 0}, {inner_x + ridge, inner_y + ridge, top}, {inner_x + outer, inner_y + outer, 0}};
+    const float rings[3][3] = {{inner_x, inner_y, 0},
+                               {inner_x + ridge, inner_y + ridge, top},
+                               {inner_x + outer, inner_y + outer, 0}};
     for (int band = 0; band < 2; ++band) {
         const float* a = rings[band];
         const float* c = rings[band + 1];
-        const Vec3 corners_a[4] = {{-a[0], -a[1], a[2]}, {a[0], -a[1], a[2]}, {a[0], a[1], a[2]}, {-a[0], a[1], a[2]}};
-        const Vec3 corners_c[4] = {{-c[0], -c[1], c[2]}, {c[0], -c[1], c[2]}, {c[0], c[1], c[2]}, {-c[0], c[1], c[2]}};
+        const Vec3 corners_a[4] = {
+            {-a[0], -a[1], a[2]}, {a[0], -a[1], a[2]}, {a[0], a[1], a[2]}, {-a[0], a[1], a[2]}};
+        const Vec3 corners_c[4] = {
+            {-c[0], -c[1], c[2]}, {c[0], -c[1], c[2]}, {c[0], c[1], c[2]}, {-c[0], c[1], c[2]}};
         for (int side = 0; side < 4; ++side) {
             const int next = (side + 1) % 4;
-            b.quad(corners_a[side], corners_a[next], corners_c[next], corners_c[side], 0, band * 0.5f, 1, band * 0.5f + 0.5f,
-                   {0, 0, 1});
+            b.quad(corners_a[side], corners_a[next], corners_c[next], corners_c[side], 0, band * 0.5f, 1,
+                   band * 0.5f + 0.5f, {0, 0, 1});
         }
     }
     // Tiles about as large on screen as the texture is (256 units seen from 270 above), so the
@@ -202,8 +218,8 @@ Model3dsMesh surround_mesh() {
     const float tile = 256, floor_z = -6;
     for (float y = -512; y < 512; y += tile)
         for (float x = -512; x < 512; x += tile)
-            b.quad({x, y, floor_z}, {x + tile, y, floor_z}, {x + tile, y + tile, floor_z}, {x, y + tile, floor_z}, 0, 0, 1, 1,
-                   {0, 0, 1});
+            b.quad({x, y, floor_z}, {x + tile, y, floor_z}, {x + tile, y + tile, floor_z},
+                   {x, y + tile, floor_z}, 0, 0, 1, 1, {0, 0, 1});
     b.mesh.name = "lijst";
     b.mesh.material = "atg7";
     return b.mesh;

@@ -31,8 +31,9 @@ static Canvas draw_tiles() {
     canvas_fill(c, 2, [](float x, float y) {
         const float u = std::fmod(x, 64.0f), v = std::fmod(y, 64.0f);
         const float edge = std::fmin(std::fmin(u, 64 - u), std::fmin(v, 64 - v)); // distance to the grout
-        const float plasma = std::sin(x * TAU / 256) + std::sin(y * TAU * 2 / 256) + std::sin((x + y) * TAU / 256) +
-                             std::sin(std::sqrt((x - 128) * (x - 128) + (y - 128) * (y - 128) + 1.0f) * TAU / 90);
+        const float plasma =
+            std::sin(x * TAU / 256) + std::sin(y * TAU * 2 / 256) + std::sin((x + y) * TAU / 256) +
+            std::sin(std::sqrt((x - 128) * (x - 128) + (y - 128) * (y - 128) + 1.0f) * TAU / 90);
         Rgb tile = palette_cosine(plasma * 0.1f + 0.1f, {0.42f, 0.2f, 0.4f}, {0.35f, 0.2f, 0.3f}, {1, 1, 1},
                                   {0.0f, 0.2f, 0.45f});
         // bevel: lit along the top and left rims, shaded along the bottom and right
@@ -60,14 +61,16 @@ static Canvas draw_woven_tubes() {
         const float d1 = std::fabs(std::hypot(u, v) - 16);
         const float d2 = std::fabs(std::hypot(32 - u, 32 - v) - 16);
         const float d = std::fmin(d1, d2);
-        const float plasma = std::sin(x * TAU / 256 + 1) + std::sin(y * TAU * 2 / 256) + std::cos((x - y) * TAU / 256);
-        const Rgb background = rgb_add(Rgb{0.05f, 0.02f, 0.12f},
-                                       rgb_scale(Rgb{0.1f, 0.05f, 0.25f}, 0.5f + 0.5f * noise_fbm(x / 32, y / 32, 3, 8, 8, 82)));
+        const float plasma =
+            std::sin(x * TAU / 256 + 1) + std::sin(y * TAU * 2 / 256) + std::cos((x - y) * TAU / 256);
+        const Rgb background =
+            rgb_add(Rgb{0.05f, 0.02f, 0.12f},
+                    rgb_scale(Rgb{0.1f, 0.05f, 0.25f}, 0.5f + 0.5f * noise_fbm(x / 32, y / 32, 3, 8, 8, 82)));
         const float width = 6.5f;
         const float across = clamp01(d / width);
         const float round = std::sqrt(clamp01(1 - across * across)); // the tube's height across
-        const Rgb hue = palette_cosine(plasma * 0.15f, {0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f},
-                                       {1, 1, 1}, {0.0f, 0.33f, 0.67f});
+        const Rgb hue = palette_cosine(plasma * 0.15f, {0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}, {1, 1, 1},
+                                       {0.0f, 0.33f, 0.67f});
         Rgb tube = rgb_scale(hue, 0.25f + 0.75f * round);
         tube = rgb_add(tube, rgb_scale(Rgb{1, 1, 1}, 0.55f * std::pow(round, 12.0f)));
         const float shadow = 1 - 0.6f * std::exp(-std::fmax(d - width, 0.0f) / 3);
@@ -83,7 +86,7 @@ static Canvas draw_marble() {
         const float wave = std::sin(x * TAU * 2 / 256 + y * 0.03f + 3.2f * turbulence);
         const float cloud = 0.5f + 0.5f * noise_fbm(x / 32, y / 32, 4, 8, 0, 92);
         Rgb p = rgb_mix(Rgb{0.78f, 0.86f, 0.84f}, Rgb{0.97f, 0.96f, 0.92f}, cloud);
-        const float vein = std::exp(-std::fabs(wave) * 5);     // dark green veins along the zero crossings
+        const float vein = std::exp(-std::fabs(wave) * 5); // dark green veins along the zero crossings
         const float thin = std::exp(-std::fabs(wave - 0.6f) * 30); // a thin gold seam beside them
         p = rgb_mix(p, Rgb{0.05f, 0.3f, 0.28f}, 0.85f * vein);
         p = rgb_mix(p, Rgb{1.0f, 0.75f, 0.25f}, 0.8f * thin);

@@ -84,12 +84,21 @@ class ShowArchive : public testing::Test {
     TempDir folder;
 };
 
-int red(uint32_t p) { return int(p >> 16 & 255); }
-int green(uint32_t p) { return int(p >> 8 & 255); }
-int blue(uint32_t p) { return int(p & 255); }
-int brightness(uint32_t p) { return (red(p) + green(p) + blue(p)) / 3; }
+int red(uint32_t p) {
+    return int(p >> 16 & 255);
+}
+int green(uint32_t p) {
+    return int(p >> 8 & 255);
+}
+int blue(uint32_t p) {
+    return int(p & 255);
+}
+int brightness(uint32_t p) {
+    return (red(p) + green(p) + blue(p)) / 3;
+}
 
-double mean_brightness(const std::vector<uint32_t>& pixels, int32_t width, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+double mean_brightness(const std::vector<uint32_t>& pixels, int32_t width, int32_t x0, int32_t y0, int32_t x1,
+                       int32_t y1) {
     double sum = 0;
     for (int32_t y = y0; y < y1; ++y)
         for (int32_t x = x0; x < x1; ++x) sum += brightness(pixels[size_t(y) * width + x]);
@@ -97,11 +106,13 @@ double mean_brightness(const std::vector<uint32_t>& pixels, int32_t width, int32
 }
 
 // Standard deviation of the brightness over a region: how much is going on there.
-double detail(const std::vector<uint32_t>& pixels, int32_t width, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+double detail(const std::vector<uint32_t>& pixels, int32_t width, int32_t x0, int32_t y0, int32_t x1,
+              int32_t y1) {
     const double mean = mean_brightness(pixels, width, x0, y0, x1, y1);
     double sum = 0;
     for (int32_t y = y0; y < y1; ++y)
-        for (int32_t x = x0; x < x1; ++x) sum += std::pow(brightness(pixels[size_t(y) * width + x]) - mean, 2);
+        for (int32_t x = x0; x < x1; ++x)
+            sum += std::pow(brightness(pixels[size_t(y) * width + x]) - mean, 2);
     return std::sqrt(sum / double((x1 - x0) * (y1 - y0)));
 }
 
@@ -130,17 +141,18 @@ TEST_P(Pictures, DecodeToTheirSizeAndAreNotBlank) {
     EXPECT_GT(detail(pixels, c.width, 0, 0, c.width, c.height), 10.0) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Members, Pictures,
-                         testing::Values(PictureCase{"intro.jpg", 320, 200}, PictureCase{"reri.jpg", 320, 200},
-                                         PictureCase{"font.jpg", 32, 832}, PictureCase{"norm.jpg", 320, 200},
-                                         PictureCase{"norm2.jpg", 320, 200}, PictureCase{"heet.jpg", 320, 200},
-                                         PictureCase{"zwart.jpg", 256, 256}, PictureCase{"mooier.jpg", 256, 256},
-                                         PictureCase{"atg7.jpg", 256, 256}, PictureCase{"scroll.jpg", 2000, 40},
-                                         PictureCase{"marb2.jpg", 256, 256}, PictureCase{"mulmap.jpg", 320, 200}),
-                         [](const testing::TestParamInfo<PictureCase>& info) {
-                             std::string name = info.param.name;
-                             return name.substr(0, name.find('.'));
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Members, Pictures,
+    testing::Values(PictureCase{"intro.jpg", 320, 200}, PictureCase{"reri.jpg", 320, 200},
+                    PictureCase{"font.jpg", 32, 832}, PictureCase{"norm.jpg", 320, 200},
+                    PictureCase{"norm2.jpg", 320, 200}, PictureCase{"heet.jpg", 320, 200},
+                    PictureCase{"zwart.jpg", 256, 256}, PictureCase{"mooier.jpg", 256, 256},
+                    PictureCase{"atg7.jpg", 256, 256}, PictureCase{"scroll.jpg", 2000, 40},
+                    PictureCase{"marb2.jpg", 256, 256}, PictureCase{"mulmap.jpg", 320, 200}),
+    [](const testing::TestParamInfo<PictureCase>& info) {
+        std::string name = info.param.name;
+        return name.substr(0, name.find('.'));
+    });
 
 TEST_F(ShowArchive, TitleCentreKeepsDetailAsItZoomsIn) {
     std::vector<uint32_t> intro = picture("intro.jpg", 320, 200);
@@ -154,7 +166,8 @@ TEST_F(ShowArchive, GreetingKeepsTheCaptionRowsDark) {
     std::vector<uint32_t> reri = picture("reri.jpg", 320, 200);
     ASSERT_FALSE(reri.empty());
     EXPECT_LT(mean_brightness(reri, 320, 0, 164, 320, 196), 30.0);
-    for (int32_t i = 164 * 320; i < 196 * 320; ++i) ASSERT_LT(brightness(reri[i]), 120) << i % 320 << "," << i / 320;
+    for (int32_t i = 164 * 320; i < 196 * 320; ++i)
+        ASSERT_LT(brightness(reri[i]), 120) << i % 320 << "," << i / 320;
     EXPECT_GT(mean_brightness(reri, 320, 0, 0, 320, 130), 40.0);
 }
 
@@ -169,9 +182,9 @@ TEST_F(ShowArchive, FontCellsHoldLightLettersOnBlackEdges) {
                 lit += b > 200;
                 if (x == 0 || y == 0 || x == 31 || y == 31) edge = std::max(edge, b);
             }
-        EXPECT_GT(lit, 90) << char('A' + letter);   // bold strokes
-        EXPECT_LT(lit, 600) << char('A' + letter);  // but a letter, not a block
-        EXPECT_LT(edge, 16) << char('A' + letter);  // no cell edge shows when added
+        EXPECT_GT(lit, 90) << char('A' + letter);  // bold strokes
+        EXPECT_LT(lit, 600) << char('A' + letter); // but a letter, not a block
+        EXPECT_LT(edge, 16) << char('A' + letter); // no cell edge shows when added
     }
 }
 
@@ -194,7 +207,8 @@ TEST_F(ShowArchive, HeatPictureIsExactlyBlackWhereItMustNotShow) {
             int32_t zero = 0;
             for (int32_t y = by; y < by + 8; ++y)
                 for (int32_t x = bx; x < bx + 8; ++x) zero += heat[y * 320 + x] == 0;
-            EXPECT_TRUE(zero == 0 || zero == 64) << "block " << bx << "," << by << " has " << zero << " zero pixels";
+            EXPECT_TRUE(zero == 0 || zero == 64)
+                << "block " << bx << "," << by << " has " << zero << " zero pixels";
         }
 }
 
@@ -223,7 +237,8 @@ TEST_F(ShowArchive, TilingTexturesHaveNoSeams) {
         const double inside = run_difference(t, 127, 128, 256, 256);
         EXPECT_LT(run_difference(t, 255, 0, 256, 256), inside * 2 + 6) << s.name;
         if (s.vertical) {
-            EXPECT_LT(run_difference(t, 255 * 256, 0, 1, 256), run_difference(t, 127 * 256, 128 * 256, 1, 256) * 2 + 6);
+            EXPECT_LT(run_difference(t, 255 * 256, 0, 1, 256),
+                      run_difference(t, 127 * 256, 128 * 256, 1, 256) * 2 + 6);
         }
     }
 }
@@ -246,7 +261,8 @@ TEST_F(ShowArchive, DesertPicturesAreTwoLightsOfOnePlace) {
     ASSERT_FALSE(b.empty());
     double difference = 0;
     for (size_t i = 0; i < a.size(); ++i)
-        difference += std::abs(red(a[i]) - red(b[i])) + std::abs(green(a[i]) - green(b[i])) + std::abs(blue(a[i]) - blue(b[i]));
+        difference += std::abs(red(a[i]) - red(b[i])) + std::abs(green(a[i]) - green(b[i])) +
+                      std::abs(blue(a[i]) - blue(b[i]));
     difference /= double(a.size());
     EXPECT_GT(difference, 15.0); // the alternation shows
     EXPECT_LT(difference, 150.0);
@@ -260,7 +276,9 @@ struct Rendered {
 };
 
 constexpr uint32_t UNDRAWN = 0xFFFFFF;
-uint32_t mesh_colour(int32_t k) { return uint32_t(k + 1) * 0x010101u; }
+uint32_t mesh_colour(int32_t k) {
+    return uint32_t(k + 1) * 0x010101u;
+}
 
 Rendered render(Scene* scene) {
     static uint32_t pixels[64000 * 2];
@@ -277,7 +295,8 @@ Rendered render(Scene* scene) {
         scene->objects[k]->texture = textures[size_t(k)].data();
     }
     scene_render(scene, pixels);
-    Rendered r{std::vector<int32_t>(size_t(scene->object_count), 0), std::vector<uint32_t>(pixels, pixels + 64000)};
+    Rendered r{std::vector<int32_t>(size_t(scene->object_count), 0),
+               std::vector<uint32_t>(pixels, pixels + 64000)};
     for (int32_t i = 0; i < scene->render_count; ++i)
         for (int32_t k = 0; k < scene->object_count; ++k)
             if (scene->render_list[i].object == scene->objects[k]) ++r.faces[size_t(k)];
@@ -331,7 +350,8 @@ TEST_F(ShowArchive, PlaneSceneCameraLooksDownOntoThePlaneAtEveryHeightAndRoll) {
     scene_init(&scene);
     ASSERT_EQ(fatal_of([&] { scene_load_3ds("vlak.3ds", &scene); }), "");
     ASSERT_GE(scene.object_count, 2);
-    EXPECT_EQ(std::vector<float>(scene.camera->target, scene.camera->target + 3), (std::vector<float>{0, 0, 0}));
+    EXPECT_EQ(std::vector<float>(scene.camera->target, scene.camera->target + 3),
+              (std::vector<float>{0, 0, 0}));
     EXPECT_NEAR(scene.camera->position[1], 270.0f, 1.0f);
     for (float height : {240.0f, 270.0f, 300.0f})
         for (float roll : {-70.0f, 0.0f, 35.0f, 70.0f}) {
@@ -386,7 +406,8 @@ TEST_F(ShowArchive, GeneratorsDrawTheSameBytesAsTheArchiveHolds) {
         const std::string fresh = file_bytes(out / name);
         ASSERT_FALSE(fresh.empty()) << name;
         MemberFile member = pak_member_open(name.c_str());
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(member.data), size_t(member.size)), fresh) << name;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(member.data), size_t(member.size)), fresh)
+            << name;
         member_close(&member);
     }
 }
