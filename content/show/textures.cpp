@@ -79,17 +79,19 @@ static Canvas draw_woven_tubes() {
     return c;
 }
 
+// Jade stone with pale veins and a thin gold seam: darker than white marble so the sphere stands out
+// from the black around it and the streak's trails keep their colour.
 static Canvas draw_marble() {
     Canvas c = canvas_make(256, 256);
     canvas_fill(c, 2, [](float x, float y) {
         const float turbulence = noise_fbm(x / 64, y / 64, 6, 4, 0, 91);
         const float wave = std::sin(x * TAU * 2 / 256 + y * 0.03f + 3.2f * turbulence);
         const float cloud = 0.5f + 0.5f * noise_fbm(x / 32, y / 32, 4, 8, 0, 92);
-        Rgb p = rgb_mix(Rgb{0.78f, 0.86f, 0.84f}, Rgb{0.97f, 0.96f, 0.92f}, cloud);
-        const float vein = std::exp(-std::fabs(wave) * 5); // dark green veins along the zero crossings
+        Rgb p = rgb_mix(Rgb{0.06f, 0.3f, 0.28f}, Rgb{0.42f, 0.74f, 0.66f}, cloud);
+        const float vein = std::exp(-std::fabs(wave) * 3);         // pale veins along the zero crossings
         const float thin = std::exp(-std::fabs(wave - 0.6f) * 30); // a thin gold seam beside them
-        p = rgb_mix(p, Rgb{0.05f, 0.3f, 0.28f}, 0.85f * vein);
-        p = rgb_mix(p, Rgb{1.0f, 0.75f, 0.25f}, 0.8f * thin);
+        p = rgb_mix(p, Rgb{0.85f, 0.95f, 0.9f}, 0.9f * vein);
+        p = rgb_mix(p, Rgb{1.0f, 0.78f, 0.3f}, 0.85f * thin);
         return p;
     });
     return c;
