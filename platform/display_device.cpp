@@ -57,9 +57,12 @@ ScreenImage image_of(const Surface* surface) {
 }
 
 void device_leave_full_screen(DisplayDevice* device) {
-    if (device->window && window_is_live(device->window) && device->window->full_screen) {
-        device->window->full_screen = false;
-        if (platform_backend() == Backend::sdl2) sdl_window_set_full_screen(device->window, false);
+    if (device->window && window_is_live(device->window)) {
+        device->window->exclusive = false;
+        if (device->window->full_screen) {
+            device->window->full_screen = false;
+            if (platform_backend() == Backend::sdl2) sdl_window_set_full_screen(device->window, false);
+        }
     }
     device->mode_set = false;
 }
@@ -88,6 +91,7 @@ bool ddraw_set_cooperative_level(DisplayDevice* device, Window* window, uint32_t
     if (!exclusive) device_leave_full_screen(device);
     device->level = flags;
     if (window) device->window = window;
+    if (exclusive) window->exclusive = true;
     return true;
 }
 

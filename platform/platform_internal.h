@@ -18,6 +18,7 @@ struct Window {
     bool needs_paint;
     bool topmost;
     bool full_screen; // bound to an exclusive display device with a mode set
+    bool exclusive;   // an exclusive display device owns the screen through this window
     void* sdl_window; // SDL_Window*, owned by the SDL backend
     void* sdl_renderer;
     void* sdl_texture;

@@ -123,7 +123,9 @@ void sdl_window_close(Window* window) {
 void sdl_window_sync(Window* window) {
     if (!window->sdl_window) return;
     SDL_SetWindowTitle(sdl_of(window), window->title.c_str());
-    if (!window->full_screen) {
+    // While a display device holds the screen through the window, the screen's mode decides its
+    // size, not the rectangle the show gives it.
+    if (!window->full_screen && !window->exclusive) {
         const int w = window->rect.right - window->rect.left - window_frame_width(window);
         const int h = window->rect.bottom - window->rect.top - window_frame_height(window);
         int cw, ch;
