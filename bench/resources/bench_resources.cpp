@@ -1,4 +1,5 @@
 // Unpacking speed of archive members against memcpy and zlib's inflate, and packed sizes against gzip -9.
+#include "content/jpeg/jpeg_encode.h"
 #include "content/pack/lz_pack.h"
 #include "player/resources/pak.h"
 
@@ -7,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <jpeglib.h>
 #include <vector>
 #include <zlib.h>
 
@@ -42,29 +42,7 @@ std::vector<uint8_t> jpeg_picture(int width, int height, int seed) {
             p[1] = uint8_t(127 + 120 * std::sin(a * 1.5 + 2.0 + seed));
             p[2] = uint8_t(127 + 120 * std::cos(a + r * 12));
         }
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr error;
-    cinfo.err = jpeg_std_error(&error);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = JDIMENSION(width);
-    cinfo.image_height = JDIMENSION(height);
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 90, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = &rgb[size_t(cinfo.next_scanline) * width * 3];
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    std::vector<uint8_t> out(buffer, buffer + size);
-    free(buffer);
-    return out;
+    return jpeg_encode(rgb, width, height, 3, 90);
 }
 
 // A tracker module's shape: a header, patterns of sparse note events, then 8-bit samples

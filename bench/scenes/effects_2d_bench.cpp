@@ -1,4 +1,5 @@
 // The 2D effects per frame against a plain copy of the frame, and the zoom against pixman's bilinear scaling.
+#include "content/jpeg/jpeg_encode.h"
 #include "platform/clock.h"
 #include "player/resources/pak.h"
 #include "player/runtime/display.h"
@@ -10,7 +11,6 @@
 #include "player/scenes/zoom_fade.h"
 
 #include <benchmark/benchmark.h>
-#include <jpeglib.h>
 #include <pixman.h>
 
 #include <cstdio>
@@ -30,24 +30,9 @@ void jpeg_write(const char* name, int w, int h) {
         rgb[3 * i + 1] = uint8_t((i / w) * 3);
         rgb[3 * i + 2] = uint8_t(200);
     }
-    jpeg_compress_struct c;
-    jpeg_error_mgr err;
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
+    const std::vector<uint8_t> bytes = jpeg_encode(rgb, w, h, 3, 75);
     FILE* f = std::fopen(name, "wb");
-    jpeg_stdio_dest(&c, f);
-    c.image_width = w;
-    c.image_height = h;
-    c.input_components = 3;
-    c.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&c);
-    jpeg_start_compress(&c, TRUE);
-    while (c.next_scanline < c.image_height) {
-        JSAMPROW row = &rgb[size_t(c.next_scanline) * w * 3];
-        jpeg_write_scanlines(&c, &row, 1);
-    }
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
 }
 

@@ -2,6 +2,8 @@
 // hand-laid archives and JPEG pictures.
 #pragma once
 
+#include "content/jpeg/jpeg_encode.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -36,6 +38,4 @@ std::vector<uint8_t> random_bytes(size_t n, uint32_t seed);
 
 // A smooth, colourful picture of the show's kind, 3 bytes a pixel (R, G, B).
 std::vector<uint8_t> picture_rgb(int width, int height, uint32_t seed);
-// JPEG-encodes pixels of 3 components (RGB) or 1 (grey).
-std::vector<uint8_t> jpeg_encode(const std::vector<uint8_t>& pixels, int width, int height, int components,
-                                 int quality);
+
