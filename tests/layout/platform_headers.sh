@@ -1,0 +1,15 @@
+#!/bin/sh
+# Lists, and fails on, includes of platform libraries from the show's own code.
+cd "$1" || exit 2
+status=0
+for file in $(find player part1 host -name '*.cpp' -o -name '*.h'); do
+    if grep -n -E '#[[:space:]]*include[[:space:]]*[<"](SDL|libopenmpt/)' "$file"; then
+        echo "$file includes SDL2 or libopenmpt: only platform/ and soundlib/ may"
+        status=1
+    fi
+    if [ "$file" != player/resources/texture.cpp ] && grep -n -E '#[[:space:]]*include[[:space:]]*[<"]jpeglib\.h' "$file"; then
+        echo "$file includes libjpeg: only the picture loader may"
+        status=1
+    fi
+done
+exit $status
