@@ -28,6 +28,13 @@ bool finished;
 
 std::string capture_path(const char* name) { return std::string(run.capture_dir) + "/" + name; }
 
+// A path as one word of a shell command, whatever characters it holds.
+std::string shell_quoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
 bool ffmpeg_available() { return std::system("command -v ffmpeg >/dev/null 2>&1") == 0; }
 
 void put_be32(std::vector<uint8_t>* out, uint32_t v) {
@@ -104,10 +111,10 @@ void show_run_start(const ShowRun& settings) {
     if (ffmpeg_available()) {
         // Four times the size, each pixel a sharp block; shown with the aspect of a 4:3 screen.
         const std::string command = "ffmpeg -loglevel error -y -f rawvideo -pixel_format bgr0 -video_size 320x200 "
-                                    "-framerate " + std::to_string(run.fps / run.capture_every) +
+                                    "-framerate " + std::to_string(run.fps) + "/" + std::to_string(run.capture_every) +
                                     " -i - -vf scale=1280:800:flags=neighbor -aspect 4:3 -c:v libx264 -threads 1 "
-                                    "-pix_fmt yuv420p -crf 14 -fflags +bitexact -flags:v +bitexact -map_metadata -1 '" +
-                                    capture_path("video.mp4") + "'";
+                                    "-pix_fmt yuv420p -crf 14 -fflags +bitexact -flags:v +bitexact -map_metadata -1 " +
+                                    shell_quoted(capture_path("video.mp4"));
         video = popen(command.c_str(), "w");
     }
 }
@@ -142,8 +149,8 @@ void capture_finish() {
     pclose(video);
     video = nullptr;
     // The music joins the pictures in one file.
-    const std::string command = "ffmpeg -loglevel error -y -i '" + capture_path("video.mp4") + "' -i '" + wav +
-                                "' -c:v copy -c:a aac -b:a 192k -fflags +bitexact -map_metadata -1 '" +
-                                capture_path("show.mp4") + "'";
+    const std::string command = "ffmpeg -loglevel error -y -i " + shell_quoted(capture_path("video.mp4")) + " -i " +
+                                shell_quoted(wav) + " -c:v copy -c:a aac -b:a 192k -fflags +bitexact -map_metadata -1 " +
+                                shell_quoted(capture_path("show.mp4"));
     if (std::system(command.c_str()) == 0) std::remove(capture_path("video.mp4").c_str());
 }
