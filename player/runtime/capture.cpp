@@ -18,7 +18,7 @@
 
 namespace {
 
-ShowRun run = {false, 60, nullptr, 1, false, false};
+ShowRun run = {false, 60, nullptr, 1, false, false, 0};
 uint64_t frame_index;
 uint64_t frames_written;
 std::FILE* video; // the pipe into ffmpeg, or nullptr when frames go to PNG files
@@ -85,6 +85,13 @@ void png_write(const char* path, const uint32_t* pixels) {
     std::fclose(file);
 }
 
+uint64_t frame_hash(const uint32_t* pixels) {
+    uint64_t hash = 14695981039346656037ull;
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(pixels);
+    for (size_t i = 0; i < size_t(fb_width) * size_t(fb_height) * 4; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+    return hash;
+}
+
 void progress_print() {
     // The show ends at order 16 row 30: the bar fills toward that position.
     const double done = (double(music_order) * 64.0 + double(music_row)) / (16.0 * 64.0 + 30.0);
@@ -124,6 +131,9 @@ const ShowRun& show_run() { return run; }
 void capture_frame(const uint32_t* pixels) {
     if (!run.virtual_time || finished) return;
     const uint64_t before = frame_index * 1000000 / uint64_t(run.fps);
+    if (run.hash_every > 0 && pixels && frame_index % uint64_t(run.hash_every) == 0)
+        std::printf("frame %llu hash %016llx\n", static_cast<unsigned long long>(frame_index),
+                    static_cast<unsigned long long>(frame_hash(pixels)));
     frame_index++;
     clock_advance(frame_index * 1000000 / uint64_t(run.fps) - before);
     if (!run.capture_dir || !pixels || (frame_index - 1) % uint64_t(run.capture_every) != 0) return;

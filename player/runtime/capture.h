@@ -11,6 +11,7 @@ struct ShowRun {
     int32_t capture_every;   // keep one frame in this many
     bool trace;              // a line on stdout as each stretch begins
     bool benchmark;          // time every stretch
+    int32_t hash_every;      // print a hash of one frame in this many (0: none)
 };
 
 // Switches the clocks to virtual time when asked, and opens the capture folder (a fatal error
@@ -18,7 +19,8 @@ struct ShowRun {
 void show_run_start(const ShowRun& run);
 const ShowRun& show_run();
 
-// Called by every present: moves virtual time on by one frame and writes the frame when capturing.
+// Called by every present: moves virtual time on by one frame, writes the frame when capturing and
+// prints "frame F hash H" (64-bit FNV-1a of the pixels, in hexadecimal) for every hash_every-th frame.
 void capture_frame(const uint32_t* pixels);
 
 // Ends the capture: closes the video and writes show.wav (the music as heard, fade-out included).

@@ -23,6 +23,7 @@ void usage_print() {
                 "  --fps N             frames per second of the virtual clock (default 60)\n"
                 "  --capture-every K   keep one frame in K\n"
                 "  --trace             a line on stdout as each stretch begins\n"
+                "  --frame-hashes K    run headless and print a hash of one frame in K\n"
                 "  --benchmark         run headless and time every stretch against a plain frame copy\n"
                 "  --vsync             wait for the screen's refresh on every frame\n"
                 "  --help, --version\n"
@@ -48,7 +49,7 @@ int main(int argc, char** argv) {
     std::string line;
     Backend backend = backend_from_environment();
     bool vsync = false;
-    ShowRun run = {false, 60, nullptr, 1, false, false};
+    ShowRun run = {false, 60, nullptr, 1, false, false, 0};
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
         if (std::strcmp(a, "--help") == 0) {
@@ -70,6 +71,9 @@ int main(int argc, char** argv) {
             run.fps = option_number(argc, argv, &i, 1, 1000);
         } else if (std::strcmp(a, "--capture-every") == 0) {
             run.capture_every = option_number(argc, argv, &i, 1, 1000000);
+        } else if (std::strcmp(a, "--frame-hashes") == 0) {
+            run.hash_every = option_number(argc, argv, &i, 1, 1000000);
+            run.virtual_time = true;
         } else if (std::strcmp(a, "--trace") == 0) {
             run.trace = true;
         } else if (std::strcmp(a, "--benchmark") == 0) {

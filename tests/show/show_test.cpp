@@ -109,6 +109,17 @@ TEST(Show, TwoCapturesGiveIdenticalFiles) {
     EXPECT_GT(files, 5);
 }
 
+// Frames at fixed times of the headless show against the stored expectation. When a change to the
+// show's code or art is meant to change what it draws, make the expectation anew with
+//   (cd build/release/run && ./player --frame-hashes 250) > tests/show/frame_hashes.txt
+TEST(Show, FramesAtFixedTimesMatchTheStoredExpectation) {
+    if (!archive_built()) GTEST_SKIP() << "no part2.dat in the run folder";
+    TempDir dir;
+    std::string out;
+    ASSERT_EQ(player_run("--frame-hashes 250", &out), 0) << file_bytes("stderr.txt");
+    EXPECT_EQ(out, file_bytes(std::string(TVK_SOURCE_DIR) + "/tests/show/frame_hashes.txt"));
+}
+
 TEST(Timeline, ARowPastTheEndOfTheZoomLetsStretchTwoRunOneFrame) {
     // Stretch 1 reading order 2 with the row already past 43 ends, and stretch 2 is met at once.
     EXPECT_TRUE(stretch_end_met(timeline_stretch(1), 2, 50));
