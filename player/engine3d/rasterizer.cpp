@@ -8,6 +8,10 @@
 #include <algorithm>
 #include <cstdint>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 // One row of an edge: the integer x (rounded toward minus infinity) and the attributes in 16.16.
@@ -157,8 +161,7 @@ static inline bool row_span(int32_t y, int32_t screen_width, int32_t* left, int3
     return end > x;
 }
 
-static inline void affine_span(uint32_t* out, int32_t count, uint32_t u, uint32_t v,
-                               const uint32_t* texture) {
+static void affine_span_narrow(uint32_t* out, int32_t count, uint32_t u, uint32_t v, const uint32_t* texture) {
     uint32_t du = static_cast<uint32_t>(span_steps[0]);
     uint32_t dv = static_cast<uint32_t>(span_steps[1]);
     // Two pixels a turn: the second reads its coordinates one step on, so both fetches can start
@@ -175,6 +178,44 @@ static inline void affine_span(uint32_t* out, int32_t count, uint32_t u, uint32_
         v1 += dv2;
     }
     if (i < count) out[i] = texture[((v >> 8) & 0xFF00) | ((u >> 16) & 0xFF)];
+}
+
+#if defined(__x86_64__)
+// Eight pixels a turn where the processor gathers: lane k stands k steps on. Most spans of a
+// mesh are shorter than eight pixels, so they take one turn with no branch on their length.
+// Lanes past the span's end read texels (every index is below 65536) but write nothing.
+__attribute__((target("avx2"))) static void affine_span_wide(uint32_t* out, int32_t count, uint32_t u,
+                                                               uint32_t v, const uint32_t* texture) {
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i du = _mm256_set1_epi32(span_steps[0]);
+    __m256i dv = _mm256_set1_epi32(span_steps[1]);
+    __m256i us = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(u)), _mm256_mullo_epi32(lane, du));
+    __m256i vs = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(v)), _mm256_mullo_epi32(lane, dv));
+    __m256i du8 = _mm256_slli_epi32(du, 3), dv8 = _mm256_slli_epi32(dv, 3);
+    const __m256i row_mask = _mm256_set1_epi32(0xFF00), column_mask = _mm256_set1_epi32(0xFF);
+    for (int32_t i = 0; i < count; i += 8) {
+        __m256i index = _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(vs, 8), row_mask),
+                                        _mm256_and_si256(_mm256_srli_epi32(us, 16), column_mask));
+        __m256i texels = _mm256_i32gather_epi32(reinterpret_cast<const int*>(texture), index, 4);
+        __m256i inside = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i), lane);
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(out + i), inside, texels);
+        us = _mm256_add_epi32(us, du8);
+        vs = _mm256_add_epi32(vs, dv8);
+    }
+}
+
+static bool spans_can_be_wide() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+static const bool wide_spans = spans_can_be_wide();
+#endif
+
+static inline void affine_span(uint32_t* out, int32_t count, uint32_t u, uint32_t v, const uint32_t* texture) {
+#if defined(__x86_64__)
+    if (wide_spans) return affine_span_wide(out, count, u, v, texture);
+#endif
+    affine_span_narrow(out, count, u, v, texture);
 }
 
 void texture_span(int32_t first, int32_t count, int32_t u, int32_t v, const uint32_t* texture,
