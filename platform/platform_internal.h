@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/display_device.h"
+#include "platform/sharp_scale.h"
 #include "platform/window.h"
 
 #include <cstdint>
@@ -21,8 +22,10 @@ struct Window {
     bool exclusive;   // an exclusive display device owns the screen through this window
     void* sdl_window; // SDL_Window*, owned by the SDL backend
     void* sdl_renderer;
-    void* sdl_texture;
+    void* sdl_texture; // the picture at the size it is shown at
     int32_t texture_width, texture_height;
+    std::vector<uint32_t> picture; // the picture in 0x00RRGGBB before it is scaled
+    SharpScale scale;
 };
 
 // The frame around a window's client area: 4 pixels on each side and a caption of 10 more on top
@@ -59,8 +62,11 @@ void sdl_pump_events();
 void sdl_present(Window* window, const ScreenImage& image, const Rect& src_rect, const Rect* dst);
 bool sdl_mode_accepted(int32_t bit_count, PixelFormat* format);
 void sdl_desktop(int32_t* width, int32_t* height);
-int32_t sdl_window_scale();
+// The size a window opens at for a picture of width x height: a whole multiple of it, shown at 4:3
+// (or with square pixels), that fits the desktop.
+void sdl_window_client_size(int32_t width, int32_t height, int32_t* client_w, int32_t* client_h);
 void sdl_set_vsync(bool on);
+void sdl_set_square_pixels(bool on);
 void sdl_message_box(const char* text, const char* caption);
 void sdl_set_cursor_visible(bool visible);
 

@@ -1,17 +1,23 @@
 // The SDL2 backend: real windows, keys as window messages, and surfaces shown through a texture.
 #include "platform/platform_internal.h"
+#include "platform/sharp_scale.h"
 #include "platform/system.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace {
 
-bool vsync;
+// Presents wait for the screen's refresh unless the show asks for speed.
+bool vsync = true;
+bool square_pixels;
+std::chrono::steady_clock::time_point last_present;
 
 SDL_Window* sdl_of(Window* window) { return static_cast<SDL_Window*>(window->sdl_window); }
 
@@ -69,6 +75,35 @@ void renderer_create(Window* window) {
     window->sdl_renderer = renderer;
 }
 
+// The largest rectangle of the aspect aspect_w:aspect_h that fits the area, centred in it.
+SDL_Rect picture_fit(const SDL_Rect& area, int32_t aspect_w, int32_t aspect_h) {
+    int32_t tw = area.w, th = int32_t(int64_t(area.w) * aspect_h / aspect_w);
+    if (th > area.h) th = area.h, tw = int32_t(int64_t(area.h) * aspect_w / aspect_h);
+    return {area.x + (area.w - tw) / 2, area.y + (area.h - th) / 2, tw, th};
+}
+
+// With vsync a present takes its pace from the screen. A renderer that cannot wait for the refresh
+// (a software one, a virtual display) returns at once, so the present sleeps out the rest of the
+// refresh period; a present that did wait finds nothing left to sleep.
+void present_pace(Window* window) {
+    const auto now = std::chrono::steady_clock::now();
+    if (vsync) {
+        SDL_DisplayMode mode;
+        const int index = SDL_GetWindowDisplayIndex(sdl_of(window));
+        const int rate = index >= 0 && SDL_GetCurrentDisplayMode(index, &mode) == 0 && mode.refresh_rate > 0
+                             ? mode.refresh_rate
+                             : 60;
+        // A little under the period, so that a present that waited for the refresh never sleeps too.
+        const auto period = std::chrono::microseconds(950000 / rate);
+        if (now - last_present < period) {
+            std::this_thread::sleep_until(last_present + period);
+            last_present = std::chrono::steady_clock::now();
+            return;
+        }
+    }
+    last_present = now;
+}
+
 } // namespace
 
 bool sdl_init(std::string* error) {
@@ -92,11 +127,17 @@ bool sdl_init(std::string* error) {
 
 void sdl_shutdown() { SDL_Quit(); }
 
-int32_t sdl_window_scale() {
-    // The largest whole scale that keeps a 320x200 picture within two thirds of the desktop.
-    int32_t w, h;
-    sdl_desktop(&w, &h);
-    return std::clamp(std::min(w * 2 / 3 / 320, h * 2 / 3 / 200), 1, 6);
+void sdl_window_client_size(int32_t width, int32_t height, int32_t* client_w, int32_t* client_h) {
+    int32_t desk_w, desk_h;
+    sdl_desktop(&desk_w, &desk_h);
+    // Room for the desktop's panels and the window's frame.
+    desk_w -= 64;
+    desk_h -= 96;
+    const int32_t shown_h = square_pixels ? height : width * 3 / 4;
+    // Three times the picture by default, fewer when the desktop is small, never less than once.
+    const int32_t scale = std::clamp(std::min(desk_w / std::max(1, width), desk_h / std::max(1, shown_h)), 1, 3);
+    *client_w = width * scale;
+    *client_h = shown_h * scale;
 }
 
 bool sdl_window_open(Window* window) {
@@ -182,45 +223,50 @@ void sdl_present(Window* window, const ScreenImage& image, const Rect& src_rect,
     if (!renderer) return;
     const int32_t w = src_rect.right - src_rect.left, h = src_rect.bottom - src_rect.top;
     if (w <= 0 || h <= 0) return;
-    if (!window->sdl_texture || window->texture_width != w || window->texture_height != h) {
-        if (window->sdl_texture) SDL_DestroyTexture(static_cast<SDL_Texture*>(window->sdl_texture));
-        window->sdl_texture =
-            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
-        window->texture_width = w;
-        window->texture_height = h;
-    }
-    SDL_Texture* texture = static_cast<SDL_Texture*>(window->sdl_texture);
-    if (!texture) return;
-    void* pixels;
-    int pitch;
-    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return;
-    const int32_t bytes = pixel_format_bytes(image.format);
-    for (int32_t y = 0; y < h; ++y) {
-        const uint8_t* src = image.bits + size_t(src_rect.top + y) * image.pitch + size_t(src_rect.left) * bytes;
-        expand_row_to_rgb32(src, image.format, w, reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch));
-    }
-    SDL_UnlockTexture(texture);
-
     int out_w, out_h;
     SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
-    SDL_Rect target;
+    // The area to fill: the destination rectangle in a window, the whole screen in full screen.
+    SDL_Rect area = {0, 0, out_w, out_h};
     if (dst && !window->full_screen) {
         // Client coordinates are window pixels; a high-density output has more of them.
         int win_w, win_h;
         SDL_GetWindowSize(sdl_of(window), &win_w, &win_h);
         const double sx = win_w > 0 ? double(out_w) / win_w : 1.0, sy = win_h > 0 ? double(out_h) / win_h : 1.0;
-        target = {int(dst->left * sx), int(dst->top * sy), int((dst->right - dst->left) * sx),
-                  int((dst->bottom - dst->top) * sy)};
-    } else {
-        // Full screen: the emulated mode fills the screen as a 4:3 picture would, centred.
-        int tw = out_w, th = out_w * 3 / 4;
-        if (th > out_h) th = out_h, tw = out_h * 4 / 3;
-        target = {(out_w - tw) / 2, (out_h - th) / 2, tw, th};
+        area = {int(dst->left * sx), int(dst->top * sy), int((dst->right - dst->left) * sx),
+                int((dst->bottom - dst->top) * sy)};
     }
+    const SDL_Rect target = picture_fit(area, square_pixels ? w : 4, square_pixels ? h : 3);
+    if (target.w <= 0 || target.h <= 0) return;
+
+    // The picture is scaled sharply here, at the target's size, so the renderer only copies it:
+    // a software renderer filters far slower than it copies.
+    if (!window->sdl_texture || window->texture_width != target.w || window->texture_height != target.h) {
+        if (window->sdl_texture) SDL_DestroyTexture(static_cast<SDL_Texture*>(window->sdl_texture));
+        window->sdl_texture =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, target.w, target.h);
+        window->texture_width = target.w;
+        window->texture_height = target.h;
+    }
+    SDL_Texture* texture = static_cast<SDL_Texture*>(window->sdl_texture);
+    if (!texture) return;
+    window->picture.resize(size_t(w) * size_t(h));
+    const int32_t bytes = pixel_format_bytes(image.format);
+    for (int32_t y = 0; y < h; ++y) {
+        const uint8_t* src = image.bits + size_t(src_rect.top + y) * image.pitch + size_t(src_rect.left) * bytes;
+        expand_row_to_rgb32(src, image.format, w, &window->picture[size_t(y) * size_t(w)]);
+    }
+    void* pixels;
+    int pitch;
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return;
+    sharp_scale_prepare(&window->scale, w, h, target.w, target.h);
+    sharp_scale_run(&window->scale, window->picture.data(), w, static_cast<uint8_t*>(pixels), pitch);
+    SDL_UnlockTexture(texture);
+
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, texture, nullptr, &target);
     SDL_RenderPresent(renderer);
+    present_pace(window);
 }
 
 bool sdl_mode_accepted(int32_t bit_count, PixelFormat* format) {
@@ -247,6 +293,8 @@ void sdl_desktop(int32_t* width, int32_t* height) {
         *height = 768;
     }
 }
+
+void sdl_set_square_pixels(bool on) { square_pixels = on; }
 
 void sdl_set_vsync(bool on) {
     vsync = on;

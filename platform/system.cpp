@@ -53,6 +53,10 @@ void platform_set_vsync(bool on) {
     if (backend == Backend::sdl2) sdl_set_vsync(on);
 }
 
+void platform_set_square_pixels(bool on) {
+    if (backend == Backend::sdl2) sdl_set_square_pixels(on);
+}
+
 void message_box(const char* text, const char* caption) {
     std::fputs(text, stderr);
     std::fflush(stderr);

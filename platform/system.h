@@ -20,8 +20,12 @@ const char* platform_error();
 // Closes every window and device the backend opened; platform_init may follow again.
 void platform_shutdown();
 
-// Waits for the screen's refresh on every present (SDL2 only).
+// Presents wait for the screen's refresh (on by default; where the screen cannot be waited for,
+// they sleep so as to come no faster than its refresh rate). Off presents as fast as it can.
 void platform_set_vsync(bool on);
+
+// Shows pictures with square pixels instead of at the 4:3 of the screens they were made for.
+void platform_set_square_pixels(bool on);
 
 // Shows a message box with an OK button when a display is available, and always writes the
 // text to stderr. Returns when the box is closed.

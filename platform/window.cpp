@@ -60,10 +60,11 @@ Window* window_create(uint32_t ex_style, const char* class_name, const char* tit
     window->visible = (style & WS_VISIBLE) != 0;
     window->needs_paint = window->visible;
     if (platform_backend() == Backend::sdl2) {
-        // The window opens larger than the show's pixels so that it can be seen on a modern screen.
-        const int32_t scale = sdl_window_scale();
-        const int32_t client_w = std::max(1, width - window_frame_width(window)) * scale;
-        const int32_t client_h = std::max(1, height - window_frame_height(window)) * scale;
+        // The window opens larger than the show's pixels so that it can be seen on a modern screen,
+        // with the shape the picture is shown in.
+        int32_t client_w, client_h;
+        sdl_window_client_size(std::max(1, width - window_frame_width(window)),
+                               std::max(1, height - window_frame_height(window)), &client_w, &client_h);
         width = client_w + window_frame_width(window);
         height = client_h + window_frame_height(window);
     }

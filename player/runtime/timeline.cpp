@@ -26,7 +26,8 @@ namespace {
 const uint32_t* intro_picture;
 const uint32_t* greeting_picture;
 int32_t t0;
-float z, z_last;
+float z, z_last, z_previous;
+int32_t zoom_finish_start;
 bool zoom_cycle_over;
 
 float zoom_factor() { return timeline_zoom_factor(show_clock(), t0); }
@@ -39,11 +40,20 @@ void zoom_draw(uint32_t* pixels) {
     zoom_fade_render(pixels, intro_picture, z);
 }
 
-// Finishes the running zoom cycle: draws while z keeps falling below the last factor of the
-// previous stretch; the frame where it jumps back up is shown unchanged and ends the stretch.
+void zoom_finish_begin() {
+    zoom_finish_start = show_clock();
+    z_previous = z_last;
+}
+
+// Finishes the running zoom cycle: draws while z keeps falling; the frame where it jumps back up
+// (above the last factor of the previous stretch, or above the frame before) is shown unchanged and
+// ends the stretch. When the last frame before fell on the cycle's first count, z_last is the largest
+// factor there is, and only the jump above the frame before can end it; at a frame rate so low that
+// z never changes between frames, a whole cycle gone by ends it.
 void zoom_finish_draw(uint32_t* pixels) {
     z = zoom_factor();
-    zoom_cycle_over = z > z_last;
+    zoom_cycle_over = z > z_last || z > z_previous || uint32_t(show_clock()) - uint32_t(zoom_finish_start) >= 4000;
+    z_previous = z;
     if (!zoom_cycle_over) zoom_fade_render(pixels, intro_picture, z);
 }
 
@@ -58,7 +68,7 @@ const Stretch stretches[] = {
     {{nullptr, nullptr}, EndTest::position, 1, 0, nullptr, nullptr, t0_store},
     {{zoom_draw, nullptr}, EndTest::order, 2, 0, nullptr, nullptr, nullptr},
     {{zoom_draw, nullptr}, EndTest::row, 43, 0, nullptr, nullptr, nullptr},
-    {{zoom_finish_draw, nullptr}, EndTest::custom, 0, 0, zoom_finished, nullptr, nullptr},
+    {{zoom_finish_draw, nullptr}, EndTest::custom, 0, 0, zoom_finished, zoom_finish_begin, nullptr},
     {{intro_copy, nullptr}, EndTest::order, 3, 0, nullptr, nullptr, nullptr},
     {{warp_scene_render, lyric_caption_draw_first}, EndTest::order, 5, 0, nullptr, nullptr, nullptr},
     {{warp_scene_render, lyric_caption_draw_second}, EndTest::order, 6, 0, nullptr, nullptr, nullptr},

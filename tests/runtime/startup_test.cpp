@@ -1,6 +1,7 @@
 // Start-up: options, the log banner, fatal errors, screenshots, and the player's entry.
 #include "platform/system.h"
 #include "player/runtime/display.h"
+#include "player/runtime/options.h"
 #include "player/runtime/random.h"
 #include "player/runtime/screenshot.h"
 #include "player/runtime/startup.h"
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <string>
 #include <sys/wait.h>
+#include <vector>
 
 namespace {
 
@@ -143,6 +145,43 @@ TEST(Entry, WithoutTheArchiveTheShowEndsWithTheErrorAfterTheLogBanner) {
     std::string err;
     EXPECT_EQ(player_run("--headless lag windowed", &err), 1);
     EXPECT_EQ(err, "error: file not found [part2.dat]\n");
+    EXPECT_TRUE(std::filesystem::exists("log.txt"));
+}
+
+TEST(Entry, ShowWordsCountWithDashesAndUnknownOptionsAreRefused) {
+    const struct {
+        std::vector<const char*> args;
+        OptionsVerdict verdict;
+        const char* words;
+        bool vsync, square, headless;
+    } cases[] = {
+        {{"--windowed"}, OptionsVerdict::play, "--windowed", true, false, false},
+        {{"-lag", "/windowed"}, OptionsVerdict::play, "-lag /windowed", true, false, false},
+        {{"--FLAG", "--headless"}, OptionsVerdict::play, "--FLAG", true, false, true},
+        {{"--no-vsync", "--square-pixels"}, OptionsVerdict::play, "", false, true, false},
+        {{"--no-vsync", "--vsync"}, OptionsVerdict::play, "", true, false, false},
+        {{"--bogus"}, OptionsVerdict::wrong, "", true, false, false},
+        {{"--fps", "x"}, OptionsVerdict::wrong, "", true, false, false},
+        {{"--fps"}, OptionsVerdict::wrong, "", true, false, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<char*> argv = {const_cast<char*>("player")};
+        for (const char* a : c.args) argv.push_back(const_cast<char*>(a));
+        PlayerOptions options;
+        const OptionsVerdict verdict = options_parse(int(argv.size()), argv.data(), &options);
+        EXPECT_EQ(verdict, c.verdict) << c.args[0];
+        if (verdict != OptionsVerdict::play) continue;
+        EXPECT_EQ(options.words, c.words);
+        EXPECT_EQ(options.vsync, c.vsync) << c.args[0];
+        EXPECT_EQ(options.square_pixels, c.square) << c.args[0];
+        EXPECT_EQ(options.run.virtual_time, c.headless) << c.args[0];
+    }
+    TempDir dir;
+    std::string err;
+    EXPECT_EQ(player_run("--bogus", &err), 2);
+    EXPECT_EQ(err, "player: unknown option --bogus (see --help)\n");
+    // The words reach the show: --lag writes the log before the missing archive ends the run.
+    EXPECT_EQ(player_run("--headless --lag", &err), 1);
     EXPECT_TRUE(std::filesystem::exists("log.txt"));
 }
 

@@ -89,6 +89,35 @@ TEST(Show, PlaysEveryStretchInOrderAtItsMusicPositionAndEnds) {
     EXPECT_EQ(trace[14].row, 30u);
 }
 
+// Whatever the frame rate, every stretch gets its turn and the show ends where its music says.
+TEST(Show, ReachesTheGreetingAndItsEndAtEveryFrameRate) {
+    if (!archive_built()) GTEST_SKIP() << "no part2.dat in the run folder";
+#if defined(__SANITIZE_ADDRESS__)
+    const std::vector<int> rates = {1, 3, 7, 9, 60, 120}; // the sanitizers make every frame slow
+#else
+    std::vector<int> rates;
+    for (int fps = 1; fps <= 120; ++fps) rates.push_back(fps);
+#endif
+    for (int fps : rates) {
+        TempDir dir;
+        std::string out;
+        ASSERT_EQ(player_run("--headless --trace --fps " + std::to_string(fps), &out), 0) << fps;
+        const std::vector<TraceLine> trace = trace_parse(out);
+        ASSERT_EQ(trace.size(), 15u) << "fps " << fps << "\n" << out;
+        EXPECT_EQ(trace[13].stretch, 13) << fps;
+        EXPECT_EQ(trace[13].order, 16u) << fps;
+        // The zoom's last cycle takes at most a second (4000 counts) and the frames around it.
+        const int32_t frame = 4000 / fps + 1;
+        EXPECT_LE(trace[4].clock - trace[3].clock, 4000 + 2 * frame) << "fps " << fps << "\n" << out;
+        EXPECT_EQ(trace[14].what, "end") << fps;
+        EXPECT_EQ(trace[14].order, 16u) << fps;
+        // The end is read on the first frame at row 30 or later; a row lasts 6 ticks of 2.5/132 s.
+        const unsigned rows_a_frame = unsigned(132.0 / 15.0 / fps) + 1;
+        EXPECT_GE(trace[14].row, 30u) << fps;
+        EXPECT_LE(trace[14].row, 30u + rows_a_frame) << fps;
+    }
+}
+
 TEST(Show, TwoCapturesGiveIdenticalFiles) {
     if (!archive_built()) GTEST_SKIP() << "no part2.dat in the run folder";
     TempDir dir;

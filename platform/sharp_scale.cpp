@@ -1,0 +1,71 @@
+// Sharp scaling: whole-multiple nearest neighbour followed by a linear scale, in one pass.
+#include "platform/sharp_scale.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// The taps of one axis: output i samples the grown picture (source times k) at its centre's place.
+void taps_make(std::vector<SharpTap>* taps, int32_t src, int32_t dst) {
+    const int32_t k = std::max(1, (dst + src - 1) / src);
+    const int64_t grown = int64_t(k) * src;
+    taps->resize(size_t(dst));
+    for (int32_t i = 0; i < dst; ++i) {
+        // Position in the grown picture in 1/256 pixel, relative to the centres of its pixels.
+        int64_t p = ((2 * int64_t(i) + 1) * grown * 256) / (2 * int64_t(dst)) - 128;
+        p = std::clamp<int64_t>(p, 0, (grown - 1) * 256);
+        const int64_t left = p >> 8;
+        const int64_t right = std::min(left + 1, grown - 1);
+        (*taps)[size_t(i)] = {int32_t(left / k), int32_t(right / k), uint32_t(p & 255)};
+        if ((*taps)[size_t(i)].first == (*taps)[size_t(i)].second) (*taps)[size_t(i)].weight = 0;
+    }
+}
+
+inline uint32_t mix(uint32_t a, uint32_t b, uint32_t weight) {
+    const uint32_t rb = ((a & 0xFF00FF) * (256 - weight) + (b & 0xFF00FF) * weight) >> 8;
+    const uint32_t g = ((a & 0x00FF00) * (256 - weight) + (b & 0x00FF00) * weight) >> 8;
+    return (rb & 0xFF00FF) | (g & 0x00FF00);
+}
+
+const uint32_t* row_widened(SharpScale* scale, const uint32_t* src, int32_t src_pitch, int32_t y) {
+    for (int32_t i = 0; i < 2; ++i)
+        if (scale->widened_row[i] == y) return scale->widened[i].data();
+    // Replace the row that is not the one just used: rows come in order, at most two live at once.
+    const int32_t slot = scale->widened_row[0] < scale->widened_row[1] ? 0 : 1;
+    scale->widened_row[slot] = y;
+    uint32_t* out = scale->widened[slot].data();
+    const uint32_t* in = src + size_t(y) * size_t(src_pitch);
+    for (int32_t x = 0; x < scale->dst_w; ++x) {
+        const SharpTap& t = scale->columns[size_t(x)];
+        out[x] = t.weight ? mix(in[t.first], in[t.second], t.weight) : in[t.first];
+    }
+    return out;
+}
+
+} // namespace
+
+void sharp_scale_prepare(SharpScale* scale, int32_t src_w, int32_t src_h, int32_t dst_w, int32_t dst_h) {
+    src_w = std::max(1, src_w), src_h = std::max(1, src_h), dst_w = std::max(1, dst_w), dst_h = std::max(1, dst_h);
+    scale->widened_row[0] = scale->widened_row[1] = -1;
+    if (scale->src_w == src_w && scale->src_h == src_h && scale->dst_w == dst_w && scale->dst_h == dst_h) return;
+    scale->src_w = src_w, scale->src_h = src_h, scale->dst_w = dst_w, scale->dst_h = dst_h;
+    taps_make(&scale->columns, src_w, dst_w);
+    taps_make(&scale->rows, src_h, dst_h);
+    for (auto& row : scale->widened) row.assign(size_t(dst_w), 0);
+}
+
+void sharp_scale_run(SharpScale* scale, const uint32_t* src, int32_t src_pitch, uint8_t* dst, int32_t dst_pitch) {
+    scale->widened_row[0] = scale->widened_row[1] = -1;
+    for (int32_t y = 0; y < scale->dst_h; ++y) {
+        const SharpTap& t = scale->rows[size_t(y)];
+        uint32_t* out = reinterpret_cast<uint32_t*>(dst + size_t(y) * size_t(dst_pitch));
+        const uint32_t* a = row_widened(scale, src, src_pitch, t.first);
+        if (!t.weight) {
+            std::memcpy(out, a, size_t(scale->dst_w) * 4);
+            continue;
+        }
+        const uint32_t* b = row_widened(scale, src, src_pitch, t.second);
+        for (int32_t x = 0; x < scale->dst_w; ++x) out[x] = mix(a[x], b[x], t.weight);
+    }
+}
