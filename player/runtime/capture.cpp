@@ -179,7 +179,7 @@ const ShowRun& show_run() { return run; }
 
 void capture_frame(const uint32_t* pixels) {
     if (!run.virtual_time || finished) return;
-    if (interrupted && run.capture_dir) capture_interrupt();
+    if (interrupted) capture_interrupt();
     const uint64_t before = frame_index * 1000000 / uint64_t(run.fps);
     if (run.hash_every > 0 && pixels && frame_index % uint64_t(run.hash_every) == 0)
         std::printf("frame %llu hash %016llx\n", static_cast<unsigned long long>(frame_index),
