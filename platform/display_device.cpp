@@ -71,6 +71,17 @@ void device_leave_full_screen(DisplayDevice* device) {
 
 int32_t pixel_format_bytes(const PixelFormat& format) { return (format.bit_count + 7) / 8; }
 
+bool screen_mode_accepted(int32_t screen_bits, int32_t bit_count, PixelFormat* format) {
+    if (bit_count != screen_bits && !(screen_bits == 15 && bit_count == 16)) return false;
+    switch (screen_bits) {
+    case 32: *format = FORMAT_RGB32; return true;
+    case 24: *format = FORMAT_RGB24; return true;
+    case 16: *format = FORMAT_RGB565; return true;
+    case 15: *format = FORMAT_RGB555; return true;
+    default: return false;
+    }
+}
+
 DisplayDevice* ddraw_create() {
     DisplayDevice* device = new DisplayDevice{};
     device->refs = 1;
@@ -99,8 +110,9 @@ bool ddraw_set_display_mode(DisplayDevice* device, int32_t width, int32_t height
     if (!device || !(device->level & DDSCL_EXCLUSIVE) || !window_is_live(device->window)) return false;
     if (width <= 0 || height <= 0) return false;
     PixelFormat format{};
-    const bool accepted = platform_backend() == Backend::sdl2 ? sdl_mode_accepted(bit_count, &format)
-                                                              : headless_mode_accepted(bit_count, &format);
+    const bool accepted = platform_backend() == Backend::sdl2
+                              ? sdl_mode_accepted(bit_count, &format)
+                              : headless_mode_accepted(width, height, bit_count, &format);
     if (!accepted) return false;
     device->mode_set = true;
     device->mode = {width, height, format};

@@ -17,6 +17,7 @@ struct HeadlessState {
     int32_t desktop_width = 1024, desktop_height = 768;
     PixelFormat desktop_format = FORMAT_RGB32;
     std::vector<ModeRule> modes;
+    int32_t smallest_width = 0, smallest_height = 0;
     int32_t pitch_padding = 0;
     bool locks_fail = false;
     std::vector<Surface*> surfaces;
@@ -58,6 +59,20 @@ void headless_set_mode(int32_t bit_count, bool accepted, const PixelFormat& form
     state.modes.push_back({bit_count, accepted, format});
 }
 
+void headless_set_screen_bits(int32_t bits) {
+    state.modes.clear();
+    for (int32_t bit_count : {8, 15, 16, 24, 32}) {
+        PixelFormat format{};
+        const bool accepted = screen_mode_accepted(bits, bit_count, &format);
+        state.modes.push_back({bit_count, accepted, format});
+    }
+}
+
+void headless_set_smallest_mode(int32_t width, int32_t height) {
+    state.smallest_width = width;
+    state.smallest_height = height;
+}
+
 void headless_set_pitch_padding(int32_t bytes) { state.pitch_padding = std::max(0, bytes); }
 
 void headless_fail_locks(bool fail) { state.locks_fail = fail; }
@@ -91,7 +106,8 @@ void headless_present(Window*, const ScreenImage& image, const Rect& dst, bool f
     }
 }
 
-bool headless_mode_accepted(int32_t bit_count, PixelFormat* format) {
+bool headless_mode_accepted(int32_t width, int32_t height, int32_t bit_count, PixelFormat* format) {
+    if (width < state.smallest_width || height < state.smallest_height) return false;
     if (state.modes.empty()) state.modes = default_modes();
     for (const ModeRule& rule : state.modes) {
         if (rule.bit_count == bit_count) {

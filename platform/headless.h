@@ -16,6 +16,14 @@ void headless_set_desktop(int32_t width, int32_t height, const PixelFormat& form
 // Whether ddraw_set_display_mode accepts a bit count, and the format the screen then reports.
 void headless_set_mode(int32_t bit_count, bool accepted, const PixelFormat& format);
 
+// Sets the modes of every bit count to those of a screen of one depth, as TVKWIN_SCREEN_BITS does
+// on SDL2: only that depth is accepted, and a 5-5-5 screen (15) takes 16-bit requests as well,
+// reporting 5-5-5 masks.
+void headless_set_screen_bits(int32_t bits);
+
+// The screen refuses modes narrower or lower than this, whatever their depth (default 0 x 0).
+void headless_set_smallest_mode(int32_t width, int32_t height);
+
 // Extra bytes at the end of every surface row created from now on.
 void headless_set_pitch_padding(int32_t bytes);
 

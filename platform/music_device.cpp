@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -465,7 +466,10 @@ bool music_device_write_wav(const char* path) {
     int64_t frames = 0;
     const int16_t* samples = music_device_audio(&frames);
     uint64_t data_bytes = static_cast<uint64_t>(frames) * 4;
-    if (data_bytes > 0xFFFFFFFFull - 36) return false;
+    if (data_bytes > 0xFFFFFFFFull - 36) {
+        errno = EFBIG;
+        return false;
+    }
     uint8_t header[44];
     auto put32 = [&](int at, uint32_t v) {
         for (int i = 0; i < 4; ++i) header[at + i] = static_cast<uint8_t>(v >> (8 * i));
@@ -500,5 +504,9 @@ bool music_device_write_wav(const char* path) {
         }
         ok = std::fwrite(chunk, 1, n, file) == n;
     }
-    return std::fclose(file) == 0 && ok;
+    // The first failure's reason is the one kept.
+    const int error = ok ? 0 : errno;
+    if (std::fclose(file) != 0 && ok) return false;
+    errno = error;
+    return ok;
 }

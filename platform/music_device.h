@@ -73,5 +73,6 @@ void music_device_update();
 // frame 0 at virtual time 0. Frames in *frames; nullptr when nothing was captured.
 const int16_t* music_device_audio(int64_t* frames);
 
-// Writes the captured audio as a RIFF WAVE file (PCM, stereo, 16-bit); false when it cannot.
+// Writes the captured audio as a RIFF WAVE file (PCM, stereo, 16-bit); false when it cannot, with
+// errno saying why.
 bool music_device_write_wav(const char* path);

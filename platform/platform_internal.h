@@ -49,6 +49,11 @@ struct ScreenImage {
 // Expands one row of pixels in the given format into 0x00RRGGBB words.
 void expand_row_to_rgb32(const uint8_t* src, const PixelFormat& format, int32_t width, uint32_t* dst);
 
+// Whether a screen of the given depth takes a mode of bit_count bits, and the format it then
+// reports: it takes its own depth only, and a 5-5-5 screen (15) a 16-bit request as well, which it
+// answers with 5-5-5 masks as such screens do.
+bool screen_mode_accepted(int32_t screen_bits, int32_t bit_count, PixelFormat* format);
+
 // SDL2 backend.
 bool sdl_init(std::string* error);
 void sdl_shutdown();
@@ -72,7 +77,7 @@ void sdl_set_cursor_visible(bool visible);
 
 // Headless backend.
 void headless_present(Window* window, const ScreenImage& image, const Rect& dst, bool flip);
-bool headless_mode_accepted(int32_t bit_count, PixelFormat* format);
+bool headless_mode_accepted(int32_t width, int32_t height, int32_t bit_count, PixelFormat* format);
 void headless_desktop(int32_t* width, int32_t* height, PixelFormat* format);
 int32_t headless_pitch_padding();
 bool headless_locks_fail();

@@ -272,15 +272,7 @@ void sdl_present(Window* window, const ScreenImage& image, const Rect& src_rect,
 bool sdl_mode_accepted(int32_t bit_count, PixelFormat* format) {
     // The screen is emulated: 32 bits unless TVKWIN_SCREEN_BITS asks for the look of another depth.
     const char* forced = std::getenv("TVKWIN_SCREEN_BITS");
-    const int32_t wanted = forced ? std::atoi(forced) : 32;
-    if (bit_count != wanted) return false;
-    switch (bit_count) {
-    case 32: *format = FORMAT_RGB32; return true;
-    case 24: *format = FORMAT_RGB24; return true;
-    case 16: *format = FORMAT_RGB565; return true;
-    case 15: *format = FORMAT_RGB555; return true;
-    default: return false;
-    }
+    return screen_mode_accepted(forced ? std::atoi(forced) : 32, bit_count, format);
 }
 
 void sdl_desktop(int32_t* width, int32_t* height) {

@@ -8,8 +8,11 @@
 #include "platform/system.h"
 #include "platform/window.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,29 @@ static int32_t frames_shown;
 static std::string capture_folder;
 static std::vector<uint32_t> capture_row;
 static std::vector<uint8_t> capture_bytes;
+static volatile sig_atomic_t interrupted;
+static bool interrupt_seen;
+static struct sigaction previous_int, previous_term;
+
+static void interrupt_note(int) {
+    interrupted = 1;
+}
+
+// During a capture SIGINT and SIGTERM only raise a flag; the next shown frame ends the show as
+// Escape would, so that the sound library still writes music.wav for the frames written.
+static void signals_catch(bool on) {
+    if (on) {
+        struct sigaction action {};
+        action.sa_handler = interrupt_note;
+        action.sa_flags = SA_RESTART;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &previous_int);
+        sigaction(SIGTERM, &action, &previous_term);
+    } else {
+        sigaction(SIGINT, &previous_int, nullptr);
+        sigaction(SIGTERM, &previous_term, nullptr);
+    }
+}
 
 // Appends one row as run-length packets: runs of 2 or more equal pixels, raw stretches between.
 static void row_pack(const uint32_t* row, int32_t width, std::vector<uint8_t>* out) {
@@ -48,12 +74,13 @@ static void row_pack(const uint32_t* row, int32_t width, std::vector<uint8_t>* o
     }
 }
 
-// Writes what the screen shows as frame<number>.tga; false when the file cannot be written.
-static bool frame_capture(int32_t number) {
+// Writes what the screen shows as frame<number>.tga into *path; 0, or the system's reason for the
+// first write that failed.
+static int frame_capture(int32_t number, std::string* path) {
     HeadlessScreen screen = headless_screen();
     if (!screen.bits || screen.width <= 0 || screen.height <= 0 || screen.width > 0xFFFF ||
         screen.height > 0xFFFF) {
-        return true;
+        return 0;
     }
     const uint8_t header[18] = {0,
                                 0,
@@ -82,13 +109,17 @@ static bool frame_capture(int32_t number) {
     }
     char name[32];
     snprintf(name, sizeof name, "/frame%05d.tga", number);
-    std::string path = capture_folder + name;
-    FILE* file = fopen(path.c_str(), "wb");
+    *path = capture_folder + name;
+    FILE* file = fopen(path->c_str(), "wb");
     if (!file) {
-        return false;
+        return errno;
     }
-    bool written = fwrite(capture_bytes.data(), 1, capture_bytes.size(), file) == capture_bytes.size();
-    return fclose(file) == 0 && written;
+    int error =
+        fwrite(capture_bytes.data(), 1, capture_bytes.size(), file) == capture_bytes.size() ? 0 : errno;
+    if (fclose(file) != 0 && error == 0) {
+        error = errno;
+    }
+    return error;
 }
 
 static int64_t number_from_environment(const char* name, int64_t fallback) {
@@ -115,6 +146,11 @@ bool session_begin() {
         return false;
     }
     clock_use_virtual(frames_per_second > 0);
+    interrupted = 0;
+    interrupt_seen = false;
+    if (!capture_folder.empty()) {
+        signals_catch(true);
+    }
     return true;
 }
 
@@ -123,10 +159,18 @@ void session_frame_shown() {
     if (frames_per_second <= 0) {
         return;
     }
-    if (!capture_folder.empty() && platform_backend() == Backend::headless &&
-        !frame_capture(frames_shown - 1)) {
-        fprintf(stderr, "capture: cannot write frames to %s\n", capture_folder.c_str());
-        capture_folder.clear();
+    if (!capture_folder.empty() && platform_backend() == Backend::headless) {
+        // The first failed write ends the run; the incomplete file goes, the complete ones stay.
+        std::string path;
+        if (int error = frame_capture(frames_shown - 1, &path)) {
+            fprintf(stderr, "capture: cannot write %s: %s\n", path.c_str(), strerror(error));
+            remove(path.c_str());
+            process_exit(1);
+        }
+    }
+    if (interrupted && !interrupt_seen) {
+        interrupt_seen = true;
+        window_post_message(window_foreground(), WM_KEYDOWN, VK_ESCAPE, 0);
     }
     // Whole microseconds from the start, so that rounding never accumulates.
     int64_t before = (int64_t{frames_shown} - 1) * 1000000 / frames_per_second;
@@ -145,7 +189,15 @@ void session_end() {
         fflush(stdout);
         clock_use_virtual(false);
     }
+    if (!capture_folder.empty()) {
+        signals_catch(false);
+    }
     platform_shutdown();
+    if (interrupt_seen) {
+        fprintf(stderr, "capture interrupted: %s holds %d frames and the music up to the last of them\n",
+                capture_folder.c_str(), frames_shown);
+        process_exit(130);
+    }
 }
 
 int32_t session_frames() {

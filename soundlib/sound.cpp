@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -88,6 +89,7 @@ static void put_u32(std::vector<uint8_t>* out, uint32_t value) {
 
 // In a capture, the music as heard: what the playing streams give from their start for as long
 // as the frames written beside it last, as music.wav in the capture folder.
+// A write that fails ends the process with status 1 after naming the file and the reason.
 static void capture_write() {
     const char* folder = getenv(CAPTURE_VARIABLE);
     const char* fps_text = getenv(FPS_VARIABLE);
@@ -117,12 +119,17 @@ static void capture_write() {
     mix(nullptr, file.data() + 44, static_cast<int>(heard * 4));
     std::string path = std::string(folder) + "/music.wav";
     FILE* out = fopen(path.c_str(), "wb");
-    bool written = out && fwrite(file.data(), 1, file.size(), out) == file.size();
-    if (out) {
-        written = fclose(out) == 0 && written;
+    int error = !out ? errno : fwrite(file.data(), 1, file.size(), out) == file.size() ? 0 : errno;
+    if (out && fclose(out) != 0 && error == 0) {
+        error = errno;
     }
-    if (!written) {
-        fprintf(stderr, "capture: cannot write %s\n", path.c_str());
+    // A capture that lost its music has failed: the incomplete file goes and the run ends.
+    if (error) {
+        fprintf(stderr, "capture: cannot write %s: %s\n", path.c_str(), strerror(error));
+        remove(path.c_str());
+        fflush(stdout);
+        fflush(stderr);
+        _Exit(1);
     }
 }
 

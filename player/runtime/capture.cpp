@@ -3,6 +3,7 @@
 
 #include "platform/clock.h"
 #include "platform/music_device.h"
+#include "platform/system.h"
 #include "player/runtime/display.h"
 #include "player/runtime/music.h"
 #include "player/runtime/startup.h"
@@ -10,8 +11,11 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -25,6 +29,24 @@ std::FILE* video; // the pipe into ffmpeg, or nullptr when frames go to PNG file
 std::vector<uint8_t> png_rows;
 std::vector<uint8_t> png_packed;
 bool finished;
+bool progress_open; // the progress line waits for its newline
+volatile std::sig_atomic_t interrupted;
+
+void interrupt_note(int) {
+    interrupted = 1;
+}
+
+// SIGINT and SIGTERM only raise a flag: the next frame finishes the capture. A writer that dies
+// (ffmpeg) makes writes fail with EPIPE instead of ending the show.
+void signals_catch() {
+    struct sigaction action {};
+    action.sa_handler = interrupt_note;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+}
 
 std::string capture_path(const char* name) { return std::string(run.capture_dir) + "/" + name; }
 
@@ -37,25 +59,24 @@ std::string shell_quoted(const std::string& text) {
 
 bool ffmpeg_available() { return std::system("command -v ffmpeg >/dev/null 2>&1") == 0; }
 
-void put_be32(std::vector<uint8_t>* out, uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) out->push_back(uint8_t(v >> shift));
+void store_be32(uint8_t* out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out[i] = uint8_t(v >> (24 - 8 * i));
 }
 
-void png_chunk(std::FILE* file, const char* type, const uint8_t* data, uint32_t size) {
-    std::vector<uint8_t> head;
-    put_be32(&head, size);
-    head.insert(head.end(), type, type + 4);
+bool png_chunk(std::FILE* file, const char* type, const uint8_t* data, uint32_t size) {
+    uint8_t head[8], tail[4];
+    store_be32(head, size);
+    std::memcpy(head + 4, type, 4);
     uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
     if (size > 0) crc = crc32(crc, data, size); // a null buffer would restart the sum instead
-    std::vector<uint8_t> tail;
-    put_be32(&tail, uint32_t(crc));
-    std::fwrite(head.data(), 1, head.size(), file);
-    if (size > 0) std::fwrite(data, 1, size, file);
-    std::fwrite(tail.data(), 1, tail.size(), file);
+    store_be32(tail, uint32_t(crc));
+    return std::fwrite(head, 1, 8, file) == 8 && (size == 0 || std::fwrite(data, 1, size, file) == size) &&
+           std::fwrite(tail, 1, 4, file) == 4;
 }
 
-// A 320x200 RGB PNG: each row a filter byte 0 and the pixels as red, green, blue.
-void png_write(const char* path, const uint32_t* pixels) {
+// A 320x200 RGB PNG: each row a filter byte 0 and the pixels as red, green, blue. Returns 0, or
+// the system's reason for the first write that failed.
+int png_write(const char* path, const uint32_t* pixels) {
     const int32_t w = fb_width, h = fb_height;
     png_rows.resize(size_t(h) * (1 + 3 * size_t(w)));
     for (int32_t y = 0; y < h; ++y) {
@@ -72,17 +93,19 @@ void png_write(const char* path, const uint32_t* pixels) {
     png_packed.resize(packed_size);
     compress2(png_packed.data(), &packed_size, png_rows.data(), uLong(png_rows.size()), 6);
     std::FILE* file = std::fopen(path, "wb");
-    if (!file) fatal_error("cannot write %s", path);
+    if (!file) return errno;
     static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    std::fwrite(signature, 1, 8, file);
-    std::vector<uint8_t> header;
-    put_be32(&header, uint32_t(w));
-    put_be32(&header, uint32_t(h));
-    header.insert(header.end(), {8, 2, 0, 0, 0}); // 8 bits, RGB, deflate, no filter choice, no interlace
-    png_chunk(file, "IHDR", header.data(), uint32_t(header.size()));
-    png_chunk(file, "IDAT", png_packed.data(), uint32_t(packed_size));
-    png_chunk(file, "IEND", nullptr, 0);
-    std::fclose(file);
+    uint8_t header[13];
+    store_be32(header, uint32_t(w));
+    store_be32(header + 4, uint32_t(h));
+    const uint8_t layout[5] = {8, 2, 0, 0, 0}; // 8 bits, RGB, deflate, no filter choice, no interlace
+    std::memcpy(header + 8, layout, 5);
+    const bool written = std::fwrite(signature, 1, 8, file) == 8 && png_chunk(file, "IHDR", header, 13) &&
+                         png_chunk(file, "IDAT", png_packed.data(), uint32_t(packed_size)) &&
+                         png_chunk(file, "IEND", nullptr, 0);
+    int error = written ? 0 : errno;
+    if (std::fclose(file) != 0 && error == 0) error = errno;
+    return error;
 }
 
 uint64_t frame_hash(const uint32_t* pixels) {
@@ -100,6 +123,31 @@ void progress_print() {
                  30 - filled, "..............................", music_order, music_row,
                  static_cast<unsigned long long>(frames_written));
     std::fflush(stderr);
+    progress_open = true;
+}
+
+void progress_end() {
+    if (progress_open) std::fputc('\n', stderr);
+    progress_open = false;
+}
+
+// The first write that fails ends the run: the file it was writing is incomplete and goes, the
+// complete ones stay (ffmpeg closes the video it has).
+[[noreturn]] void capture_fail(const std::string& path, const char* reason) {
+    finished = true;
+    if (video) pclose(video);
+    video = nullptr;
+    std::remove(path.c_str());
+    progress_end();
+    fatal_error("cannot write %s: %s", path.c_str(), reason);
+}
+
+// Finishes the capture at the last frame shown: show.wav holds the music up to it.
+[[noreturn]] void capture_interrupt() {
+    capture_finish();
+    std::fprintf(stderr, "capture interrupted: %s holds %llu frames and the music up to the last of them\n",
+                 run.capture_dir, static_cast<unsigned long long>(frames_written));
+    process_exit(130);
 }
 
 } // namespace
@@ -115,6 +163,7 @@ void show_run_start(const ShowRun& settings) {
     struct stat info;
     if (stat(run.capture_dir, &info) != 0 || !S_ISDIR(info.st_mode))
         fatal_error("cannot write the capture folder %s", run.capture_dir);
+    signals_catch();
     if (ffmpeg_available()) {
         // Four times the size, each pixel a sharp block; shown with the aspect of a 4:3 screen.
         const std::string command = "ffmpeg -loglevel error -y -f rawvideo -pixel_format bgr0 -video_size 320x200 "
@@ -130,6 +179,7 @@ const ShowRun& show_run() { return run; }
 
 void capture_frame(const uint32_t* pixels) {
     if (!run.virtual_time || finished) return;
+    if (interrupted) capture_interrupt();
     const uint64_t before = frame_index * 1000000 / uint64_t(run.fps);
     if (run.hash_every > 0 && pixels && frame_index % uint64_t(run.hash_every) == 0)
         std::printf("frame %llu hash %016llx\n", static_cast<unsigned long long>(frame_index),
@@ -138,11 +188,17 @@ void capture_frame(const uint32_t* pixels) {
     clock_advance(frame_index * 1000000 / uint64_t(run.fps) - before);
     if (!run.capture_dir || !pixels || (frame_index - 1) % uint64_t(run.capture_every) != 0) return;
     if (video) {
-        std::fwrite(pixels, sizeof(uint32_t), size_t(fb_width) * size_t(fb_height), video);
+        const size_t count = size_t(fb_width) * size_t(fb_height);
+        if (std::fwrite(pixels, sizeof(uint32_t), count, video) != count) {
+            // ffmpeg ends too when Ctrl-C reaches the whole process group.
+            if (interrupted) capture_interrupt();
+            capture_fail(capture_path("video.mp4"), std::strerror(errno));
+        }
     } else {
         char name[32];
         std::snprintf(name, sizeof name, "frame-%06llu.png", static_cast<unsigned long long>(frames_written));
-        png_write(capture_path(name).c_str(), pixels);
+        const std::string path = capture_path(name);
+        if (const int error = png_write(path.c_str(), pixels)) capture_fail(path, std::strerror(error));
     }
     frames_written++;
     if (frames_written % 30 == 1) progress_print();
@@ -152,15 +208,21 @@ void capture_finish() {
     if (!run.virtual_time || !run.capture_dir || finished) return;
     finished = true;
     progress_print();
-    std::fputc('\n', stderr);
+    progress_end();
     const std::string wav = capture_path("show.wav");
-    if (!music_device_write_wav(wav.c_str())) std::fprintf(stderr, "cannot write %s\n", wav.c_str());
+    if (!music_device_write_wav(wav.c_str())) capture_fail(wav, std::strerror(errno));
     if (!video) return;
-    pclose(video);
+    const int status = pclose(video);
     video = nullptr;
+    // ffmpeg that Ctrl-C reached has closed the video itself.
+    if (status != 0 && !interrupted)
+        capture_fail(capture_path("video.mp4"), "ffmpeg failed (its message is above)");
     // The music joins the pictures in one file.
-    const std::string command = "ffmpeg -loglevel error -y -i " + shell_quoted(capture_path("video.mp4")) + " -i " +
-                                shell_quoted(wav) + " -c:v copy -c:a aac -b:a 192k -fflags +bitexact -map_metadata -1 " +
-                                shell_quoted(capture_path("show.mp4"));
-    if (std::system(command.c_str()) == 0) std::remove(capture_path("video.mp4").c_str());
+    const std::string show = capture_path("show.mp4");
+    const std::string command = "ffmpeg -loglevel error -y -i " + shell_quoted(capture_path("video.mp4")) +
+                                " -i " + shell_quoted(wav) +
+                                " -c:v copy -c:a aac -b:a 192k -fflags +bitexact -map_metadata -1 " +
+                                shell_quoted(show);
+    if (std::system(command.c_str()) != 0) capture_fail(show, "ffmpeg failed to join the video and show.wav");
+    std::remove(capture_path("video.mp4").c_str());
 }

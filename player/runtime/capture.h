@@ -15,13 +15,17 @@ struct ShowRun {
 };
 
 // Switches the clocks to virtual time when asked, and opens the capture folder (a fatal error
-// when it cannot be written).
+// when it cannot be written). During a capture SIGINT and SIGTERM end the run at the next frame:
+// the capture is finished as it stands and the process exits with status 130.
 void show_run_start(const ShowRun& run);
 const ShowRun& show_run();
 
 // Called by every present: moves virtual time on by one frame, writes the frame when capturing and
 // prints "frame F hash H" (64-bit FNV-1a of the pixels, in hexadecimal) for every hash_every-th frame.
+// The first write that fails is a fatal error naming the file and the system's reason; the file
+// is removed and the complete ones stay.
 void capture_frame(const uint32_t* pixels);
 
-// Ends the capture: closes the video and writes show.wav (the music as heard, fade-out included).
+// Ends the capture: writes show.wav (the music as heard, fade-out included), closes the video and
+// joins the two in show.mp4; a failure is fatal as for the frames.
 void capture_finish();

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <utility>
 #include <vector>
 
 using namespace part1;
@@ -97,6 +99,7 @@ TEST(Convert, EveryDepthWithAPitchWiderThanTheRow) {
 
 struct LadderCase {
     const char* name;
+    int32_t screen_bits; // a screen of one depth; 0: the modes below
     bool accept32, accept24;
     PixelFormat format16;
     int32_t depth;
@@ -105,16 +108,23 @@ struct LadderCase {
 
 TEST(PluginDisplay, ModeLadderAndPresentedPixels) {
     const LadderCase cases[] = {
-        {"32 bits", true, true, FORMAT_RGB565, 32, 0x00FFFFFF},
-        {"24 bits", false, true, FORMAT_RGB565, 24, 0xFFFFFF},
-        {"16 bits 5-6-5", false, false, FORMAT_RGB565, 16, 0xFFFF},
-        {"16 bits 5-5-5", false, false, FORMAT_RGB555, 15, 0x7FFF},
+        {"32 bits", 0, true, true, FORMAT_RGB565, 32, 0x00FFFFFF},
+        {"24 bits", 0, false, true, FORMAT_RGB565, 24, 0xFFFFFF},
+        {"16 bits 5-6-5", 0, false, false, FORMAT_RGB565, 16, 0xFFFF},
+        {"16 bits 5-5-5", 0, false, false, FORMAT_RGB555, 15, 0x7FFF},
+        {"a 24-bit screen", 24, false, false, FORMAT_RGB565, 24, 0xFFFFFF},
+        {"a 5-6-5 screen", 16, false, false, FORMAT_RGB565, 16, 0xFFFF},
+        {"a 5-5-5 screen", 15, false, false, FORMAT_RGB565, 15, 0x7FFF},
     };
     for (const LadderCase& c : cases) {
         Headless headless;
-        headless_set_mode(32, c.accept32, FORMAT_RGB32);
-        headless_set_mode(24, c.accept24, FORMAT_RGB24);
-        headless_set_mode(16, true, c.format16);
+        if (c.screen_bits) {
+            headless_set_screen_bits(c.screen_bits);
+        } else {
+            headless_set_mode(32, c.accept32, FORMAT_RGB32);
+            headless_set_mode(24, c.accept24, FORMAT_RGB24);
+            headless_set_mode(16, true, c.format16);
+        }
         headless_set_pitch_padding(12);
         PluginDisplay display{};
         ASSERT_EQ(plugin_display_open(&display), 1) << c.name;
@@ -155,6 +165,27 @@ TEST(PluginDisplay, ModeLadderAndPresentedPixels) {
         EXPECT_EQ(plugin_quit(), 1) << c.name << ": destroying the window sets the Quit flag";
         plugin_quit_reset();
     }
+}
+
+// The SDL2 backend on SDL's dummy video driver: a 5-5-5 screen (TVKWIN_SCREEN_BITS=15) takes the
+// 16-bit mode and reports its masks, so frames are written as 5-5-5.
+TEST(PluginDisplay, OnSdlAFiveFiveFiveScreenIsDrivenInItsLayout) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    for (const auto& [bits, depth] :
+         {std::pair{"32", 32}, std::pair{"24", 24}, std::pair{"16", 16}, std::pair{"15", 15}}) {
+        setenv("TVKWIN_SCREEN_BITS", bits, 1);
+        ASSERT_TRUE(platform_init(Backend::sdl2)) << platform_error();
+        PluginDisplay display{};
+        ASSERT_EQ(plugin_display_open(&display), 1) << bits;
+        EXPECT_EQ(display.depth, depth) << bits;
+        std::vector<uint32_t> frame(320 * 240, 0x00FFFFFF);
+        plugin_display_present(&display, frame.data());
+        plugin_display_close(&display);
+        plugin_quit_reset();
+        platform_shutdown();
+    }
+    unsetenv("TVKWIN_SCREEN_BITS");
+    unsetenv("SDL_VIDEODRIVER");
 }
 
 TEST(PluginDisplay, AnUnknownSixteenBitLayoutEndsTheOpening) {

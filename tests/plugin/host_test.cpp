@@ -10,12 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <regex>
 #include <vector>
 #include <string>
 #include <sys/wait.h>
@@ -29,8 +31,10 @@ struct HostRun {
     std::string output;
 };
 
-HostRun host_run(const std::string& environment, const std::string& options) {
-    const std::string command = environment + " " + run_dir + "/part1-host " + options + " 2>&1";
+// Runs part1-host with stderr joined to stdout, after a launcher command when one is given.
+HostRun host_run(const std::string& environment, const std::string& options,
+                 const std::string& launcher = "") {
+    const std::string command = environment + " " + launcher + run_dir + "/part1-host " + options + " 2>&1";
     HostRun run{-1, ""};
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
@@ -140,6 +144,84 @@ TEST(Host, CaptureWritesEveryFrameAndTheMusicAsHeard) {
 
     // A folder that already holds a capture is refused.
     EXPECT_EQ(host_run("", "--capture out").status, 1);
+}
+
+// The frames of a capture folder, numbered from 0 without a gap and each a whole TGA of 320x240.
+int32_t frames_complete(const std::filesystem::path& folder) {
+    int32_t count = 0;
+    char name[32];
+    for (;; ++count) {
+        snprintf(name, sizeof name, "frame%05d.tga", count);
+        if (!std::filesystem::exists(folder / name)) break;
+        int32_t width = 0, height = 0;
+        EXPECT_EQ(capture_frame(file_bytes(folder / name), &width, &height).size(), 320u * 240u) << name;
+    }
+    return count;
+}
+
+// A capture onto a disk of 1 MB that fills up, or with each file limited to 1 MB: the first failed
+// write ends the run with status 1 and one message naming the file and the reason; every file left
+// is complete.
+TEST(Host, ACaptureFolderThatFillsUpEndsTheRunAtTheFirstFailedWrite) {
+    for (const auto& [environment, failed] :
+         {std::pair{"", ""}, std::pair{"SMALL_DISK_PER_FILE=1", "music.wav"}}) {
+        TempDir working;
+        const HostRun run =
+            host_run(environment, "--capture disk --fps 10",
+                     std::string(TVK_SOURCE_DIR) + "/tests/support/run_on_small_disk.sh 1024 disk kept ");
+        EXPECT_EQ(run.status, 1) << run.output;
+        std::smatch found;
+        const std::regex message("capture: cannot write disk/(frame[0-9]{5}\\.tga|music\\.wav): "
+                                 "(No space left on device|File too large)\n");
+        ASSERT_TRUE(std::regex_search(run.output, found, message)) << run.output;
+        if (*failed) {
+            EXPECT_EQ(found[1], failed) << run.output;
+        }
+        EXPECT_EQ(run.output.find("cannot write"), run.output.rfind("cannot write")) << run.output;
+        // Only complete frames stay: the file that failed is gone, and so is everything after it.
+        const int32_t frames = frames_complete(working.path / "kept");
+        EXPECT_GT(frames, 0);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(working.path / "kept"), {}), frames);
+    }
+}
+
+// SIGINT or SIGTERM during a capture: the show ends as Escape ends it, music.wav holds the music
+// up to the last frame written, and the run says it was interrupted and exits with 130.
+TEST(Host, ASignalFinishesTheCaptureAtTheLastFrame) {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        TempDir working;
+        const pid_t child = fork();
+        if (child == 0) {
+            std::freopen("output.txt", "w", stderr);
+            std::freopen("/dev/null", "w", stdout);
+            execl((run_dir + "/part1-host").c_str(), "part1-host", "--capture", "out", "--fps", "100",
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        for (int i = 0; i < 30000 && !std::filesystem::exists(working.path / "out/frame00040.tga"); ++i)
+            usleep(1000);
+        kill(child, signal);
+        int status = 0;
+        waitpid(child, &status, 0);
+        const std::string output = file_bytes(working.path / "output.txt");
+        ASSERT_TRUE(WIFEXITED(status)) << output;
+        EXPECT_EQ(WEXITSTATUS(status), 130) << output;
+        const int32_t frames = frames_complete(working.path / "out");
+        EXPECT_GT(frames, 40);
+        EXPECT_LT(frames, 4700) << "the show ended before the signal came";
+        EXPECT_NE(output.find("capture interrupted: out holds " + std::to_string(frames) + " frames"),
+                  std::string::npos)
+            << output;
+        const std::string heard = file_bytes(working.path / "out/music.wav");
+        WaveInfo wave{};
+        ASSERT_EQ(wave_parse(reinterpret_cast<const uint8_t*>(heard.data()), heard.size(), &wave), nullptr);
+        ASSERT_EQ(wave.frames, size_t(frames) * 441u);
+        ASSERT_EQ(heard.size(), 44u + wave.frames * 4);
+        WaveInfo carried{};
+        const part1::CarriedFile music = part1::carried_music();
+        ASSERT_EQ(wave_parse(music.data, music.size, &carried), nullptr);
+        EXPECT_EQ(std::memcmp(wave.samples, carried.samples, wave.frames * 4), 0);
+    }
 }
 
 // Without part3.dat anywhere the library search looks, the show plays its 47 seconds silent.

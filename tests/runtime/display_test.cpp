@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -150,44 +151,90 @@ TEST_F(DisplayTest, FullScreenTakesTheFirstRungAndFlips) {
     EXPECT_EQ(screen.bits[2], 0x12);
 }
 
-TEST_F(DisplayTest, LadderRungsRefusedByTheScreen) {
+// Every rung of the ladder, each reached on the screen that leads there: a screen of one depth
+// (a 5-5-5 one answers 16-bit requests with 5-5-5 masks), one without 320x200 modes, one that
+// takes 640x400 at 15 bits only.
+TEST_F(DisplayTest, EveryRungIsReachedOnTheScreenThatLeadsThere) {
     const struct {
-        bool accept32, accept24, accept16, accept15;
-        PixelFormat sixteen;
+        const char* name;
+        int32_t screen_bits;
+        int32_t smallest_width, smallest_height;
+        bool refuse16;
         int32_t format;
         PixelLayout layout;
-        int32_t width;
+        int32_t width, height;
+        uint32_t white;
     } cases[] = {
-        {false, true, true, true, FORMAT_RGB565, 24, PixelLayout::none, 320},
-        {false, false, true, true, FORMAT_RGB565, 16, PixelLayout::rgb565, 320},
-        {false, false, true, true, FORMAT_RGB555, 15, PixelLayout::rgb555, 320}, // masks sum to 0x7FFF
-        {false, false, false, true, FORMAT_RGB565, 215, PixelLayout::rgb555, 640},
+        {"32-bit screen", 32, 0, 0, false, 32, PixelLayout::none, 320, 200, 0xFFFFFF},
+        {"24-bit screen", 24, 0, 0, false, 24, PixelLayout::none, 320, 200, 0xFFFFFF},
+        {"5-6-5 screen", 16, 0, 0, false, 16, PixelLayout::rgb565, 320, 200, 0xFFFF},
+        {"5-5-5 screen", 15, 0, 0, false, 15, PixelLayout::rgb555, 320, 200, 0x7FFF},
+        {"5-6-5 screen from 640x400", 16, 640, 400, false, 216, PixelLayout::rgb565, 640, 400, 0xFFFF},
+        {"5-5-5 screen from 640x400", 15, 640, 400, false, 216, PixelLayout::rgb555, 640, 400, 0x7FFF},
+        {"15-bit requests only, from 640x400", 15, 640, 400, true, 215, PixelLayout::rgb555, 640, 400,
+         0x7FFF},
     };
     for (const auto& c : cases) {
         platform_init(Backend::headless);
-        headless_set_mode(32, c.accept32, FORMAT_RGB32);
-        headless_set_mode(24, c.accept24, FORMAT_RGB24);
-        headless_set_mode(16, c.accept16, c.sixteen);
-        headless_set_mode(15, c.accept15, FORMAT_RGB555);
+        headless_set_screen_bits(c.screen_bits);
+        headless_set_smallest_mode(c.smallest_width, c.smallest_height);
+        if (c.refuse16) headless_set_mode(16, false, FORMAT_RGB555);
         open("");
-        EXPECT_EQ(screen_format, c.format);
-        EXPECT_EQ(pixel_layout, c.layout);
-        fill(0x00FFFFFF);
+        EXPECT_EQ(screen_format, c.format) << c.name;
+        EXPECT_EQ(pixel_layout, c.layout) << c.name;
+        fill(0);
+        fb[0] = fb[319] = fb[199 * 320] = 0x00FFFFFF;
         present_frame(fb);
         const HeadlessScreen screen = headless_screen();
-        EXPECT_EQ(screen.width, c.width) << c.format;
-        if (c.format != 24) {
-            EXPECT_EQ(word_at(screen.bits), c.layout == PixelLayout::rgb555 ? 0x7FFF : 0xFFFF);
-        }
+        ASSERT_EQ(screen.width, c.width) << c.name;
+        ASSERT_EQ(screen.height, c.height) << c.name;
+        const int32_t bytes = pixel_format_bytes(screen.format);
+        auto value_at = [&](int32_t x, int32_t y) {
+            const uint8_t* p = screen.bits + size_t(y) * screen.pitch + size_t(x) * bytes;
+            uint32_t v = 0;
+            for (int32_t i = 0; i < std::min(bytes, 3); ++i) v |= uint32_t(p[i]) << (8 * i);
+            return v;
+        };
+        // Doubled modes show each pixel as a 2x2 block.
+        const int32_t scale = c.width / 320;
+        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{319, 0}, std::pair{0, 199}})
+            for (int32_t d = 0; d < scale * scale; ++d)
+                EXPECT_EQ(value_at(x * scale + d % scale, y * scale + d / scale), c.white)
+                    << c.name << " " << x << "," << y;
+        EXPECT_EQ(value_at(scale, 0), 0u) << c.name;
+        EXPECT_EQ(value_at(0, scale), 0u) << c.name;
         display_release();
     }
-    // The doubled 16-bit rung.
-    platform_init(Backend::headless);
-    headless_set_mode(32, false, FORMAT_RGB32);
-    headless_set_mode(24, false, FORMAT_RGB24);
-    headless_set_mode(16, true, FORMAT_RGB565);
-    open("");
-    EXPECT_EQ(screen_format, 16); // 320x200 at 16 bits is accepted before the doubled rung
+}
+
+// The SDL2 backend on SDL's dummy video driver: TVKWIN_SCREEN_BITS gives the emulated screen its
+// depth, and a 5-5-5 screen takes the third rung's 16-bit request.
+TEST(SdlScreen, ScreenBitsLeadToTheirRung) {
+    TempDir dir;
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    const struct {
+        const char* bits;
+        int32_t format;
+        PixelLayout layout;
+    } cases[] = {{"32", 32, PixelLayout::none},
+                 {"24", 24, PixelLayout::none},
+                 {"16", 16, PixelLayout::rgb565},
+                 {"15", 15, PixelLayout::rgb555}};
+    for (const auto& c : cases) {
+        setenv("TVKWIN_SCREEN_BITS", c.bits, 1);
+        ASSERT_TRUE(platform_init(Backend::sdl2)) << platform_error();
+        std::string line;
+        startup(line.data(), SW_SHOWNORMAL);
+        ASSERT_TRUE(display_open(320, 200, false));
+        EXPECT_EQ(screen_format, c.format) << c.bits;
+        EXPECT_EQ(pixel_layout, c.layout) << c.bits;
+        EXPECT_TRUE(flip_chain) << c.bits;
+        present_frame(fb);
+        display_release();
+        platform_shutdown();
+    }
+    unsetenv("TVKWIN_SCREEN_BITS");
+    unsetenv("SDL_VIDEODRIVER");
 }
 
 TEST_F(DisplayTest, NoRungAtAllStillPresentsSafely) {

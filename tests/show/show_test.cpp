@@ -1,16 +1,21 @@
 // The whole show run headless on the virtual clock: the stretches in order at their music
-// positions, the end, and captures that repeat byte for byte.
+// positions, the end, captures that repeat byte for byte, fill a disk or are interrupted.
 #include "player/runtime/stretch.h"
 #include "player/runtime/timeline.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -23,10 +28,12 @@ struct TraceLine {
     unsigned order, row;
 };
 
-// Runs the built player in the current folder with the show's archive; its stdout and exit status.
-int player_run(const std::string& options, std::string* out) {
+// Runs the built player in the current folder with the show's archive, after a launcher command
+// when one is given; its stdout and exit status (its stderr goes to stderr.txt).
+int player_run(const std::string& options, std::string* out, const std::string& launcher = "") {
     std::filesystem::create_symlink(std::string(TVK_RUN_DIR) + "/part2.dat", "part2.dat");
-    const std::string command = std::string(TVK_RUN_DIR) + "/player " + options + " 2>stderr.txt";
+    const std::string command =
+        launcher + " " + std::string(TVK_RUN_DIR) + "/player " + options + " 2>stderr.txt";
     FILE* pipe = popen(command.c_str(), "r");
     char buffer[4096];
     size_t n;
@@ -57,6 +64,48 @@ std::vector<TraceLine> trace_parse(const std::string& text) {
         lines.push_back(t);
     }
     return lines;
+}
+
+uint32_t le32_at(const std::string& bytes, size_t at) {
+    return uint32_t(uint8_t(bytes[at])) | uint32_t(uint8_t(bytes[at + 1])) << 8 |
+           uint32_t(uint8_t(bytes[at + 2])) << 16 | uint32_t(uint8_t(bytes[at + 3])) << 24;
+}
+
+// The data length of a stereo 16-bit WAVE file whose header agrees with its size; -1 otherwise.
+int64_t wav_data_bytes(const std::string& bytes) {
+    if (bytes.size() < 44 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 8, "WAVEfmt ") != 0 ||
+        bytes.compare(36, 4, "data") != 0 || le32_at(bytes, 20) != 0x00020001u ||
+        le32_at(bytes, 32) != 0x00100004u)
+        return -1;
+    if (le32_at(bytes, 4) != bytes.size() - 8 || le32_at(bytes, 40) != bytes.size() - 44) return -1;
+    return le32_at(bytes, 40);
+}
+
+// Whether the bytes are a whole PNG file: the signature, then chunks that end with IEND at the end.
+bool png_complete(const std::string& bytes) {
+    if (bytes.compare(0, 8, "\x89PNG\r\n\x1A\n") != 0) return false;
+    size_t at = 8;
+    while (at + 12 <= bytes.size()) {
+        const uint32_t length = uint32_t(uint8_t(bytes[at])) << 24 | uint32_t(uint8_t(bytes[at + 1])) << 16 |
+                                uint32_t(uint8_t(bytes[at + 2])) << 8 | uint8_t(bytes[at + 3]);
+        if (length > bytes.size() - at - 12) return false;
+        const bool end = bytes.compare(at + 4, 4, "IEND") == 0;
+        at += 12 + size_t(length);
+        if (end) return at == bytes.size();
+    }
+    return false;
+}
+
+// The frames of a capture folder, which must be numbered from 0 without a gap and each complete.
+int32_t frames_complete(const std::string& folder) {
+    int32_t count = 0;
+    char name[32];
+    for (;; ++count) {
+        std::snprintf(name, sizeof name, "/frame-%06d.png", count);
+        if (!std::filesystem::exists(folder + name)) break;
+        EXPECT_TRUE(png_complete(file_bytes(folder + name))) << name;
+    }
+    return count;
 }
 
 bool archive_built() { return std::filesystem::exists(std::string(TVK_RUN_DIR) + "/part2.dat"); }
@@ -133,9 +182,108 @@ TEST(Show, TwoCapturesGiveIdenticalFiles) {
         EXPECT_EQ(file_bytes(entry.path()), file_bytes("b/" + name)) << name;
         files++;
     }
-    EXPECT_TRUE(std::filesystem::exists("a/show.wav"));
+    EXPECT_GT(wav_data_bytes(file_bytes("a/show.wav")), 0);
     EXPECT_TRUE(std::filesystem::exists("a/frame-000000.png"));
     EXPECT_GT(files, 5);
+}
+
+// A capture onto a disk that fills up (3 MB; 256 kB for the video) or with a limit on the size of
+// each file: the first failed write ends the run with status 1 and one message naming the file and
+// the reason; every file left is complete.
+TEST(Capture, AFolderThatFillsUpEndsTheRunAtTheFirstFailedWrite) {
+    if (!archive_built()) GTEST_SKIP() << "no part2.dat in the run folder";
+    const bool ffmpeg = std::system("command -v ffmpeg >/dev/null 2>&1") == 0;
+    const std::string no_ffmpeg = " /usr/bin/env PATH=/usr/bin/nonexistent";
+    const struct {
+        const char* disk; // environment and size in kilobytes
+        bool through_ffmpeg;
+        const char* options;
+        const char* failed; // the file the message must name; any when empty
+    } cases[] = {
+        {"3072", false, "--fps 10", ""},
+        {"SMALL_DISK_PER_FILE=1 3072", false, "--fps 10 --capture-every 50", "show.wav"},
+        {"256", true, "--fps 10", ""},
+    };
+    for (const auto& c : cases) {
+        if (c.through_ffmpeg && !ffmpeg) continue;
+        TempDir dir;
+        std::string out;
+        std::string disk = c.disk;
+        const size_t space = disk.rfind(' ');
+        const std::string launcher = disk.substr(0, space == std::string::npos ? 0 : space) + " " +
+                                     TVK_SOURCE_DIR + "/tests/support/run_on_small_disk.sh " +
+                                     disk.substr(space + 1) + " disk kept" +
+                                     (c.through_ffmpeg ? "" : no_ffmpeg);
+        EXPECT_EQ(player_run(std::string("--capture disk ") + c.options, &out, launcher), 1) << c.disk;
+        const std::string errors = file_bytes("stderr.txt");
+        std::smatch found;
+        const std::regex message("error: cannot write disk/(frame-[0-9]{6}\\.png|show\\.wav|video\\.mp4): "
+                                 "(No space left on device|File too large|Broken pipe)\n");
+        ASSERT_TRUE(std::regex_search(errors, found, message)) << errors;
+        if (*c.failed) {
+            EXPECT_EQ(found[1], c.failed) << errors;
+        }
+        EXPECT_EQ(errors.find("cannot write"), errors.rfind("cannot write")) << errors;
+        // Only complete frames stay: the file that failed is gone, and so is everything after it.
+        const int32_t frames = frames_complete("kept");
+        if (!c.through_ffmpeg) {
+            EXPECT_GT(frames, 0) << errors;
+        }
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator("kept"), {}), frames);
+    }
+}
+
+// SIGINT or SIGTERM during a capture: the run says so and exits with 130, keeping every frame,
+// show.wav up to the last of them and, through ffmpeg, a closed show.mp4 with all of them.
+TEST(Capture, ASignalFinishesTheCaptureAtTheLastFrame) {
+    if (!archive_built()) GTEST_SKIP() << "no part2.dat in the run folder";
+    const bool ffmpeg = std::system("command -v ffmpeg >/dev/null 2>&1") == 0;
+    const struct {
+        int signal;
+        bool through_ffmpeg;
+    } cases[] = {{SIGINT, false}, {SIGTERM, false}, {SIGINT, true}};
+    for (const auto& c : cases) {
+        if (c.through_ffmpeg && !ffmpeg) continue;
+        TempDir dir;
+        std::filesystem::create_symlink(std::string(TVK_RUN_DIR) + "/part2.dat", "part2.dat");
+        const pid_t child = fork();
+        if (child == 0) {
+            std::freopen("stderr.txt", "w", stderr);
+            std::freopen("/dev/null", "w", stdout);
+            if (!c.through_ffmpeg) setenv("PATH", "/usr/bin/nonexistent", 1);
+            execl((std::string(TVK_RUN_DIR) + "/player").c_str(), "player", "--capture", "out", "--fps", "10",
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // The progress line counts the frames written: interrupt after the second report.
+        for (int i = 0; i < 30000 && file_bytes("stderr.txt").find("frames 31") == std::string::npos; ++i)
+            usleep(2000);
+        kill(child, c.signal);
+        int status = 0;
+        waitpid(child, &status, 0);
+        const std::string errors = file_bytes("stderr.txt");
+        ASSERT_TRUE(WIFEXITED(status)) << errors;
+        EXPECT_EQ(WEXITSTATUS(status), 130) << errors;
+        unsigned long long frames = 0;
+        const size_t said = errors.find("capture interrupted: out holds ");
+        ASSERT_NE(said, std::string::npos) << errors;
+        std::sscanf(errors.c_str() + said, "capture interrupted: out holds %llu frames", &frames);
+        EXPECT_GE(frames, 31u);
+        EXPECT_EQ(wav_data_bytes(file_bytes("out/show.wav")), int64_t(frames) * 4410 * 4);
+        if (c.through_ffmpeg) {
+            EXPECT_FALSE(std::filesystem::exists("out/video.mp4"));
+            std::string counted;
+            FILE* probe = popen("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+                                "stream=nb_read_frames -of csv=p=0 out/show.mp4",
+                                "r");
+            char line[64];
+            while (std::fgets(line, sizeof line, probe)) counted += line;
+            EXPECT_EQ(pclose(probe), 0);
+            EXPECT_EQ(counted, std::to_string(frames) + "\n");
+        } else {
+            EXPECT_EQ(frames_complete("out"), int32_t(frames));
+        }
+    }
 }
 
 // Frames at fixed times of the headless show against the stored expectation. When a change to the
