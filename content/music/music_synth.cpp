@@ -105,9 +105,9 @@ S3mInstrument kick() {
     for (size_t i = 0; i < wave.size(); ++i) {
         double t = i / DRUM_RATE;
         phase += TWO_PI * (46.0 + 120.0 * std::exp(-t / 0.035)) / DRUM_RATE;
-        double body = std::sin(phase) * std::exp(-t / 0.16);
-        double click = noise.next() * 0.25 * std::exp(-t / 0.003);
-        wave[i] = std::tanh(1.6 * (body + click));
+        double body = std::sin(phase) * std::exp(-t / 0.12);
+        double click = noise.next() * 0.4 * std::exp(-t / 0.004);
+        wave[i] = std::tanh(3.5 * (body + click));
     }
     fade_ends(wave, 8, 400);
     return instrument_from("kick", wave, static_cast<uint32_t>(DRUM_RATE), 0.95);
@@ -147,19 +147,23 @@ S3mInstrument metal(const char* name, double seconds, double decay, double noise
 
 S3mInstrument tom() {
     Wave wave(static_cast<size_t>(0.4 * DRUM_RATE));
+    Noise noise{0x70Bu};
     double phase = 0;
     for (size_t i = 0; i < wave.size(); ++i) {
         double t = i / DRUM_RATE;
         phase += TWO_PI * (95.0 + 70.0 * std::exp(-t / 0.06)) / DRUM_RATE;
-        wave[i] = std::sin(phase) * std::exp(-t / 0.16);
+        double body = std::sin(phase) * std::exp(-t / 0.14);
+        double stick = noise.next() * 0.3 * std::exp(-t / 0.004);
+        wave[i] = std::tanh(3.0 * (body + stick));
     }
     fade_ends(wave, 8, 500);
     return instrument_from("tom", wave, static_cast<uint32_t>(DRUM_RATE), 0.95);
 }
 
-// Noise that grows louder and brighter, with a rising tone under it: the build into a drop.
+// Noise that grows louder and brighter, with a rising tone under it: the build into a drop. It
+// lasts fifteen rows, so the row before the drop is quiet.
 S3mInstrument riser() {
-    Wave wave(static_cast<size_t>(1.85 * DRUM_RATE));
+    Wave wave(static_cast<size_t>(1.7 * DRUM_RATE));
     Noise noise{0xBEEF01u};
     double low = 0, phase = 0;
     for (size_t i = 0; i < wave.size(); ++i) {
