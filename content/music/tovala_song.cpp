@@ -207,6 +207,7 @@ void build(Pattern& p) {
     // The last row holds its breath, so the next order lands on quiet.
     p.effect(62, CHANNEL_SNARE, 'S', 0xC3);
     p.effect(63, CHANNEL_BASS, 'S', 0xC3);
+    p.effect(63, CHANNEL_LEAD, 'D', 0x04);
     p.note(48, CHANNEL_FX, DRUM_PITCH, INSTRUMENT_RISER, 44);
 }
 
@@ -246,7 +247,7 @@ int32_t chord_tone_below(int32_t note, const Chord& chord) {
     return best;
 }
 
-// Fades the held lead out quickly: the words have gone blank.
+// Fades a held note out quickly: the words have gone blank, or the shimmer falls away.
 void release(Pattern& p, int32_t row, int32_t channel) {
     p.effect(row, channel, 'D', 0x08);
     if (row + 1 < 64 && !p.has_note(row + 1, channel)) p.effect(row + 1, channel, 'D', 0x08);
@@ -265,6 +266,8 @@ void sing(Pattern& p, std::span<const WordStart> words, std::span<const int32_t>
             if (!ring_on || !words[later].blank) end = words[later].row;
         for (int32_t row = word.row + 3; !word.blank && row < end; ++row)
             p.effect(row, CHANNEL_LEAD, 'H', 0x34);
+        // The voice takes a breath on the last row before the next word.
+        if (!word.blank && end < 64) p.effect(end - 1, CHANNEL_LEAD, 'D', 0x06);
         if (word.blank && ring_on) continue;
         if (word.blank) {
             release(p, word.row, CHANNEL_LEAD);
@@ -327,35 +330,39 @@ void warp(Pattern& p, int32_t part) {
     }
 }
 
-// The heat pictures: the drums drop to half time and on every change of picture the pads and a
-// stab change sound, bright for picture 1 and dark for picture 0.
+// The heat pictures: the drums drop to half time under warm pads, and every change of picture
+// strikes a stab, bright for picture 1 and dark for picture 0; picture 1 also lifts a glass
+// shimmer over the pads, which falls away in the row before picture 0.
 void heat(Pattern& p, bool second) {
-    bass_line(p, VERSE, BassStyle::groove, 42);
+    bass_line(p, VERSE, BassStyle::groove, 36);
+    pads(p, VERSE, INSTRUMENT_PAD_WARM, 20);
     for (int32_t row = 0; row < 64; ++row) {
         int32_t picture = heat_picture_of_row(static_cast<uint32_t>(row));
         bool switched = row > 0 && picture != heat_picture_of_row(static_cast<uint32_t>(row - 1));
-        if (!switched && row % 16 != 0) continue;
         const Chord& chord = VERSE[static_cast<size_t>(row / 16)];
-        uint8_t pad = picture ? INSTRUMENT_PAD_GLASS : INSTRUMENT_PAD_WARM;
-        for (int32_t v = 0; v < 3; ++v)
-            p.note(row, CHANNEL_PAD + v, chord.voices[static_cast<size_t>(v)] + (picture ? 12 : 0), pad,
-                   picture ? 22 : 26);
+        if (picture && (switched || row % 16 == 0))
+            p.note(row, CHANNEL_LEAD, chord.voices[1] + 24, INSTRUMENT_PAD_GLASS, 34);
         if (!switched) continue;
-        if (picture)
-            p.note(row, CHANNEL_KEYS, chord.voices[2] + 12, INSTRUMENT_STAB_BRIGHT, 44);
-        else
-            p.note(row, CHANNEL_KEYS, chord.bass + 12, INSTRUMENT_STAB_DARK, 50);
+        // The last stab and drums stop half a row early, so this stab is struck from quiet.
+        for (int32_t channel : {CHANNEL_DRUM, CHANNEL_SNARE, CHANNEL_KEYS})
+            p.effect(row - 1, channel, 'S', 0xC3);
+        if (picture) {
+            p.note(row, CHANNEL_KEYS, chord.voices[2] + 12, INSTRUMENT_STAB_BRIGHT, 64);
+        } else {
+            p.note(row, CHANNEL_KEYS, chord.bass + 12, INSTRUMENT_STAB_DARK, 64);
+            release(p, row - 1, CHANNEL_LEAD);
+        }
     }
     if (!second) {
         crash(p, 0);
         for (int32_t row = 8; row < 64; row += 16)
             p.note(row, CHANNEL_SNARE, DRUM_PITCH, INSTRUMENT_SNARE, 58);
-        hats(p, 0, 64, 1, 32, false);
+        hats(p, 0, 64, 1, 26, false);
         return;
     }
     kicks(p, 0, 48, 50);
-    backbeat(p, 0, 48, 58);
-    hats(p, 0, 48, 2, 36, false);
+    backbeat(p, 0, 48, 50);
+    hats(p, 0, 48, 2, 30, false);
     build(p);
 }
 

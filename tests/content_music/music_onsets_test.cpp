@@ -153,4 +153,50 @@ TEST(TovalaOnsets, BeatTableRowsCarryTheStrongestHits) {
     }
 }
 
+struct Lyric {
+    int32_t order;
+    const WordStarts* words;
+};
+
+// Each word of the captions starts a melody note that is heard as one: the lead alone rises
+// clearly where every word that is not blank appears.
+TEST(TovalaOnsets, EveryWordStartsAHeardNote) {
+    const Rendering lead = render_song({CHANNEL_LEAD});
+    const Rendering& mix = full_mix();
+    ASSERT_FALSE(lead.mono.empty());
+    const Lyric lyrics[] = {{3, &LYRIC_FIRST},  {4, &LYRIC_FIRST},   {5, &LYRIC_SECOND}, {13, &LYRIC_FIRST},
+                            {14, &LYRIC_FIRST}, {15, &LYRIC_SECOND}, {16, &GREETING}};
+    for (const Lyric& lyric : lyrics) {
+        std::printf("words of order %2d, lead/mix dB:", lyric.order);
+        for (const WordStart& word : lyric.words->list()) {
+            if (word.blank) continue;
+            double db = onset_db(lead, lyric.order, word.row);
+            std::printf(" %d:%.0f/%.0f", word.row, db, onset_db(mix, lyric.order, word.row));
+            EXPECT_GE(db, HIT_DB) << "order " << lyric.order << " row " << word.row;
+        }
+        std::printf("\n");
+    }
+}
+
+// Each change of heat picture strikes a sound: the pads, shimmer and stabs rise clearly, and
+// the drums make room for them so that the whole mix rises too.
+TEST(TovalaOnsets, EveryHeatPictureChangeStrikesASound) {
+    const Rendering voices =
+        render_song({CHANNEL_PAD, CHANNEL_PAD + 1, CHANNEL_PAD + 2, CHANNEL_LEAD, CHANNEL_KEYS});
+    const Rendering& mix = full_mix();
+    ASSERT_FALSE(voices.mono.empty());
+    for (int32_t order : {6, 7}) {
+        std::printf("heat changes of order %d, voices/mix dB:", order);
+        for (uint32_t row = 1; row < 64; ++row) {
+            if (heat_picture_of_row(row) == heat_picture_of_row(row - 1)) continue;
+            int32_t r = static_cast<int32_t>(row);
+            double voice_db = onset_db(voices, order, r), mix_db = onset_db(mix, order, r);
+            std::printf(" %d:%.0f/%.0f", r, voice_db, mix_db);
+            EXPECT_GE(voice_db, HIT_DB) << "order " << order << " row " << row;
+            EXPECT_GE(mix_db, RISE_DB) << "order " << order << " row " << row;
+        }
+        std::printf("\n");
+    }
+}
+
 } // namespace
