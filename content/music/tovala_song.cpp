@@ -373,7 +373,7 @@ void pulse(Pattern& p, int32_t part) {
     beat_drums(p, marks, 18);
     bass_on_beats(p, bars, marks, 44);
     pads(p, bars, INSTRUMENT_PAD_WARM, 14);
-    arpeggio(p, bars, 2, 10);
+    arpeggio(p, bars, 2, 16);
     if (part == 0) crash(p, 0, 50);
     if (part > 0) riff_on_beats(p, bars, marks, part == 2 ? 34 : 28);
     if (part == 2) p.note(38, CHANNEL_FX, DRUM_PITCH, INSTRUMENT_CRASH, 40);
