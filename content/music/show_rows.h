@@ -36,9 +36,6 @@ constexpr WordStarts word_starts(const RowSpan (&spans)[S], int32_t first, int32
     return starts;
 }
 
-// The show ends on row 30 of the greeting's order.
-inline constexpr int32_t GREETING_ROWS = 30;
-
 inline constexpr WordStarts LYRIC_FIRST = word_starts(lyric_spans, 0, 64, lyric_blank_word);
 inline constexpr WordStarts LYRIC_SECOND = word_starts(lyric_spans, 64, 64, lyric_blank_word);
-inline constexpr WordStarts GREETING = word_starts(greeting_spans, 0, GREETING_ROWS, greeting_blank_word);
+inline constexpr WordStarts GREETING = word_starts(greeting_spans, 0, greeting_end_row, greeting_blank_word);
