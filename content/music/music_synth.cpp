@@ -65,14 +65,20 @@ void add_partials(Wave& loop, int32_t bin, const std::vector<double>& weights, N
 }
 
 // A sustained instrument: the loop wave rises in over about `attack` samples, then the loop
-// repeats from a rising zero crossing to the same point one loop later.
-S3mInstrument sustained(const char* name, const Wave& loop, int32_t attack, double peak) {
-    int32_t start = attack;
+// repeats from a rising zero crossing to the same point one loop later. With an `accent` above 1
+// the note speaks louder, that many times the held level, and settles over about `fall` samples.
+S3mInstrument sustained(const char* name, const Wave& loop, int32_t attack, double peak, double accent = 1.0,
+                        int32_t fall = 0) {
+    int32_t start = attack + fall;
     while (!(loop[(start - 1) % LOOP] < 0 && loop[start % LOOP] >= 0)) ++start;
     Wave wave(static_cast<size_t>(start + LOOP));
     for (int32_t i = 0; i < start + LOOP; ++i) {
-        double rise = i < start ? 0.5 - 0.5 * std::cos(3.14159265 * i / start) : 1.0;
-        wave[i] = loop[i % LOOP] * rise;
+        double level = 1.0;
+        if (i < attack)
+            level = accent * (0.5 - 0.5 * std::cos(3.14159265 * i / attack));
+        else if (i < start)
+            level = 1.0 + (accent - 1.0) * std::exp(-5.0 * (i - attack) / std::max(fall, 1));
+        wave[i] = loop[i % LOOP] * level;
     }
     S3mInstrument instrument = instrument_from(name, wave, PITCHED_RATE, peak);
     instrument.loop = true;
@@ -105,9 +111,9 @@ S3mInstrument kick() {
     for (size_t i = 0; i < wave.size(); ++i) {
         double t = i / DRUM_RATE;
         phase += TWO_PI * (46.0 + 120.0 * std::exp(-t / 0.035)) / DRUM_RATE;
-        double body = std::sin(phase) * std::exp(-t / 0.16);
-        double click = noise.next() * 0.25 * std::exp(-t / 0.003);
-        wave[i] = std::tanh(1.6 * (body + click));
+        double body = std::sin(phase) * std::exp(-t / 0.12);
+        double click = noise.next() * 0.4 * std::exp(-t / 0.004);
+        wave[i] = std::tanh(3.5 * (body + click));
     }
     fade_ends(wave, 8, 400);
     return instrument_from("kick", wave, static_cast<uint32_t>(DRUM_RATE), 0.95);
@@ -147,19 +153,23 @@ S3mInstrument metal(const char* name, double seconds, double decay, double noise
 
 S3mInstrument tom() {
     Wave wave(static_cast<size_t>(0.4 * DRUM_RATE));
+    Noise noise{0x70Bu};
     double phase = 0;
     for (size_t i = 0; i < wave.size(); ++i) {
         double t = i / DRUM_RATE;
         phase += TWO_PI * (95.0 + 70.0 * std::exp(-t / 0.06)) / DRUM_RATE;
-        wave[i] = std::sin(phase) * std::exp(-t / 0.16);
+        double body = std::sin(phase) * std::exp(-t / 0.14);
+        double stick = noise.next() * 0.3 * std::exp(-t / 0.004);
+        wave[i] = std::tanh(3.0 * (body + stick));
     }
     fade_ends(wave, 8, 500);
     return instrument_from("tom", wave, static_cast<uint32_t>(DRUM_RATE), 0.95);
 }
 
-// Noise that grows louder and brighter, with a rising tone under it: the build into a drop.
+// Noise that grows louder and brighter, with a rising tone under it: the build into a drop. It
+// lasts fifteen rows, so the row before the drop is quiet.
 S3mInstrument riser() {
-    Wave wave(static_cast<size_t>(1.85 * DRUM_RATE));
+    Wave wave(static_cast<size_t>(1.7 * DRUM_RATE));
     Noise noise{0xBEEF01u};
     double low = 0, phase = 0;
     for (size_t i = 0; i < wave.size(); ++i) {
@@ -219,6 +229,7 @@ S3mInstrument pad_glass() {
     return sustained("pad glass", loop, 1500, 0.9);
 }
 
+// The lead speaks each note with an accent, so a new note is heard even when the last still holds.
 S3mInstrument lead() {
     Wave loop(LOOP, 0.0);
     Noise phases{0x1EADu};
@@ -226,7 +237,7 @@ S3mInstrument lead() {
     std::vector<double> second = saw_weights(10, 1.2, 0.35);
     for (double& w : second) w *= 0.5;
     add_partials(loop, BASE_BIN + 1, second, phases);
-    return sustained("lead", loop, 300, 0.9);
+    return sustained("lead", loop, 200, 0.9, 2.0, 2400);
 }
 
 } // namespace

@@ -37,6 +37,10 @@ constexpr Bars RETURN{F, G, F, E};
 constexpr int32_t MELODY_FIRST[] = {60, 64, 57, 60, 62, 60, 57, 60, 62, 64, 60, 64, 62, 59};
 constexpr int32_t MELODY_SECOND[] = {60, 69, 67, 65, 64, 62, 59, 62, 64, 60, 62, 64, 67, 64, 69};
 constexpr int32_t MELODY_GREETING[] = {60, 65, 64, 62, 67, 71, 69};
+static_assert(std::size(MELODY_FIRST) == LYRIC_FIRST.sung() &&
+                  std::size(MELODY_SECOND) == LYRIC_SECOND.sung() &&
+                  std::size(MELODY_GREETING) == GREETING.sung(),
+              "one melody note a word");
 
 // A slow line over the plane scene, as (row, note) pairs.
 struct Step {
@@ -46,15 +50,6 @@ constexpr Step DRIFT_LINE[] = {{0, 65},  {8, 64},  {12, 62}, {16, 64}, {24, 60},
                                {32, 60}, {36, 62}, {40, 65}, {44, 64}, {48, 59}, {56, 56}};
 constexpr Step RETURN_LINE[] = {{0, 57},  {4, 60},  {8, 65},  {12, 64}, {16, 62}, {24, 59}, {28, 62},
                                 {32, 60}, {36, 57}, {40, 65}, {44, 69}, {48, 68}, {56, 71}};
-// A riff for the second half of the pulse scene, answering the beat; the second time its last
-// bar climbs through the E chord.
-constexpr Step PULSE_RIFF[] = {{0, 69},  {6, 67},  {8, 64},  {14, 62}, {16, 64}, {22, 65},
-                               {24, 67}, {30, 64}, {32, 72}, {38, 71}, {40, 67}, {46, 64},
-                               {48, 62}, {54, 64}, {56, 67}, {62, 65}};
-constexpr Step PULSE_RIFF_TURN[] = {{0, 69},  {6, 67},  {8, 65},  {14, 64}, {16, 62}, {22, 65},
-                                    {24, 67}, {30, 64}, {32, 72}, {38, 71}, {40, 69}, {46, 64},
-                                    {48, 64}, {54, 68}, {56, 71}, {62, 69}};
-
 class Pattern {
   public:
     explicit Pattern(S3mPattern& p) : p_(p) {}
@@ -64,6 +59,9 @@ class Pattern {
         cell.note = s3m_note(note / 12, note % 12);
         cell.instrument = instrument;
         cell.volume = static_cast<uint8_t>(volume);
+    }
+    void volume(int32_t row, int32_t channel, int32_t volume) {
+        p_.cells[row][channel].volume = static_cast<uint8_t>(volume);
     }
     void effect(int32_t row, int32_t channel, char letter, uint8_t parameter) {
         S3mCell& cell = p_.cells[row][channel];
@@ -139,26 +137,77 @@ void hats(Pattern& p, int32_t from, int32_t to, int32_t step, int32_t volume, bo
     }
 }
 
-// A hit on every marked row; inside a run of marks close together every other hit is a tom,
-// so the run rolls instead of thudding.
-void beat_hits(Pattern& p, const RowMarks& marks) {
+using Marks = int32_t[64]; // a scene's beat table: nonzero on the rows where the picture jumps
+
+// The drums of a scene that jumps on its marked rows: those rows carry the loudest hits, a kick
+// (inside a run of marks close together every other hit is a tom, so the run rolls) with a snare
+// on the marks at or just before the backbeat; between them only soft closed hats keep time.
+void beat_drums(Pattern& p, const Marks& marks, int32_t hat_volume) {
     int32_t run = 0, last = -100;
     for (int32_t row = 0; row < 64; ++row) {
-        if (!marks[static_cast<size_t>(row)]) continue;
+        if (!marks[row]) {
+            if (row % 2 == 0) p.note(row, CHANNEL_HATS, DRUM_PITCH, INSTRUMENT_HAT_CLOSED, hat_volume);
+            continue;
+        }
         run = row - last <= 2 ? run + 1 : 0;
         last = row;
         if (run % 2)
-            p.note(row, CHANNEL_DRUM, DRUM_PITCH + 3, INSTRUMENT_TOM, 46);
+            p.note(row, CHANNEL_DRUM, DRUM_PITCH + 3, INSTRUMENT_TOM, 64);
         else
-            p.note(row, CHANNEL_DRUM, DRUM_PITCH, INSTRUMENT_KICK, 52);
+            p.note(row, CHANNEL_DRUM, DRUM_PITCH, INSTRUMENT_KICK, 64);
+        if (row % 8 == 3 || row % 8 == 4) p.note(row, CHANNEL_SNARE, DRUM_PITCH, INSTRUMENT_SNARE, 56);
+        p.note(row, CHANNEL_HATS, DRUM_PITCH, INSTRUMENT_HAT_CLOSED, hat_volume + 8);
+        // A mark up to three rows on (in this order or the next) is struck from quiet: the ring
+        // of this one stops half a row before it.
+        for (int32_t gap = 1; gap <= 3; ++gap)
+            if (marks[(row + gap) & 63]) {
+                p.effect(row + gap - 1, CHANNEL_DRUM, 'S', 0xC3);
+                p.effect(row + gap - 1, CHANNEL_SNARE, 'S', 0xC3);
+                break;
+            }
+    }
+}
+
+// The root of the chord under each marked row, struck and then held softer until the next, so
+// the bass swells on every beat; a mark just before a bar takes the coming bar's chord, so the
+// bass pushes into it.
+void bass_on_beats(Pattern& p, const Bars& bars, const Marks& marks, int32_t volume) {
+    int32_t hit = 0;
+    for (int32_t row = 0; row < 64; ++row) {
+        if (!marks[row]) {
+            if (row > 0 && marks[row - 1]) p.volume(row, CHANNEL_BASS, volume * 5 / 8);
+            continue;
+        }
+        int32_t root = bars[static_cast<size_t>(std::min((row + 1) / 16, 3))].bass;
+        p.note(row, CHANNEL_BASS, root + (hit++ % 4 == 3 ? 12 : 0), INSTRUMENT_BASS, volume);
+    }
+}
+
+// A lead line that rides the beat: a chord tone on every marked row, climbing and falling over
+// the chord's voices an octave or two above the pads, fading between the beats.
+void riff_on_beats(Pattern& p, const Bars& bars, const Marks& marks, int32_t volume) {
+    static constexpr int32_t CONTOUR[] = {2, 1, 0, 1, 2, 3, 4, 3};
+    int32_t hit = 0;
+    for (int32_t row = 0; row < 64; ++row) {
+        if (!marks[row]) continue;
+        const Chord& chord = bars[static_cast<size_t>(std::min((row + 1) / 16, 3))];
+        int32_t step = CONTOUR[hit++ % std::size(CONTOUR)];
+        p.note(row, CHANNEL_LEAD, chord.voices[static_cast<size_t>(step % 3)] + 12 + 12 * (step / 3),
+               INSTRUMENT_LEAD, volume);
+        for (int32_t after = row + 1; after < 64 && !marks[after]; ++after)
+            p.effect(after, CHANNEL_LEAD, 'D', 0x02);
     }
 }
 
 // The last bar builds into the next order: a snare roll getting faster and louder over a riser.
 void build(Pattern& p) {
-    static constexpr int32_t ROLL[] = {48, 52, 56, 58, 60, 61, 62, 63};
+    static constexpr int32_t ROLL[] = {48, 52, 56, 58, 60, 61, 62};
     for (size_t i = 0; i < std::size(ROLL); ++i)
-        p.note(ROLL[i], CHANNEL_SNARE, DRUM_PITCH, INSTRUMENT_SNARE, 34 + static_cast<int32_t>(i) * 4);
+        p.note(ROLL[i], CHANNEL_SNARE, DRUM_PITCH, INSTRUMENT_SNARE, 38 + static_cast<int32_t>(i) * 4);
+    // The last row holds its breath, so the next order lands on quiet.
+    p.effect(62, CHANNEL_SNARE, 'S', 0xC3);
+    p.effect(63, CHANNEL_BASS, 'S', 0xC3);
+    p.effect(63, CHANNEL_LEAD, 'D', 0x04);
     p.note(48, CHANNEL_FX, DRUM_PITCH, INSTRUMENT_RISER, 44);
 }
 
@@ -198,7 +247,7 @@ int32_t chord_tone_below(int32_t note, const Chord& chord) {
     return best;
 }
 
-// Fades the held lead out quickly: the words have gone blank.
+// Fades a held note out quickly: the words have gone blank, or the shimmer falls away.
 void release(Pattern& p, int32_t row, int32_t channel) {
     p.effect(row, channel, 'D', 0x08);
     if (row + 1 < 64 && !p.has_note(row + 1, channel)) p.effect(row + 1, channel, 'D', 0x08);
@@ -217,6 +266,8 @@ void sing(Pattern& p, std::span<const WordStart> words, std::span<const int32_t>
             if (!ring_on || !words[later].blank) end = words[later].row;
         for (int32_t row = word.row + 3; !word.blank && row < end; ++row)
             p.effect(row, CHANNEL_LEAD, 'H', 0x34);
+        // The voice takes a breath on the last row before the next word.
+        if (!word.blank && end < 64) p.effect(end - 1, CHANNEL_LEAD, 'D', 0x06);
         if (word.blank && ring_on) continue;
         if (word.blank) {
             release(p, word.row, CHANNEL_LEAD);
@@ -269,60 +320,62 @@ void warp(Pattern& p, int32_t part) {
     if (part == 0) crash(p, 0);
     if (part == 1) arpeggio(p, bars, 2, 16);
     if (part == 2) {
-        sing(p, LYRIC_SECOND, MELODY_SECOND, 46, nullptr);
+        sing(p, LYRIC_SECOND.list(), MELODY_SECOND, 46, nullptr);
         static constexpr int32_t FILL[] = {56, 58, 60, 61, 62, 63};
         for (size_t i = 0; i < std::size(FILL); ++i)
             p.note(FILL[i], CHANNEL_SNARE, DRUM_PITCH + 5 - static_cast<int32_t>(i), INSTRUMENT_TOM,
                    40 + 3 * static_cast<int32_t>(i));
     } else {
-        sing(p, LYRIC_FIRST, MELODY_FIRST, 46, nullptr);
+        sing(p, LYRIC_FIRST.list(), MELODY_FIRST, 46, nullptr);
     }
 }
 
-// The heat pictures: the drums drop to half time and on every change of picture the pads and a
-// stab change sound, bright for picture 1 and dark for picture 0.
+// The heat pictures: the drums drop to half time under warm pads, and every change of picture
+// strikes a stab, bright for picture 1 and dark for picture 0; picture 1 also lifts a glass
+// shimmer over the pads, which falls away in the row before picture 0.
 void heat(Pattern& p, bool second) {
-    bass_line(p, VERSE, BassStyle::groove, 42);
+    bass_line(p, VERSE, BassStyle::groove, 36);
+    pads(p, VERSE, INSTRUMENT_PAD_WARM, 20);
     for (int32_t row = 0; row < 64; ++row) {
-        int32_t picture = heat_picture(row);
-        bool switched = row > 0 && picture != heat_picture(row - 1);
-        if (!switched && row % 16 != 0) continue;
+        int32_t picture = heat_picture_of_row(static_cast<uint32_t>(row));
+        bool switched = row > 0 && picture != heat_picture_of_row(static_cast<uint32_t>(row - 1));
         const Chord& chord = VERSE[static_cast<size_t>(row / 16)];
-        uint8_t pad = picture ? INSTRUMENT_PAD_GLASS : INSTRUMENT_PAD_WARM;
-        for (int32_t v = 0; v < 3; ++v)
-            p.note(row, CHANNEL_PAD + v, chord.voices[static_cast<size_t>(v)] + (picture ? 12 : 0), pad,
-                   picture ? 22 : 26);
+        if (picture && (switched || row % 16 == 0))
+            p.note(row, CHANNEL_LEAD, chord.voices[1] + 24, INSTRUMENT_PAD_GLASS, 34);
         if (!switched) continue;
-        if (picture)
-            p.note(row, CHANNEL_KEYS, chord.voices[2] + 12, INSTRUMENT_STAB_BRIGHT, 44);
-        else
-            p.note(row, CHANNEL_KEYS, chord.bass + 12, INSTRUMENT_STAB_DARK, 50);
+        // The last stab and drums stop half a row early, so this stab is struck from quiet.
+        for (int32_t channel : {CHANNEL_DRUM, CHANNEL_SNARE, CHANNEL_KEYS})
+            p.effect(row - 1, channel, 'S', 0xC3);
+        if (picture) {
+            p.note(row, CHANNEL_KEYS, chord.voices[2] + 12, INSTRUMENT_STAB_BRIGHT, 64);
+        } else {
+            p.note(row, CHANNEL_KEYS, chord.bass + 12, INSTRUMENT_STAB_DARK, 64);
+            release(p, row - 1, CHANNEL_LEAD);
+        }
     }
     if (!second) {
         crash(p, 0);
         for (int32_t row = 8; row < 64; row += 16)
             p.note(row, CHANNEL_SNARE, DRUM_PITCH, INSTRUMENT_SNARE, 58);
-        hats(p, 0, 64, 1, 32, false);
+        hats(p, 0, 64, 1, 26, false);
         return;
     }
     kicks(p, 0, 48, 50);
-    backbeat(p, 0, 48, 58);
-    hats(p, 0, 48, 2, 36, false);
+    backbeat(p, 0, 48, 50);
+    hats(p, 0, 48, 2, 30, false);
     build(p);
 }
 
-// The pulse scene: the drum channel hits exactly on the marked rows.
+// The pulse scene: drums, bass and riff strike together on the marked rows.
 void pulse(Pattern& p, int32_t part) {
     const Bars& bars = part == 2 ? TURN : VERSE;
-    beat_hits(p, part == 2 ? PULSE_BEATS_B : PULSE_BEATS_A);
-    pads(p, bars, INSTRUMENT_PAD_WARM, 24);
-    bass_line(p, bars, BassStyle::drive, 48);
-    backbeat(p, 0, 64, 62);
-    hats(p, 0, 64, 1, 36, false);
-    arpeggio(p, bars, 1, 18);
+    const Marks& marks = part == 2 ? pulse_beats_b : pulse_beats_a;
+    beat_drums(p, marks, 18);
+    bass_on_beats(p, bars, marks, 44);
+    pads(p, bars, INSTRUMENT_PAD_WARM, 14);
+    arpeggio(p, bars, 2, 16);
     if (part == 0) crash(p, 0, 50);
-    if (part == 1) play_line(p, PULSE_RIFF, CHANNEL_LEAD, INSTRUMENT_LEAD, 36);
-    if (part == 2) play_line(p, PULSE_RIFF_TURN, CHANNEL_LEAD, INSTRUMENT_LEAD, 42);
+    if (part > 0) riff_on_beats(p, bars, marks, part == 2 ? 34 : 28);
     if (part == 2) p.note(38, CHANNEL_FX, DRUM_PITCH, INSTRUMENT_CRASH, 40);
 }
 
@@ -345,21 +398,20 @@ void plane(Pattern& p, bool second) {
     build(p);
 }
 
-// The marble scene: the words again, louder and harmonised, the drum channel on the marble's
-// marked rows.
+// The marble scene: the words again, louder and harmonised, over drums and bass that strike on
+// the marble's marked rows.
 void marble(Pattern& p, int32_t part) {
     const Bars& bars = part == 2 ? LIFT : VERSE;
-    beat_hits(p, part == 2 ? MARBLE_BEATS_B : MARBLE_BEATS_A);
-    pads(p, bars, INSTRUMENT_PAD_WARM, 22);
-    bass_line(p, bars, part == 2 ? BassStyle::drive : BassStyle::groove, 48);
-    backbeat(p, 0, 64, 62);
-    hats(p, 0, 64, 2, 38, true);
+    const Marks& marks = part == 2 ? marble_beats_b : marble_beats_a;
+    beat_drums(p, marks, 18);
+    bass_on_beats(p, bars, marks, 44);
+    pads(p, bars, INSTRUMENT_PAD_WARM, 14);
     if (part == 0) crash(p, 0, 50);
     RowChords rows = chords_by_bar(bars);
     if (part == 2)
-        sing(p, LYRIC_SECOND, MELODY_SECOND, 50, &rows);
+        sing(p, LYRIC_SECOND.list(), MELODY_SECOND, 32, &rows);
     else
-        sing(p, LYRIC_FIRST, MELODY_FIRST, 50, &rows);
+        sing(p, LYRIC_FIRST.list(), MELODY_FIRST, 32, &rows);
 }
 
 // The greeting: the last words land on the home chord at row 14, which rings until the show
@@ -375,7 +427,7 @@ void greeting(Pattern& p) {
                    INSTRUMENT_PAD_WARM, 30);
         p.note(CHORD_ROWS[i], CHANNEL_BASS, CHORDS[i].bass, INSTRUMENT_BASS, 46);
     }
-    sing(p, GREETING, MELODY_GREETING, 50, &rows, true);
+    sing(p, GREETING.list(), MELODY_GREETING, 50, &rows, true);
     crash(p, 0, 50);
     for (int32_t row : {0, 4, 8}) p.note(row, CHANNEL_DRUM, DRUM_PITCH, INSTRUMENT_KICK, 52);
     for (int32_t row : {10, 11, 12, 13})

@@ -12,6 +12,7 @@
 #include "player/scenes/marble_scene.h"
 #include "player/scenes/plane_scene.h"
 #include "player/scenes/pulse_scene.h"
+#include "player/scenes/scene_rows.h"
 #include "player/scenes/warp_scene.h"
 #include "player/scenes/zoom_fade.h"
 
@@ -78,7 +79,7 @@ const Stretch stretches[] = {
     {{plane_scene_render, nullptr}, EndTest::order, 13, 0, nullptr, plane_start, nullptr},
     {{marble_scene_render_a, lyric_caption_draw_first}, EndTest::order, 15, 0, nullptr, nullptr, nullptr},
     {{marble_scene_render_b, lyric_caption_draw_second}, EndTest::order, 16, 0, nullptr, nullptr, nullptr},
-    {{greeting_copy, greeting_caption_draw}, EndTest::row, 30, 0, nullptr, nullptr, nullptr},
+    {{greeting_copy, greeting_caption_draw}, EndTest::row, greeting_end_row, 0, nullptr, nullptr, nullptr},
 };
 constexpr int32_t STRETCH_COUNT = int32_t(sizeof stretches / sizeof stretches[0]);
 

@@ -1,4 +1,4 @@
-// Caption words: the lyric and greeting word lists, their row tables and the additive glyph blit.
+// Caption words: the lyric and greeting word lists, their tables by row and the additive glyph blit.
 #include "player/scenes/caption.h"
 
 #include "player/resources/texture.h"
@@ -6,6 +6,7 @@
 #include "player/runtime/music.h"
 #include "player/runtime/startup.h"
 #include "player/runtime/tables.h"
+#include "player/scenes/scene_rows.h"
 
 #include <cstring>
 
@@ -19,23 +20,7 @@ constexpr const char* lyric_words[20] = {"JA",  "RIG", "ON",  "ZE",  "LIE", "VE"
                                          " ",   "O",   "WAT", "IS",  "HET", "VAN",  "DAAG", "TOCH", "EEN", "FEEST"};
 
 constexpr const char* greeting_words[8] = {"NOU", "KNUL", "GE", "FE", "LI", "CI", "TEERD", "      "};
-
-// Word index for each row: rows 0-63 for the first half, 64-127 for the second.
-struct RowSpan {
-    int32_t first, last, word;
-};
-
-constexpr RowSpan lyric_spans[] = {
-    {0, 2, 0},     {3, 9, 1},     {10, 14, 10},  {15, 16, 2},   {17, 18, 3},   {19, 20, 4},   {21, 22, 5},
-    {23, 24, 6},   {25, 26, 7},   {27, 28, 8},   {29, 30, 9},   {31, 34, 0},   {35, 40, 1},   {41, 46, 10},
-    {47, 50, 0},   {51, 56, 1},   {57, 63, 10},  {64, 66, 0},   {67, 73, 1},   {74, 74, 10},  {75, 76, 6},
-    {77, 78, 9},   {79, 82, 0},   {83, 89, 1},   {90, 90, 10},  {91, 92, 11},  {93, 94, 12},  {95, 98, 13},
-    {99, 101, 14}, {102, 102, 15}, {103, 104, 16}, {105, 106, 17}, {107, 108, 18}, {109, 114, 19}, {115, 127, 10},
-};
-
-constexpr RowSpan greeting_spans[] = {
-    {0, 3, 0}, {4, 6, 1}, {7, 7, 2}, {8, 9, 3}, {10, 11, 4}, {12, 13, 5}, {14, 17, 6}, {18, 61, 7}, {62, 63, 0},
-};
+static_assert(lyric_words[lyric_blank_word][0] == ' ' && greeting_words[greeting_blank_word][0] == ' ');
 
 template <int32_t N, size_t S>
 constexpr auto table_from(const RowSpan (&spans)[S]) {

@@ -6,6 +6,7 @@
 #include "player/runtime/music.h"
 #include "player/runtime/random.h"
 #include "player/runtime/tables.h"
+#include "player/scenes/scene_rows.h"
 
 #include <cstring>
 
@@ -17,20 +18,6 @@ const uint32_t* pictures[2];
 const uint32_t* heat;
 uint32_t* work;
 
-// Rows that show picture 1; every other row shows picture 0.
-constexpr struct {
-    int32_t first, last;
-} picture_one_rows[] = {{4, 9}, {14, 17}, {20, 25}, {30, 31}, {36, 41}, {46, 51}};
-
-constexpr auto picture_table = [] {
-    struct Table {
-        int32_t entry[64];
-    } table{};
-    for (const auto& span : picture_one_rows)
-        for (int32_t row = span.first; row <= span.last; ++row) table.entry[row] = 1;
-    return table;
-}();
-
 } // namespace
 
 void heat_overlay_init() {
@@ -40,7 +27,7 @@ void heat_overlay_init() {
     work = new uint32_t[W * H];
 }
 
-int32_t heat_overlay_picture(uint32_t row) { return picture_table.entry[row & 63]; }
+int32_t heat_overlay_picture(uint32_t row) { return heat_picture_of_row(row); }
 
 void heat_overlay_render() {
     std::memcpy(fb, pictures[heat_overlay_picture(music_row)], W * H * sizeof(uint32_t));

@@ -8,6 +8,7 @@
 #include "player/resources/texture.h"
 #include "player/runtime/music.h"
 #include "player/runtime/tables.h"
+#include "player/scenes/scene_rows.h"
 
 #include <emmintrin.h>
 
@@ -15,20 +16,6 @@
 #include <cstdlib>
 
 namespace {
-
-// Marks by music row & 63; any mark restarts the streak pulse.
-constexpr int32_t beats_a[64] = {
-    1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, // 0-15
-    0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, // 16-31
-    0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, // 32-47
-    0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, // 48-63
-};
-constexpr int32_t beats_b[64] = {
-    0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 1, // 0-15
-    0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 1, // 16-31
-    0, 0, 0, 1, 0, 0, 2, 1, 0, 1, 0, 1, 0, 1, 0, 0, // 32-47
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, // 48-63
-};
 
 constexpr int32_t W = 320, H = 200;
 constexpr double STREAK_SCALE = 0.023873;
@@ -131,11 +118,11 @@ void marble_scene_init() {
 }
 
 void marble_scene_render_a(uint32_t* pixels) {
-    marble_render(pixels, beats_a);
+    marble_render(pixels, marble_beats_a);
 }
 
 void marble_scene_render_b(uint32_t* pixels) {
-    marble_render(pixels, beats_b);
+    marble_render(pixels, marble_beats_b);
 }
 
 const Scene* marble_scene_scene() {

@@ -9,24 +9,11 @@
 #include "player/resources/texture.h"
 #include "player/runtime/music.h"
 #include "player/runtime/startup.h"
+#include "player/scenes/scene_rows.h"
 
 #include <cmath>
 
 namespace {
-
-// Marks by music row & 63: 1 and 2 start a pulse in render A, only 1 in render B.
-constexpr int32_t beats_a[64] = {
-    1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, // 0-15
-    1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, // 16-31
-    1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, // 32-47
-    1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, // 48-63
-};
-constexpr int32_t beats_b[64] = {
-    1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, // 0-15
-    1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, // 16-31
-    1, 0, 0, 0, 1, 0, 2, 1, 0, 1, 0, 1, 0, 1, 0, 0, // 32-47
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, // 48-63
-};
 
 const char* const SCENE_FILE = "19.3ds";
 
@@ -85,11 +72,11 @@ void pulse_scene_init() {
 }
 
 void pulse_scene_render_a(uint32_t* pixels) {
-    pulse_render(pixels, beats_a, 2);
+    pulse_render(pixels, pulse_beats_a, 2);
 }
 
 void pulse_scene_render_b(uint32_t* pixels) {
-    pulse_render(pixels, beats_b, 1);
+    pulse_render(pixels, pulse_beats_b, 1);
 }
 
 const Scene* pulse_scene_drawn() {

@@ -3,6 +3,7 @@
 // its samples' ends and loops.
 #include "content/music/music_synth.h"
 #include "content/music/tovala_song.h"
+#include "content/music/show_rows.h"
 #include "platform/clock.h"
 #include "platform/music_device.h"
 #include "platform/system.h"
@@ -17,6 +18,7 @@
 #include <string>
 #include <map>
 #include <set>
+#include <span>
 #include <vector>
 
 namespace {
@@ -86,97 +88,36 @@ bool pitched(const Note& n) {
 
 // ---- The show's rows ----
 
-std::set<int32_t> rows_of(std::initializer_list<int32_t> rows) {
-    return std::set<int32_t>(rows);
-}
-
-// Rows where the pulse and marble scenes mark a beat (marks 1 and 2 alike).
-const std::set<int32_t> PULSE_A = rows_of({0, 4, 16, 18, 20, 22, 24, 26, 28, 30, 32, 36, 48, 52});
-const std::set<int32_t> PULSE_B = rows_of({0, 4, 12, 14, 16, 20, 28, 30, 32, 36, 38, 39, 41, 43, 45});
-const std::set<int32_t> MARBLE_A = rows_of({0, 3, 15, 17, 19, 21, 23, 25, 27, 29, 31, 35, 47, 51, 63});
-const std::set<int32_t> MARBLE_B = rows_of({3, 11, 13, 15, 19, 27, 29, 31, 35, 38, 39, 41, 43, 45});
-
-// The word index on every row of the lyric caption's two halves and of the greeting.
-std::vector<int32_t> spans(std::initializer_list<std::array<int32_t, 3>> runs) {
+// The word on every row of one 64-row stretch of a caption table, -1 where none is.
+std::vector<int32_t> words_by_row(std::span<const RowSpan> spans, int32_t first) {
     std::vector<int32_t> words(64, -1);
-    for (const auto& run : runs)
-        for (int32_t row = run[0]; row <= run[1]; ++row) words[static_cast<size_t>(row)] = run[2];
+    for (const RowSpan& span : spans)
+        for (int32_t row = std::max(span.first, first); row <= std::min(span.last, first + 63); ++row)
+            words[static_cast<size_t>(row - first)] = span.word;
     return words;
 }
-const std::vector<int32_t> LYRIC_FIRST_WORDS = spans({{0, 2, 0},
-                                                      {3, 9, 1},
-                                                      {10, 14, 10},
-                                                      {15, 16, 2},
-                                                      {17, 18, 3},
-                                                      {19, 20, 4},
-                                                      {21, 22, 5},
-                                                      {23, 24, 6},
-                                                      {25, 26, 7},
-                                                      {27, 28, 8},
-                                                      {29, 30, 9},
-                                                      {31, 34, 0},
-                                                      {35, 40, 1},
-                                                      {41, 46, 10},
-                                                      {47, 50, 0},
-                                                      {51, 56, 1},
-                                                      {57, 63, 10}});
-const std::vector<int32_t> LYRIC_SECOND_WORDS = spans({{0, 2, 0},
-                                                       {3, 9, 1},
-                                                       {10, 10, 10},
-                                                       {11, 12, 6},
-                                                       {13, 14, 9},
-                                                       {15, 18, 0},
-                                                       {19, 25, 1},
-                                                       {26, 26, 10},
-                                                       {27, 28, 11},
-                                                       {29, 30, 12},
-                                                       {31, 34, 13},
-                                                       {35, 37, 14},
-                                                       {38, 38, 15},
-                                                       {39, 40, 16},
-                                                       {41, 42, 17},
-                                                       {43, 44, 18},
-                                                       {45, 50, 19},
-                                                       {51, 63, 10}});
-const std::vector<int32_t> GREETING_WORDS = spans({{0, 3, 0},
-                                                   {4, 6, 1},
-                                                   {7, 7, 2},
-                                                   {8, 9, 3},
-                                                   {10, 11, 4},
-                                                   {12, 13, 5},
-                                                   {14, 17, 6},
-                                                   {18, 61, 7},
-                                                   {62, 63, 0}});
-constexpr int32_t LYRIC_BLANK = 10, GREETING_BLANK = 7;
-
-int32_t heat_picture_of(int32_t row) {
-    static const std::set<int32_t> ones = [] {
-        std::set<int32_t> rows;
-        for (auto [from, to] : {std::pair{4, 9}, {14, 17}, {20, 25}, {30, 31}, {36, 41}, {46, 51}})
-            for (int32_t r = from; r <= to; ++r) rows.insert(r);
-        return rows;
-    }();
-    return ones.count(row) ? 1 : 0;
-}
+const std::vector<int32_t> LYRIC_FIRST_WORDS = words_by_row(lyric_spans, 0);
+const std::vector<int32_t> LYRIC_SECOND_WORDS = words_by_row(lyric_spans, 64);
+const std::vector<int32_t> GREETING_WORDS = words_by_row(greeting_spans, 0);
 
 // ---- Patterns against the show ----
 
 struct BeatCase {
     int32_t order;
-    const std::set<int32_t>* marks;
+    const int32_t* marks;
 };
 
 // The drum channel plays on exactly the marked rows while the pulse and marble scenes run.
 TEST(TovalaPatterns, DrumHitsFallOnTheMarkedRows) {
     const Module& m = module();
     ASSERT_GE(m.by_order.size(), 17u);
-    const BeatCase cases[] = {{8, &PULSE_A},   {9, &PULSE_A},   {10, &PULSE_B},
-                              {13, &MARBLE_A}, {14, &MARBLE_A}, {15, &MARBLE_B}};
+    const BeatCase cases[] = {{8, pulse_beats_a},   {9, pulse_beats_a},   {10, pulse_beats_b},
+                              {13, marble_beats_a}, {14, marble_beats_a}, {15, marble_beats_b}};
     for (const BeatCase& c : cases)
         for (int32_t row = 0; row < 64; ++row) {
             bool hit =
                 pitched(m.by_order[static_cast<size_t>(c.order)][static_cast<size_t>(row)][CHANNEL_DRUM]);
-            EXPECT_EQ(hit, c.marks->count(row) == 1) << "order " << c.order << " row " << row;
+            EXPECT_EQ(hit, c.marks[row] != 0) << "order " << c.order << " row " << row;
         }
 }
 
@@ -191,11 +132,13 @@ struct WordCase {
 TEST(TovalaPatterns, MelodyNotesStartWithTheWords) {
     const Module& m = module();
     ASSERT_GE(m.by_order.size(), 17u);
-    const WordCase cases[] = {
-        {3, &LYRIC_FIRST_WORDS, LYRIC_BLANK, 64},  {4, &LYRIC_FIRST_WORDS, LYRIC_BLANK, 64},
-        {5, &LYRIC_SECOND_WORDS, LYRIC_BLANK, 64}, {13, &LYRIC_FIRST_WORDS, LYRIC_BLANK, 64},
-        {14, &LYRIC_FIRST_WORDS, LYRIC_BLANK, 64}, {15, &LYRIC_SECOND_WORDS, LYRIC_BLANK, 64},
-        {16, &GREETING_WORDS, GREETING_BLANK, 30}};
+    const WordCase cases[] = {{3, &LYRIC_FIRST_WORDS, lyric_blank_word, 64},
+                              {4, &LYRIC_FIRST_WORDS, lyric_blank_word, 64},
+                              {5, &LYRIC_SECOND_WORDS, lyric_blank_word, 64},
+                              {13, &LYRIC_FIRST_WORDS, lyric_blank_word, 64},
+                              {14, &LYRIC_FIRST_WORDS, lyric_blank_word, 64},
+                              {15, &LYRIC_SECOND_WORDS, lyric_blank_word, 64},
+                              {16, &GREETING_WORDS, greeting_blank_word, greeting_end_row}};
     for (const WordCase& c : cases)
         for (int32_t row = 0; row < c.end_row; ++row) {
             int32_t word = (*c.words)[static_cast<size_t>(row)];
@@ -214,10 +157,10 @@ TEST(TovalaPatterns, PictureChangesChangeTheSound) {
     std::map<int32_t, std::set<uint8_t>> instruments_of_picture;
     for (int32_t order : {6, 7})
         for (int32_t row = 1; row < 64; ++row) {
-            bool change = heat_picture_of(row) != heat_picture_of(row - 1);
+            bool change = heat_picture_of_row(row) != heat_picture_of_row(row - 1);
             const Note& keys = m.by_order[static_cast<size_t>(order)][static_cast<size_t>(row)][CHANNEL_KEYS];
             EXPECT_EQ(pitched(keys), change) << "order " << order << " row " << row;
-            if (change) instruments_of_picture[heat_picture_of(row)].insert(keys.instrument);
+            if (change) instruments_of_picture[heat_picture_of_row(row)].insert(keys.instrument);
         }
     ASSERT_EQ(instruments_of_picture[0].size(), 1u);
     ASSERT_EQ(instruments_of_picture[1].size(), 1u);
@@ -328,8 +271,8 @@ TEST(TovalaHeard, TheShowEndsAtAboutTwoMinutes) {
     const Heard& h = heard();
     ASSERT_TRUE(h.loaded);
     ASSERT_TRUE(h.first_seen.count(position(1, 0))) << "the intro never hands over at order 1 row 0";
-    ASSERT_TRUE(h.first_seen.count(position(16, 30)));
-    double end = h.first_seen.at(position(16, 30));
+    ASSERT_TRUE(h.first_seen.count(position(16, greeting_end_row)));
+    double end = h.first_seen.at(position(16, greeting_end_row));
     EXPECT_GE(end, 110.0);
     EXPECT_LE(end, 130.0);
     double intro = h.first_seen.at(position(1, 0));
@@ -370,7 +313,8 @@ TEST(TovalaHeard, LevelsPerOrderAreMusical) {
     for (uint32_t order = 0; order < 17; ++order) {
         ASSERT_TRUE(h.first_seen.count(position(order, 0))) << "order " << order;
         double from = h.first_seen.at(position(order, 0));
-        double to = order < 16 ? h.first_seen.at(position(order + 1, 0)) : h.first_seen.at(position(16, 30));
+        double to = order < 16 ? h.first_seen.at(position(order + 1, 0))
+                               : h.first_seen.at(position(16, greeting_end_row));
         Level l = level_of(h.audio, from, to);
         std::printf("%5u  %7.2f  %8.1f  %5.0f\n", order, from, l.rms_db, l.peak);
         levels.push_back(l);
