@@ -3,18 +3,21 @@ JOBS ?= $(shell nproc)
 RUN := build/release/run
 ARGS ?=
 
-.PHONY: play test deps release debug fuzz bench clean
+.PHONY: play test deps-play deps-test release debug fuzz bench clean
 
-play: deps release
+play: deps-play release
 	cd $(RUN) && ./player $(ARGS)
 
-test: deps release debug fuzz
+test: deps-test release debug fuzz
 	ctest --preset release -j $(JOBS)
 	ctest --preset debug -j $(JOBS)
 	ctest --preset fuzz
 
-deps:
-	@scripts/install-deps.sh
+deps-play:
+	@scripts/install-deps.sh play
+
+deps-test:
+	@scripts/install-deps.sh test
 
 release:
 	cmake --preset release >/dev/null
@@ -28,7 +31,7 @@ fuzz:
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz -j $(JOBS)
 
-bench: deps release
+bench: deps-test release
 	@for b in build/release/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
 clean:

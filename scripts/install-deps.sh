@@ -1,9 +1,17 @@
 #!/bin/sh
-# Installs the Debian packages the build, the show and the tests need, only those missing.
+# Installs the Debian packages a purpose needs, only those missing:
+#   install-deps.sh play   building and playing the show
+#   install-deps.sh test   that, and the tools of the tests, benchmarks and fuzzers
 set -e
-packages="cmake ninja-build g++ clang libclang-rt-dev pkg-config make
-  libsdl2-dev libopenmpt-dev libjpeg62-turbo-dev zlib1g-dev libpixman-1-dev
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool"
+play="cmake ninja-build g++ pkg-config make
+  libsdl2-dev libopenmpt-dev libjpeg62-turbo-dev zlib1g-dev"
+test="$play clang libclang-rt-dev libpixman-1-dev libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth xdotool"
+case "${1:-test}" in
+    play) packages=$play ;;
+    test) packages=$test ;;
+    *) echo "usage: install-deps.sh play|test" >&2; exit 2 ;;
+esac
 missing=""
 for p in $packages; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
