@@ -325,8 +325,15 @@ void sdl_present(Window* window, const ScreenImage& image, const Rect& src_rect,
     sharp_scale_run(&side->scale, side->picture.data(), w, static_cast<uint8_t*>(pixels), pitch);
     SDL_UnlockTexture(texture);
 
+    // Only the bars around the picture are cleared: on a software renderer a clear of the whole
+    // output costs as much as the picture.
+    const SDL_Rect bars[4] = {{0, 0, out_w, target.y},
+                              {0, target.y + target.h, out_w, out_h - target.y - target.h},
+                              {0, target.y, target.x, target.h},
+                              {target.x + target.w, target.y, out_w - target.x - target.w, target.h}};
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
+    for (const SDL_Rect& bar : bars)
+        if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer, &bar);
     SDL_RenderCopy(renderer, texture, nullptr, &target);
     SDL_RenderPresent(renderer);
     present_pace(window);
