@@ -35,6 +35,6 @@ measure() {
 }
 
 if [ -z "${TVK_CPU_SHARE_INNER:-}" ]; then
-    TVK_CPU_SHARE_INNER=1 exec "$root/tests/support/run_under_xvfb.sh" "$0" "$seconds"
+    TVK_CPU_SHARE_INNER=1 exec "$root/tests/support/run_under_xvfb.sh" "$root/bench/cpu_share.sh" "$seconds"
 fi
 measure
