@@ -115,7 +115,7 @@ EM_JS(void, web_js_files_offer, (), {
     if (!page.shotWanted) return;
     page.shotWanted--;
     for (const name of FS.readdir('.')) {
-        if (!/^shot.*\.tga$/.test(name) || page.offered.has(name)) continue;
+        if (!name.startsWith('shot') || !name.endsWith('.tga') || page.offered.has(name)) continue;
         page.offered.add(name);
         page.offerFile(name, FS.readFile(name));
         page.shotWanted = 0;
