@@ -40,7 +40,8 @@ struct BackendOps {
 
     // Shows src_rect of the image in the window: onto dst (client coordinates) for a blit, or
     // (dst null, flip true) onto the whole screen of a full-screen mode.
-    void (*present)(Window* window, const ScreenImage& image, const Rect& src_rect, const Rect* dst, bool flip);
+    void (*present)(Window* window, const ScreenImage& image, const Rect& src_rect, const Rect* dst,
+                    bool flip);
     void (*set_vsync)(bool on);
     void (*set_square_pixels)(bool on);
 

@@ -1,5 +1,6 @@
 // The display device: modes, surfaces in memory, lock, flip and blit; the backend shows the result.
 #include "platform/display_device.h"
+#include "platform/backend.h"
 #include "platform/platform_internal.h"
 #include "platform/system.h"
 
@@ -29,15 +30,6 @@ struct Surface {
 
 namespace {
 
-void desktop_mode(DisplayMode* mode) {
-    if (platform_backend() == Backend::sdl2) {
-        sdl_desktop(&mode->width, &mode->height);
-        mode->format = FORMAT_RGB32;
-    } else {
-        headless_desktop(&mode->width, &mode->height, &mode->format);
-    }
-}
-
 Surface* surface_new(int32_t width, int32_t height, const PixelFormat& format) {
     if (width <= 0 || height <= 0 || width > 16384 || height > 16384) return nullptr;
     Surface* surface = new Surface{};
@@ -45,10 +37,10 @@ Surface* surface_new(int32_t width, int32_t height, const PixelFormat& format) {
     surface->width = width;
     surface->height = height;
     surface->format = format;
-    const int32_t padding = platform_backend() == Backend::headless ? headless_pitch_padding() : 0;
+    const int32_t padding = backend().pitch_padding();
     surface->pitch = width * pixel_format_bytes(format) + padding;
     surface->memory.assign(size_t(surface->pitch) * size_t(height), 0);
-    if (platform_backend() == Backend::headless) headless_track_surface(surface, true);
+    backend().surface_track(surface, true);
     return surface;
 }
 
@@ -61,7 +53,7 @@ void device_leave_full_screen(DisplayDevice* device) {
         device->window->exclusive = false;
         if (device->window->full_screen) {
             device->window->full_screen = false;
-            if (platform_backend() == Backend::sdl2) sdl_window_set_full_screen(device->window, false);
+            backend().window_set_full_screen(device->window, false);
         }
     }
     device->mode_set = false;
@@ -69,16 +61,27 @@ void device_leave_full_screen(DisplayDevice* device) {
 
 } // namespace
 
-int32_t pixel_format_bytes(const PixelFormat& format) { return (format.bit_count + 7) / 8; }
+int32_t pixel_format_bytes(const PixelFormat& format) {
+    return (format.bit_count + 7) / 8;
+}
 
 bool screen_mode_accepted(int32_t screen_bits, int32_t bit_count, PixelFormat* format) {
     if (bit_count != screen_bits && !(screen_bits == 15 && bit_count == 16)) return false;
     switch (screen_bits) {
-    case 32: *format = FORMAT_RGB32; return true;
-    case 24: *format = FORMAT_RGB24; return true;
-    case 16: *format = FORMAT_RGB565; return true;
-    case 15: *format = FORMAT_RGB555; return true;
-    default: return false;
+    case 32:
+        *format = FORMAT_RGB32;
+        return true;
+    case 24:
+        *format = FORMAT_RGB24;
+        return true;
+    case 16:
+        *format = FORMAT_RGB565;
+        return true;
+    case 15:
+        *format = FORMAT_RGB555;
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -110,14 +113,11 @@ bool ddraw_set_display_mode(DisplayDevice* device, int32_t width, int32_t height
     if (!device || !(device->level & DDSCL_EXCLUSIVE) || !window_is_live(device->window)) return false;
     if (width <= 0 || height <= 0) return false;
     PixelFormat format{};
-    const bool accepted = platform_backend() == Backend::sdl2
-                              ? sdl_mode_accepted(bit_count, &format)
-                              : headless_mode_accepted(width, height, bit_count, &format);
-    if (!accepted) return false;
+    if (!backend().mode_accepted(width, height, bit_count, &format)) return false;
     device->mode_set = true;
     device->mode = {width, height, format};
     device->window->full_screen = true;
-    if (platform_backend() == Backend::sdl2) sdl_window_set_full_screen(device->window, true);
+    backend().window_set_full_screen(device->window, true);
     return true;
 }
 
@@ -126,7 +126,7 @@ bool ddraw_get_display_mode(DisplayDevice* device, DisplayMode* mode) {
     if (device->mode_set)
         *mode = device->mode;
     else
-        desktop_mode(mode);
+        backend().desktop(mode);
     return true;
 }
 
@@ -170,13 +170,13 @@ Surface* surface_get_back_buffer(Surface* primary) {
 void surface_release(Surface* surface) {
     if (!surface || --surface->refs > 0) return;
     if (surface->back) surface_release(surface->back);
-    if (platform_backend() == Backend::headless) headless_track_surface(surface, false);
+    backend().surface_track(surface, false);
     delete surface;
 }
 
 bool surface_lock(Surface* surface, SurfaceLock* lock) {
     if (!surface || !lock || surface->lost || surface->locked) return false;
-    if (platform_backend() == Backend::headless && headless_locks_fail()) return false;
+    if (backend().locks_fail()) return false;
     surface->locked = true;
     *lock = {surface->memory.data(), surface->pitch, surface->width, surface->height, surface->format};
     return true;
@@ -186,7 +186,9 @@ void surface_unlock(Surface* surface) {
     if (surface) surface->locked = false;
 }
 
-bool surface_is_lost(Surface* surface) { return surface && surface->lost; }
+bool surface_is_lost(Surface* surface) {
+    return surface && surface->lost;
+}
 
 bool surface_restore(Surface* surface) {
     if (!surface) return false;
@@ -196,17 +198,15 @@ bool surface_restore(Surface* surface) {
 }
 
 // Marks a surface lost (headless backend).
-void surface_mark_lost(Surface* surface) { surface->lost = true; }
+void surface_mark_lost(Surface* surface) {
+    surface->lost = true;
+}
 
 bool surface_flip(Surface* primary) {
     if (!primary || !primary->back || primary->lost || primary->back->lost) return false;
     std::swap(primary->memory, primary->back->memory);
     const Rect whole = {0, 0, primary->width, primary->height};
-    if (platform_backend() == Backend::sdl2) {
-        if (window_is_live(primary->window)) sdl_present(primary->window, image_of(primary), whole, nullptr);
-    } else {
-        headless_present(primary->window, image_of(primary), whole, true);
-    }
+    backend().present(primary->window, image_of(primary), whole, nullptr, true);
     return true;
 }
 
@@ -228,15 +228,7 @@ bool surface_blit(Surface* dst, const Rect* dst_rect, Surface* src, const Rect* 
             d = {d.left - origin.x, d.top - origin.y, d.right - origin.x, d.bottom - origin.y};
         }
         if (d.right <= d.left || d.bottom <= d.top) return false;
-        if (platform_backend() == Backend::sdl2) {
-            if (window_is_live(window)) sdl_present(window, image_of(src), s, &d);
-        } else {
-            ScreenImage image = image_of(src);
-            image.bits += size_t(s.top) * size_t(src->pitch) + size_t(s.left) * pixel_format_bytes(src->format);
-            image.width = s.right - s.left;
-            image.height = s.bottom - s.top;
-            headless_present(window, image, d, false);
-        }
+        backend().present(window, image_of(src), s, &d, false);
         return true;
     }
     // Between memory surfaces of the same format: nearest-neighbour scaling, clipped to the target.

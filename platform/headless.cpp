@@ -1,5 +1,6 @@
 // The headless backend: a screen in memory whose modes, formats and failures tests can set.
 #include "platform/headless.h"
+#include "platform/backend.h"
 #include "platform/platform_internal.h"
 
 #include <algorithm>
@@ -29,8 +30,11 @@ struct HeadlessState {
 HeadlessState state;
 
 std::vector<ModeRule> default_modes() {
-    return {{8, true, FORMAT_PAL8},     {15, true, FORMAT_RGB555}, {16, true, FORMAT_RGB565},
-            {24, true, FORMAT_RGB24}, {32, true, FORMAT_RGB32}};
+    return {{8, true, FORMAT_PAL8},
+            {15, true, FORMAT_RGB555},
+            {16, true, FORMAT_RGB565},
+            {24, true, FORMAT_RGB24},
+            {32, true, FORMAT_RGB32}};
 }
 
 } // namespace
@@ -73,21 +77,38 @@ void headless_set_smallest_mode(int32_t width, int32_t height) {
     state.smallest_height = height;
 }
 
-void headless_set_pitch_padding(int32_t bytes) { state.pitch_padding = std::max(0, bytes); }
+void headless_set_pitch_padding(int32_t bytes) {
+    state.pitch_padding = std::max(0, bytes);
+}
 
-void headless_fail_locks(bool fail) { state.locks_fail = fail; }
+void headless_fail_locks(bool fail) {
+    state.locks_fail = fail;
+}
 
 void headless_lose_surfaces() {
     for (Surface* surface : state.surfaces) surface_mark_lost(surface);
 }
 
-HeadlessScreen headless_screen() { return state.screen; }
+HeadlessScreen headless_screen() {
+    return state.screen;
+}
 
-const char* headless_last_shell_open() { return state.shell_open.c_str(); }
+const char* headless_last_shell_open() {
+    return state.shell_open.c_str();
+}
 
-int32_t headless_window_count() { return int32_t(windows_all().size()); }
+int32_t headless_window_count() {
+    return int32_t(windows_all().size());
+}
 
-void headless_present(Window*, const ScreenImage& image, const Rect& dst, bool flip) {
+namespace {
+
+void headless_present(Window*, const ScreenImage& whole, const Rect& src_rect, const Rect* dst, bool flip) {
+    ScreenImage image = whole;
+    image.bits +=
+        size_t(src_rect.top) * size_t(whole.pitch) + size_t(src_rect.left) * pixel_format_bytes(whole.format);
+    image.width = src_rect.right - src_rect.left;
+    image.height = src_rect.bottom - src_rect.top;
     // Keep a copy: the surface may be released or flipped before the test reads the screen.
     const size_t row = size_t(image.width) * size_t(pixel_format_bytes(image.format));
     state.screen_copy.resize(row * size_t(image.height));
@@ -102,7 +123,7 @@ void headless_present(Window*, const ScreenImage& image, const Rect& dst, bool f
         state.screen.flips++;
     } else {
         state.screen.blits++;
-        state.screen.last_blit_dst = dst;
+        if (dst) state.screen.last_blit_dst = *dst;
     }
 }
 
@@ -118,17 +139,9 @@ bool headless_mode_accepted(int32_t width, int32_t height, int32_t bit_count, Pi
     return false;
 }
 
-void headless_desktop(int32_t* width, int32_t* height, PixelFormat* format) {
-    *width = state.desktop_width;
-    *height = state.desktop_height;
-    *format = state.desktop_format;
+void headless_desktop(DisplayMode* mode) {
+    *mode = {state.desktop_width, state.desktop_height, state.desktop_format};
 }
-
-int32_t headless_pitch_padding() { return state.pitch_padding; }
-
-bool headless_locks_fail() { return state.locks_fail; }
-
-void headless_record_shell_open(const char* address) { state.shell_open = address ? address : ""; }
 
 void headless_track_surface(Surface* surface, bool add) {
     if (add)
@@ -136,3 +149,46 @@ void headless_track_surface(Surface* surface, bool add) {
     else
         std::erase(state.surfaces, surface);
 }
+
+} // namespace
+
+// Nothing is shown and nothing heard: windows, presents and the cursor live in the records only.
+const BackendOps headless_backend = {
+    "headless",
+    [](std::string*) {
+        headless_reset();
+        return true;
+    },
+    [] {},
+    [](Window*) { return true; },
+    [](Window*) {},
+    [](Window*) {},
+    [](Window*, bool) {},
+    [](int32_t width, int32_t height, int32_t* client_w, int32_t* client_h) {
+        *client_w = width;
+        *client_h = height;
+    },
+    headless_desktop,
+    headless_mode_accepted,
+    [] { return state.pitch_padding; },
+    [] { return state.locks_fail; },
+    headless_track_surface,
+    headless_present,
+    [](bool) {},
+    [](bool) {},
+    [] {},
+    [](bool) {},
+    [](const char*, const char*) {},
+    [](const char* address) {
+        state.shell_open = address;
+        return true;
+    },
+    [](int32_t, AudioFill, void*) { return static_cast<AudioOut*>(nullptr); },
+    [](AudioOut*) {},
+    [](AudioOut*) {},
+    [](AudioOut*) {},
+    [](AudioOut*) { return int32_t(0); },
+    [](AudioOut*) {},
+    monotonic_us,
+    monotonic_sleep_us,
+};

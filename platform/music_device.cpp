@@ -1,11 +1,11 @@
-// The music device over libopenmpt: SDL2 output on an audio thread that owns the module, or
+// The music device over libopenmpt: the backend's audio out pulling from a thread that owns the module, or
 // decoding on the caller's thread up to the clock (no output, and capture in virtual time).
 #include "platform/music_device.h"
 
+#include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/system.h"
 
-#include <SDL.h>
 #include <libopenmpt/libopenmpt.h>
 
 #include <algorithm>
@@ -68,13 +68,13 @@ std::atomic<int64_t> slide_end_frame{-1};
 int64_t base_microseconds = 0;
 std::vector<int16_t> captured;
 
-// SDL2 output.
-SDL_AudioDeviceID output_device = 0;
-int32_t output_buffer_frames = 0;
+// Output through the backend's audio out.
+AudioOut* output_device = nullptr;
 std::mutex ring_mutex;
 RingEntry ring[RING_SIZE];
 int64_t ring_count = 0;
 int64_t callback_first_heard = 0;   // frame starting to be heard when the last callback ran
+int64_t callback_last_heard = 0;    // the last frame that can be heard before the next callback
 int64_t callback_microseconds = -1; // when it ran
 int64_t heard_latest = -1;          // the latest estimate given, which later ones never undercut
 bool play_pending = false;
@@ -177,30 +177,33 @@ void ring_push(int64_t frame, uint32_t position) {
     ++ring_count;
 }
 
-// The SDL2 audio thread: the only place that touches the module while the output runs.
-void output_callback(void*, Uint8* stream, int length) {
+// The audio thread: the only place that touches the module while the output runs.
+void output_fill(int16_t* out, int32_t frames, void*) {
     int64_t now = now_microseconds();
-    int32_t frames = length / 4;
-    int16_t* out = reinterpret_cast<int16_t*>(stream);
     int64_t first = decoder.rendered;
-    RingEntry changes[OUTPUT_BUFFER_FRAMES / BLOCK + 2];
-    int32_t change_count = 0;
-    if (play_pending) {
-        play_pending = false;
-        changes[change_count++] = RingEntry{first, 0};
-    }
-    for (int32_t done = 0; done < frames; done += BLOCK) {
-        int32_t n = std::min(BLOCK, frames - done);
-        uint32_t before = decoder.position;
-        decoder_render_block(out + 2 * done, n);
-        if (decoder.position != before && change_count < static_cast<int32_t>(std::size(changes)))
-            changes[change_count++] = RingEntry{decoder.rendered - 1, decoder.position};
+    for (int32_t part = 0; part < frames; part += OUTPUT_BUFFER_FRAMES) {
+        const int32_t count = std::min(OUTPUT_BUFFER_FRAMES, frames - part);
+        RingEntry changes[OUTPUT_BUFFER_FRAMES / BLOCK + 2];
+        int32_t change_count = 0;
+        if (play_pending) {
+            play_pending = false;
+            changes[change_count++] = RingEntry{decoder.rendered, 0};
+        }
+        for (int32_t done = 0; done < count; done += BLOCK) {
+            int32_t n = std::min(BLOCK, count - done);
+            uint32_t before = decoder.position;
+            decoder_render_block(out + 2 * (part + done), n);
+            if (decoder.position != before && change_count < static_cast<int32_t>(std::size(changes)))
+                changes[change_count++] = RingEntry{decoder.rendered - 1, decoder.position};
+        }
+        std::lock_guard<std::mutex> lock(ring_mutex);
+        for (int32_t i = 0; i < change_count; ++i) ring_push(changes[i].frame, changes[i].position);
     }
     std::lock_guard<std::mutex> lock(ring_mutex);
-    for (int32_t i = 0; i < change_count; ++i) ring_push(changes[i].frame, changes[i].position);
-    // The buffer filled last time starts playing now and this one follows it; on the first
-    // call nothing is playing yet, and this buffer starts one buffer from now.
-    callback_first_heard = first - output_buffer_frames;
+    // What is written now is heard after what the output still holds; until the next call, the
+    // frames written before this one play.
+    callback_first_heard = decoder.rendered - backend().audio_latency_frames(output_device);
+    callback_last_heard = first - 1;
     callback_microseconds = now;
 }
 
@@ -210,7 +213,7 @@ int64_t output_heard_frame() {
     if (callback_microseconds < 0) return -1;
     int64_t elapsed = std::max<int64_t>(now_microseconds() - callback_microseconds, 0);
     int64_t frame = callback_first_heard + elapsed * mixing_rate / 1000000;
-    frame = std::min<int64_t>(frame, callback_first_heard + output_buffer_frames - 1);
+    frame = std::max(std::min<int64_t>(frame, callback_last_heard), callback_first_heard);
     // A callback that comes early must not move the estimate back: rows would repeat.
     heard_latest = std::max(heard_latest, frame);
     return heard_latest;
@@ -231,31 +234,16 @@ uint32_t output_position() {
 }
 
 bool output_open() {
-    if (platform_backend() != Backend::sdl2 || clock_is_virtual()) return false;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    SDL_AudioSpec want{};
-    want.freq = static_cast<int>(mixing_rate);
-    want.format = AUDIO_S16SYS;
-    want.channels = 2;
-    want.samples = OUTPUT_BUFFER_FRAMES;
-    want.callback = output_callback;
-    SDL_AudioSpec have{};
-    // SDL converts to whatever the hardware wants, so the callback always gets the format and
-    // buffer size asked for; the buffer size is the latency estimate.
-    output_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (output_device == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
-    }
-    output_buffer_frames = have.samples;
-    return true;
+    if (clock_is_virtual()) return false;
+    output_device = backend().audio_open(static_cast<int32_t>(mixing_rate), output_fill, nullptr);
+    return output_device != nullptr;
 }
 
 // Runs f with the audio thread held off the decoder (no-op lock for the other devices).
 template <typename F> auto with_decoder(F f) {
-    if (kind == MusicDeviceKind::output) SDL_LockAudioDevice(output_device);
+    if (kind == MusicDeviceKind::output) backend().audio_lock(output_device);
     auto result = f();
-    if (kind == MusicDeviceKind::output) SDL_UnlockAudioDevice(output_device);
+    if (kind == MusicDeviceKind::output) backend().audio_unlock(output_device);
     return result;
 }
 
@@ -363,7 +351,7 @@ uint32_t music_device_load(const uint8_t* data, int32_t size, uint32_t flags) {
 bool music_device_start() {
     if (kind == MusicDeviceKind::none) return false;
     music_device_update();
-    if (kind == MusicDeviceKind::output) SDL_PauseAudioDevice(output_device, 0);
+    if (kind == MusicDeviceKind::output) backend().audio_start(output_device);
     started = true;
     return true;
 }
@@ -447,9 +435,8 @@ void music_device_free() {
     if (kind == MusicDeviceKind::none) return;
     music_device_update();
     if (kind == MusicDeviceKind::output) {
-        SDL_CloseAudioDevice(output_device);
-        output_device = 0;
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        backend().audio_close(output_device);
+        output_device = nullptr;
     }
     decoder_reset();
     kind = MusicDeviceKind::none;

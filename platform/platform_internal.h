@@ -2,7 +2,6 @@
 #pragma once
 
 #include "platform/display_device.h"
-#include "platform/sharp_scale.h"
 #include "platform/window.h"
 
 #include <cstdint>
@@ -20,12 +19,7 @@ struct Window {
     bool topmost;
     bool full_screen; // bound to an exclusive display device with a mode set
     bool exclusive;   // an exclusive display device owns the screen through this window
-    void* sdl_window; // SDL_Window*, owned by the SDL backend
-    void* sdl_renderer;
-    void* sdl_texture; // the picture at the size it is shown at
-    int32_t texture_width, texture_height;
-    std::vector<uint32_t> picture; // the picture in 0x00RRGGBB before it is scaled
-    SharpScale scale;
+    void* backend_window; // what the backend keeps for the window
 };
 
 // The frame around a window's client area: 4 pixels on each side and a caption of 10 more on top
@@ -54,35 +48,9 @@ void expand_row_to_rgb32(const uint8_t* src, const PixelFormat& format, int32_t 
 // answers with 5-5-5 masks as such screens do.
 bool screen_mode_accepted(int32_t screen_bits, int32_t bit_count, PixelFormat* format);
 
-// SDL2 backend.
-bool sdl_init(std::string* error);
-void sdl_shutdown();
-bool sdl_window_open(Window* window);
-void sdl_window_close(Window* window);
-void sdl_window_sync(Window* window); // applies rect, title and visibility to the SDL window
-void sdl_window_set_full_screen(Window* window, bool on);
-void sdl_pump_events();
-// Shows src_rect of the image in the window: scaled onto dst (client coordinates), or, in full
-// screen, onto the whole screen with a 4:3 aspect.
-void sdl_present(Window* window, const ScreenImage& image, const Rect& src_rect, const Rect* dst);
-bool sdl_mode_accepted(int32_t bit_count, PixelFormat* format);
-void sdl_desktop(int32_t* width, int32_t* height);
-// The size a window opens at for a picture of width x height: a whole multiple of it, shown at 4:3
-// (or with square pixels), that fits the desktop.
-void sdl_window_client_size(int32_t width, int32_t height, int32_t* client_w, int32_t* client_h);
-void sdl_set_vsync(bool on);
-void sdl_set_square_pixels(bool on);
-void sdl_message_box(const char* text, const char* caption);
-void sdl_set_cursor_visible(bool visible);
-
-// Headless backend.
-void headless_present(Window* window, const ScreenImage& image, const Rect& dst, bool flip);
-bool headless_mode_accepted(int32_t width, int32_t height, int32_t bit_count, PixelFormat* format);
-void headless_desktop(int32_t* width, int32_t* height, PixelFormat* format);
-int32_t headless_pitch_padding();
-bool headless_locks_fail();
-void headless_record_shell_open(const char* address);
-void headless_track_surface(Surface* surface, bool add);
+// The machine's monotonic clock (one start for every backend that uses it) and its sleep.
+uint64_t monotonic_us();
+void monotonic_sleep_us(uint64_t microseconds);
 
 // Platform shutdown: forget every window, message and class without calling handlers.
 void windows_forget_all();

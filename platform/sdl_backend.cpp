@@ -1,4 +1,5 @@
 // The SDL2 backend: real windows, keys as window messages, and surfaces shown through a texture.
+#include "platform/backend.h"
 #include "platform/platform_internal.h"
 #include "platform/sharp_scale.h"
 #include "platform/system.h"
@@ -19,11 +20,27 @@ bool vsync = true;
 bool square_pixels;
 std::chrono::steady_clock::time_point last_present;
 
-SDL_Window* sdl_of(Window* window) { return static_cast<SDL_Window*>(window->sdl_window); }
+// The SDL side of a window record.
+struct SdlWindow {
+    SDL_Window* window;
+    SDL_Renderer* renderer;
+    SDL_Texture* texture; // the picture at the size it is shown at
+    int32_t texture_width, texture_height;
+    std::vector<uint32_t> picture; // the picture in 0x00RRGGBB before it is scaled
+    SharpScale scale;
+};
+
+SdlWindow* sdl(Window* window) {
+    return static_cast<SdlWindow*>(window->backend_window);
+}
+
+SDL_Window* sdl_of(Window* window) {
+    return sdl(window) ? sdl(window)->window : nullptr;
+}
 
 Window* window_of(uint32_t sdl_id) {
     for (Window* window : windows_all())
-        if (window->sdl_window && SDL_GetWindowID(sdl_of(window)) == sdl_id) return window;
+        if (sdl_of(window) && SDL_GetWindowID(sdl_of(window)) == sdl_id) return window;
     return nullptr;
 }
 
@@ -32,26 +49,60 @@ uintptr_t virtual_key(SDL_Keycode key) {
     if (key >= SDLK_0 && key <= SDLK_9) return uintptr_t('0' + (key - SDLK_0));
     if (key >= SDLK_F1 && key <= SDLK_F12) return VK_F1 + uintptr_t(key - SDLK_F1);
     switch (key) {
-    case SDLK_ESCAPE: return VK_ESCAPE;
-    case SDLK_RETURN: return VK_RETURN;
-    case SDLK_SPACE: return VK_SPACE;
-    case SDLK_BACKSPACE: return VK_BACK;
-    case SDLK_TAB: return VK_TAB;
-    case SDLK_LSHIFT: case SDLK_RSHIFT: return VK_SHIFT;
-    case SDLK_LCTRL: case SDLK_RCTRL: return VK_CONTROL;
-    case SDLK_LALT: case SDLK_RALT: return VK_MENU;
-    case SDLK_PAUSE: return VK_PAUSE;
-    case SDLK_PAGEUP: return VK_PRIOR;
-    case SDLK_PAGEDOWN: return VK_NEXT;
-    case SDLK_END: return VK_END;
-    case SDLK_HOME: return VK_HOME;
-    case SDLK_LEFT: return VK_LEFT;
-    case SDLK_UP: return VK_UP;
-    case SDLK_RIGHT: return VK_RIGHT;
-    case SDLK_DOWN: return VK_DOWN;
-    case SDLK_INSERT: return VK_INSERT;
-    case SDLK_DELETE: return VK_DELETE;
-    default: return 0;
+    case SDLK_ESCAPE:
+        return VK_ESCAPE;
+    case SDLK_RETURN:
+        return VK_RETURN;
+    case SDLK_SPACE:
+        return VK_SPACE;
+    case SDLK_BACKSPACE:
+        return VK_BACK;
+    case SDLK_TAB:
+        return VK_TAB;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+        return VK_SHIFT;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+        return VK_CONTROL;
+    case SDLK_LALT:
+    case SDLK_RALT:
+        return VK_MENU;
+    case SDLK_PAUSE:
+        return VK_PAUSE;
+    case SDLK_PAGEUP:
+        return VK_PRIOR;
+    case SDLK_PAGEDOWN:
+        return VK_NEXT;
+    case SDLK_END:
+        return VK_END;
+    case SDLK_HOME:
+        return VK_HOME;
+    case SDLK_LEFT:
+        return VK_LEFT;
+    case SDLK_UP:
+        return VK_UP;
+    case SDLK_RIGHT:
+        return VK_RIGHT;
+    case SDLK_DOWN:
+        return VK_DOWN;
+    case SDLK_INSERT:
+        return VK_INSERT;
+    case SDLK_DELETE:
+        return VK_DELETE;
+    default:
+        return 0;
+    }
+}
+
+void desktop_size(int32_t* width, int32_t* height) {
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+        *width = mode.w;
+        *height = mode.h;
+    } else {
+        *width = 1024;
+        *height = 768;
     }
 }
 
@@ -66,13 +117,14 @@ void window_read_back(Window* window) {
 }
 
 void renderer_create(Window* window) {
-    if (window->sdl_renderer) SDL_DestroyRenderer(static_cast<SDL_Renderer*>(window->sdl_renderer));
-    window->sdl_texture = nullptr;
-    window->texture_width = window->texture_height = 0;
+    SdlWindow* side = sdl(window);
+    if (side->renderer) SDL_DestroyRenderer(side->renderer);
+    side->texture = nullptr;
+    side->texture_width = side->texture_height = 0;
     Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     SDL_Renderer* renderer = SDL_CreateRenderer(sdl_of(window), -1, flags);
     if (!renderer) renderer = SDL_CreateRenderer(sdl_of(window), -1, SDL_RENDERER_SOFTWARE);
-    window->sdl_renderer = renderer;
+    side->renderer = renderer;
 }
 
 // The largest rectangle of the aspect aspect_w:aspect_h that fits the area, centred in it.
@@ -104,8 +156,6 @@ void present_pace(Window* window) {
     last_present = now;
 }
 
-} // namespace
-
 bool sdl_init(std::string* error) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -125,17 +175,20 @@ bool sdl_init(std::string* error) {
     return true;
 }
 
-void sdl_shutdown() { SDL_Quit(); }
+void sdl_shutdown() {
+    SDL_Quit();
+}
 
 void sdl_window_client_size(int32_t width, int32_t height, int32_t* client_w, int32_t* client_h) {
     int32_t desk_w, desk_h;
-    sdl_desktop(&desk_w, &desk_h);
+    desktop_size(&desk_w, &desk_h);
     // Room for the desktop's panels and the window's frame.
     desk_w -= 64;
     desk_h -= 96;
     const int32_t shown_h = square_pixels ? height : width * 3 / 4;
     // Three times the picture by default, fewer when the desktop is small, never less than once.
-    const int32_t scale = std::clamp(std::min(desk_w / std::max(1, width), desk_h / std::max(1, shown_h)), 1, 3);
+    const int32_t scale =
+        std::clamp(std::min(desk_w / std::max(1, width), desk_h / std::max(1, shown_h)), 1, 3);
     *client_w = width * scale;
     *client_h = shown_h * scale;
 }
@@ -148,21 +201,24 @@ bool sdl_window_open(Window* window) {
     SDL_Window* sdl = SDL_CreateWindow(window->title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                        std::max(1, w), std::max(1, h), flags);
     if (!sdl) return false;
-    window->sdl_window = sdl;
+    window->backend_window = new SdlWindow{sdl, nullptr, nullptr, 0, 0, {}, {}};
     window_read_back(window);
     renderer_create(window);
     return true;
 }
 
 void sdl_window_close(Window* window) {
-    if (window->sdl_texture) SDL_DestroyTexture(static_cast<SDL_Texture*>(window->sdl_texture));
-    if (window->sdl_renderer) SDL_DestroyRenderer(static_cast<SDL_Renderer*>(window->sdl_renderer));
-    if (window->sdl_window) SDL_DestroyWindow(sdl_of(window));
-    window->sdl_texture = window->sdl_renderer = window->sdl_window = nullptr;
+    SdlWindow* side = sdl(window);
+    if (!side) return;
+    if (side->texture) SDL_DestroyTexture(side->texture);
+    if (side->renderer) SDL_DestroyRenderer(side->renderer);
+    if (side->window) SDL_DestroyWindow(side->window);
+    delete side;
+    window->backend_window = nullptr;
 }
 
 void sdl_window_sync(Window* window) {
-    if (!window->sdl_window) return;
+    if (!sdl_of(window)) return;
     SDL_SetWindowTitle(sdl_of(window), window->title.c_str());
     // While a display device holds the screen through the window, the screen's mode decides its
     // size, not the rectangle the show gives it.
@@ -182,7 +238,7 @@ void sdl_window_sync(Window* window) {
 }
 
 void sdl_window_set_full_screen(Window* window, bool on) {
-    if (!window->sdl_window) return;
+    if (!sdl_of(window)) return;
     SDL_SetWindowFullscreen(sdl_of(window), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     if (!on) window_read_back(window);
     window->needs_paint = true;
@@ -203,14 +259,17 @@ void sdl_pump_events() {
             Window* window = window_of(event.window.windowID);
             if (!window) continue;
             switch (event.window.event) {
-            case SDL_WINDOWEVENT_CLOSE: window_post_message(window, WM_CLOSE, 0, 0); break;
+            case SDL_WINDOWEVENT_CLOSE:
+                window_post_message(window, WM_CLOSE, 0, 0);
+                break;
             case SDL_WINDOWEVENT_MOVED:
             case SDL_WINDOWEVENT_SIZE_CHANGED:
             case SDL_WINDOWEVENT_EXPOSED:
                 if (!window->full_screen) window_read_back(window);
                 window->needs_paint = true;
                 break;
-            default: break;
+            default:
+                break;
             }
         } else if (event.type == SDL_QUIT) {
             // The last window was closed through the desktop: its WM_CLOSE is already queued.
@@ -218,8 +277,10 @@ void sdl_pump_events() {
     }
 }
 
-void sdl_present(Window* window, const ScreenImage& image, const Rect& src_rect, const Rect* dst) {
-    SDL_Renderer* renderer = static_cast<SDL_Renderer*>(window->sdl_renderer);
+void sdl_present(Window* window, const ScreenImage& image, const Rect& src_rect, const Rect* dst, bool) {
+    if (!window_is_live(window)) return;
+    SdlWindow* side = sdl(window);
+    SDL_Renderer* renderer = side ? side->renderer : nullptr;
     if (!renderer) return;
     const int32_t w = src_rect.right - src_rect.left, h = src_rect.bottom - src_rect.top;
     if (w <= 0 || h <= 0) return;
@@ -231,7 +292,8 @@ void sdl_present(Window* window, const ScreenImage& image, const Rect& src_rect,
         // Client coordinates are window pixels; a high-density output has more of them.
         int win_w, win_h;
         SDL_GetWindowSize(sdl_of(window), &win_w, &win_h);
-        const double sx = win_w > 0 ? double(out_w) / win_w : 1.0, sy = win_h > 0 ? double(out_h) / win_h : 1.0;
+        const double sx = win_w > 0 ? double(out_w) / win_w : 1.0,
+                     sy = win_h > 0 ? double(out_h) / win_h : 1.0;
         area = {int(dst->left * sx), int(dst->top * sy), int((dst->right - dst->left) * sx),
                 int((dst->bottom - dst->top) * sy)};
     }
@@ -240,26 +302,27 @@ void sdl_present(Window* window, const ScreenImage& image, const Rect& src_rect,
 
     // The picture is scaled sharply here, at the target's size, so the renderer only copies it:
     // a software renderer filters far slower than it copies.
-    if (!window->sdl_texture || window->texture_width != target.w || window->texture_height != target.h) {
-        if (window->sdl_texture) SDL_DestroyTexture(static_cast<SDL_Texture*>(window->sdl_texture));
-        window->sdl_texture =
-            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, target.w, target.h);
-        window->texture_width = target.w;
-        window->texture_height = target.h;
+    if (!side->texture || side->texture_width != target.w || side->texture_height != target.h) {
+        if (side->texture) SDL_DestroyTexture(side->texture);
+        side->texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                          target.w, target.h);
+        side->texture_width = target.w;
+        side->texture_height = target.h;
     }
-    SDL_Texture* texture = static_cast<SDL_Texture*>(window->sdl_texture);
+    SDL_Texture* texture = side->texture;
     if (!texture) return;
-    window->picture.resize(size_t(w) * size_t(h));
+    side->picture.resize(size_t(w) * size_t(h));
     const int32_t bytes = pixel_format_bytes(image.format);
     for (int32_t y = 0; y < h; ++y) {
-        const uint8_t* src = image.bits + size_t(src_rect.top + y) * image.pitch + size_t(src_rect.left) * bytes;
-        expand_row_to_rgb32(src, image.format, w, &window->picture[size_t(y) * size_t(w)]);
+        const uint8_t* src =
+            image.bits + size_t(src_rect.top + y) * image.pitch + size_t(src_rect.left) * bytes;
+        expand_row_to_rgb32(src, image.format, w, &side->picture[size_t(y) * size_t(w)]);
     }
     void* pixels;
     int pitch;
     if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return;
-    sharp_scale_prepare(&window->scale, w, h, target.w, target.h);
-    sharp_scale_run(&window->scale, window->picture.data(), w, static_cast<uint8_t*>(pixels), pitch);
+    sharp_scale_prepare(&side->scale, w, h, target.w, target.h);
+    sharp_scale_run(&side->scale, side->picture.data(), w, static_cast<uint8_t*>(pixels), pitch);
     SDL_UnlockTexture(texture);
 
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
@@ -269,33 +332,129 @@ void sdl_present(Window* window, const ScreenImage& image, const Rect& src_rect,
     present_pace(window);
 }
 
-bool sdl_mode_accepted(int32_t bit_count, PixelFormat* format) {
+bool sdl_mode_accepted(int32_t, int32_t, int32_t bit_count, PixelFormat* format) {
     // The screen is emulated: 32 bits unless TVKWIN_SCREEN_BITS asks for the look of another depth.
     const char* forced = std::getenv("TVKWIN_SCREEN_BITS");
     return screen_mode_accepted(forced ? std::atoi(forced) : 32, bit_count, format);
 }
 
-void sdl_desktop(int32_t* width, int32_t* height) {
-    SDL_DisplayMode mode;
-    if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
-        *width = mode.w;
-        *height = mode.h;
-    } else {
-        *width = 1024;
-        *height = 768;
-    }
+void sdl_desktop(DisplayMode* mode) {
+    desktop_size(&mode->width, &mode->height);
+    mode->format = FORMAT_RGB32;
 }
 
-void sdl_set_square_pixels(bool on) { square_pixels = on; }
+void sdl_set_square_pixels(bool on) {
+    square_pixels = on;
+}
 
 void sdl_set_vsync(bool on) {
     vsync = on;
     for (Window* window : windows_all())
-        if (window->sdl_window) renderer_create(window);
+        if (sdl_of(window)) renderer_create(window);
 }
 
 void sdl_message_box(const char* text, const char* caption) {
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr);
 }
 
-void sdl_set_cursor_visible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+void sdl_set_cursor_visible(bool visible) {
+    SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+bool sdl_shell_open(const char* address) {
+    return SDL_OpenURL(address) == 0;
+}
+
+// Audio out: an SDL audio device pulling the fill function on SDL's audio thread.
+struct SdlAudio {
+    SDL_AudioDeviceID device;
+    AudioFill fill;
+    void* user;
+    int32_t buffer_frames;
+};
+
+void sdl_audio_callback(void* user, Uint8* stream, int length) {
+    SdlAudio* audio = static_cast<SdlAudio*>(user);
+    audio->fill(reinterpret_cast<int16_t*>(stream), length / 4, audio->user);
+}
+
+AudioOut* sdl_audio_open(int32_t rate, AudioFill fill, void* user) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+    SdlAudio* audio = new SdlAudio{0, fill, user, 0};
+    SDL_AudioSpec want{};
+    want.freq = rate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = sdl_audio_callback;
+    want.userdata = audio;
+    SDL_AudioSpec have{};
+    // SDL converts to whatever the hardware wants, so the callback always gets the format and
+    // buffer size asked for.
+    audio->device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (audio->device == 0) {
+        delete audio;
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    audio->buffer_frames = have.samples;
+    return reinterpret_cast<AudioOut*>(audio);
+}
+
+SdlAudio* sdl_audio(AudioOut* out) {
+    return reinterpret_cast<SdlAudio*>(out);
+}
+
+void sdl_audio_start(AudioOut* out) {
+    SDL_PauseAudioDevice(sdl_audio(out)->device, 0);
+}
+void sdl_audio_lock(AudioOut* out) {
+    SDL_LockAudioDevice(sdl_audio(out)->device);
+}
+void sdl_audio_unlock(AudioOut* out) {
+    SDL_UnlockAudioDevice(sdl_audio(out)->device);
+}
+
+// When a callback returns, the buffer it filled waits behind the one that starts playing then.
+int32_t sdl_audio_latency_frames(AudioOut* out) {
+    return 2 * sdl_audio(out)->buffer_frames;
+}
+
+void sdl_audio_close(AudioOut* out) {
+    SDL_CloseAudioDevice(sdl_audio(out)->device);
+    delete sdl_audio(out);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+} // namespace
+
+const BackendOps sdl2_backend = {
+    "sdl2",
+    sdl_init,
+    sdl_shutdown,
+    sdl_window_open,
+    sdl_window_close,
+    sdl_window_sync,
+    sdl_window_set_full_screen,
+    sdl_window_client_size,
+    sdl_desktop,
+    sdl_mode_accepted,
+    [] { return int32_t(0); },
+    [] { return false; },
+    [](Surface*, bool) {},
+    sdl_present,
+    sdl_set_vsync,
+    sdl_set_square_pixels,
+    sdl_pump_events,
+    sdl_set_cursor_visible,
+    sdl_message_box,
+    sdl_shell_open,
+    sdl_audio_open,
+    sdl_audio_start,
+    sdl_audio_lock,
+    sdl_audio_unlock,
+    sdl_audio_latency_frames,
+    sdl_audio_close,
+    monotonic_us,
+    monotonic_sleep_us,
+};

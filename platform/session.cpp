@@ -142,7 +142,7 @@ bool session_begin() {
     escape_at_us = escape_ms >= 0 ? escape_ms * 1000 : -1;
     const char* capture = getenv(CAPTURE_VARIABLE);
     capture_folder = capture && frames_per_second > 0 ? capture : "";
-    if (!platform_init(backend_from_environment())) {
+    if (!platform_init_from_environment()) {
         return false;
     }
     clock_use_virtual(frames_per_second > 0);

@@ -46,16 +46,19 @@ const uint32_t* row_widened(SharpScale* scale, const uint32_t* src, int32_t src_
 } // namespace
 
 void sharp_scale_prepare(SharpScale* scale, int32_t src_w, int32_t src_h, int32_t dst_w, int32_t dst_h) {
-    src_w = std::max(1, src_w), src_h = std::max(1, src_h), dst_w = std::max(1, dst_w), dst_h = std::max(1, dst_h);
+    src_w = std::max(1, src_w), src_h = std::max(1, src_h), dst_w = std::max(1, dst_w),
+    dst_h = std::max(1, dst_h);
     scale->widened_row[0] = scale->widened_row[1] = -1;
-    if (scale->src_w == src_w && scale->src_h == src_h && scale->dst_w == dst_w && scale->dst_h == dst_h) return;
+    if (scale->src_w == src_w && scale->src_h == src_h && scale->dst_w == dst_w && scale->dst_h == dst_h)
+        return;
     scale->src_w = src_w, scale->src_h = src_h, scale->dst_w = dst_w, scale->dst_h = dst_h;
     taps_make(&scale->columns, src_w, dst_w);
     taps_make(&scale->rows, src_h, dst_h);
     for (auto& row : scale->widened) row.assign(size_t(dst_w), 0);
 }
 
-void sharp_scale_run(SharpScale* scale, const uint32_t* src, int32_t src_pitch, uint8_t* dst, int32_t dst_pitch) {
+void sharp_scale_run(SharpScale* scale, const uint32_t* src, int32_t src_pitch, uint8_t* dst,
+                     int32_t dst_pitch) {
     scale->widened_row[0] = scale->widened_row[1] = -1;
     for (int32_t y = 0; y < scale->dst_h; ++y) {
         const SharpTap& t = scale->rows[size_t(y)];

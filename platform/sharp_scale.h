@@ -23,4 +23,5 @@ struct SharpScale {
 void sharp_scale_prepare(SharpScale* scale, int32_t src_w, int32_t src_h, int32_t dst_w, int32_t dst_h);
 
 // Scales a picture of 0x00RRGGBB pixels (src_pitch pixels a row) into dst (dst_pitch bytes a row).
-void sharp_scale_run(SharpScale* scale, const uint32_t* src, int32_t src_pitch, uint8_t* dst, int32_t dst_pitch);
+void sharp_scale_run(SharpScale* scale, const uint32_t* src, int32_t src_pitch, uint8_t* dst,
+                     int32_t dst_pitch);

@@ -1,87 +1,133 @@
 // Choosing the backend, message boxes, the shell and the end of the process.
-#include "platform/headless.h"
-#include "platform/platform_internal.h"
+#include "platform/backend.h"
 #include "platform/system.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
-Backend backend = Backend::headless;
+Backend chosen_backend = Backend::headless;
+const BackendOps* table;
 bool initialised;
 std::string error_text;
 
-} // namespace
+#ifdef __EMSCRIPTEN__
+constexpr Backend USUAL_BACKEND = Backend::web;
+#else
+constexpr Backend USUAL_BACKEND = Backend::sdl2;
+#endif
 
-Backend backend_from_environment() {
-    const char* value = std::getenv(BACKEND_VARIABLE);
-    if (value && std::strcmp(value, "headless") == 0) return Backend::headless;
-    return Backend::sdl2;
+// The table of a backend built into this program; nullptr for one that is not.
+const BackendOps* table_of(Backend which) {
+    switch (which) {
+    case Backend::headless:
+        return &headless_backend;
+#ifdef __EMSCRIPTEN__
+    case Backend::web:
+        return &web_backend;
+    case Backend::sdl2:
+        return nullptr;
+#else
+    case Backend::sdl2:
+        return &sdl2_backend;
+    case Backend::web:
+        return nullptr;
+#endif
+    }
+    return nullptr;
 }
 
-bool platform_init(Backend chosen) {
+} // namespace
+
+bool backend_from_environment(Backend* which) {
+    const char* value = std::getenv(BACKEND_VARIABLE);
+    if (!value || !*value) {
+        *which = USUAL_BACKEND;
+        return true;
+    }
+    for (Backend candidate : {Backend::sdl2, Backend::headless, Backend::web}) {
+        const BackendOps* ops = table_of(candidate);
+        if (ops && std::strcmp(value, ops->name) == 0) {
+            *which = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+const BackendOps& backend() {
+    if (table) return *table;
+    // Before platform_init (a library that only plays sound): the environment's choice.
+    Backend which = Backend::headless;
+    if (!backend_from_environment(&which) || !table_of(which)) which = Backend::headless;
+    return *table_of(which);
+}
+
+bool platform_init(Backend which) {
     if (initialised) platform_shutdown();
-    backend = chosen;
     error_text.clear();
-    if (backend == Backend::sdl2 && !sdl_init(&error_text)) {
-        backend = Backend::headless;
+    table = table_of(which);
+    if (!table) {
+        error_text = "this program has no such backend";
+        table = &headless_backend;
+        chosen_backend = Backend::headless;
         return false;
     }
-    if (backend == Backend::headless) headless_reset();
+    chosen_backend = which;
+    if (!table->init(&error_text)) {
+        table = &headless_backend;
+        chosen_backend = Backend::headless;
+        return false;
+    }
     initialised = true;
     return true;
 }
 
-Backend platform_backend() { return backend; }
+bool platform_init_from_environment() {
+    Backend which;
+    if (!backend_from_environment(&which)) {
+        error_text = std::string(BACKEND_VARIABLE) +
+                     " names no backend of this program: " + std::getenv(BACKEND_VARIABLE);
+        return false;
+    }
+    return platform_init(which);
+}
 
-const char* platform_error() { return error_text.c_str(); }
+Backend platform_backend() {
+    return chosen_backend;
+}
+
+const char* platform_error() {
+    return error_text.c_str();
+}
 
 void platform_shutdown() {
     if (!initialised) return;
     windows_forget_all();
     window_classes_forget_all();
-    if (backend == Backend::sdl2) sdl_shutdown();
+    backend().shutdown();
     initialised = false;
 }
 
 void platform_set_vsync(bool on) {
-    if (backend == Backend::sdl2) sdl_set_vsync(on);
+    backend().set_vsync(on);
 }
 
 void platform_set_square_pixels(bool on) {
-    if (backend == Backend::sdl2) sdl_set_square_pixels(on);
+    backend().set_square_pixels(on);
 }
 
 void message_box(const char* text, const char* caption) {
     std::fputs(text, stderr);
     std::fflush(stderr);
-    if (initialised && backend == Backend::sdl2) sdl_message_box(text, caption);
+    if (initialised) backend().message_box(text, caption);
 }
 
 bool shell_open(const char* address) {
-    if (!address) return false;
-    if (backend == Backend::headless) {
-        headless_record_shell_open(address);
-        return true;
-    }
-    // Two forks, so the opener is adopted by init and never waits as a zombie of the show.
-    const pid_t child = fork();
-    if (child < 0) return false;
-    if (child == 0) {
-        if (fork() == 0) {
-            setsid();
-            execlp("xdg-open", "xdg-open", address, static_cast<char*>(nullptr));
-        }
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return true;
+    return address && backend().shell_open(address);
 }
 
 void process_exit(int status) {

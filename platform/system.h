@@ -4,16 +4,22 @@
 enum class Backend {
     sdl2,     // a real window and sound device
     headless, // everything in memory; see headless.h
+    web,      // a canvas and Web Audio in a page
 };
 
 // The environment variable that chooses the backend for programs without options.
 inline constexpr const char* BACKEND_VARIABLE = "TVKWIN_BACKEND";
 
-// The backend named by TVKWIN_BACKEND ("headless" or "sdl2"), else SDL2.
-Backend backend_from_environment();
+// The backend named by TVKWIN_BACKEND ("sdl2", "headless" or "web"); unset or empty means the
+// program's usual one (the page's in a browser, SDL2 elsewhere). False for a name that is no
+// backend built into this program.
+bool backend_from_environment(Backend* backend);
 
-// Starts the backend; false with a reason in platform_error() when it cannot (no display).
+// Starts the backend; false with a reason in platform_error() when it cannot (no display, or a
+// backend not built into this program).
 bool platform_init(Backend backend);
+// platform_init with the backend TVKWIN_BACKEND names; an unknown name is refused with a reason.
+bool platform_init_from_environment();
 Backend platform_backend();
 const char* platform_error();
 

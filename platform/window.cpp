@@ -1,4 +1,5 @@
-// Windows, window classes and the message queue, shared by both backends.
+// Windows, window classes and the message queue, shared by every backend.
+#include "platform/backend.h"
 #include "platform/platform_internal.h"
 #include "platform/system.h"
 #include "platform/window.h"
@@ -29,12 +30,22 @@ const ClassRecord* class_find(const char* name) {
 
 } // namespace
 
-int32_t window_frame_left(const Window* window) { return (window->style & WS_CAPTION) ? 4 : 0; }
-int32_t window_frame_top(const Window* window) { return (window->style & WS_CAPTION) ? 14 : 0; }
-int32_t window_frame_width(const Window* window) { return (window->style & WS_CAPTION) ? 8 : 0; }
-int32_t window_frame_height(const Window* window) { return (window->style & WS_CAPTION) ? 18 : 0; }
+int32_t window_frame_left(const Window* window) {
+    return (window->style & WS_CAPTION) ? 4 : 0;
+}
+int32_t window_frame_top(const Window* window) {
+    return (window->style & WS_CAPTION) ? 14 : 0;
+}
+int32_t window_frame_width(const Window* window) {
+    return (window->style & WS_CAPTION) ? 8 : 0;
+}
+int32_t window_frame_height(const Window* window) {
+    return (window->style & WS_CAPTION) ? 18 : 0;
+}
 
-const std::vector<Window*>& windows_all() { return windows; }
+const std::vector<Window*>& windows_all() {
+    return windows;
+}
 
 bool window_is_live(const Window* window) {
     return window && std::find(windows.begin(), windows.end(), window) != windows.end();
@@ -59,17 +70,15 @@ Window* window_create(uint32_t ex_style, const char* class_name, const char* tit
     window->topmost = (ex_style & WS_EX_TOPMOST) != 0;
     window->visible = (style & WS_VISIBLE) != 0;
     window->needs_paint = window->visible;
-    if (platform_backend() == Backend::sdl2) {
-        // The window opens larger than the show's pixels so that it can be seen on a modern screen,
-        // with the shape the picture is shown in.
-        int32_t client_w, client_h;
-        sdl_window_client_size(std::max(1, width - window_frame_width(window)),
-                               std::max(1, height - window_frame_height(window)), &client_w, &client_h);
-        width = client_w + window_frame_width(window);
-        height = client_h + window_frame_height(window);
-    }
+    // The window opens at the size the backend shows such a picture at (larger than the show's
+    // pixels on a desktop, so that it can be seen on a modern screen).
+    int32_t client_w, client_h;
+    backend().window_client_size(std::max(1, width - window_frame_width(window)),
+                                 std::max(1, height - window_frame_height(window)), &client_w, &client_h);
+    width = client_w + window_frame_width(window);
+    height = client_h + window_frame_height(window);
     window->rect = {x, y, x + width, y + height};
-    if (platform_backend() == Backend::sdl2 && !sdl_window_open(window)) {
+    if (!backend().window_open(window)) {
         delete window;
         return nullptr;
     }
@@ -85,7 +94,7 @@ bool window_destroy(Window* window) {
     windows.erase(std::find(windows.begin(), windows.end(), window));
     std::erase_if(queue, [window](const Message& m) { return m.window == window; });
     if (foreground == window) foreground = windows.empty() ? nullptr : windows.back();
-    if (platform_backend() == Backend::sdl2) sdl_window_close(window);
+    backend().window_close(window);
     delete window;
     return true;
 }
@@ -94,7 +103,7 @@ void window_show(Window* window, int32_t show_command) {
     if (!window_is_live(window)) return;
     window->visible = show_command != SW_HIDE;
     if (window->visible) window->needs_paint = true;
-    if (platform_backend() == Backend::sdl2) sdl_window_sync(window);
+    backend().window_sync(window);
 }
 
 void window_update(Window* window) {
@@ -116,7 +125,7 @@ bool window_set_pos(Window* window, bool topmost, int32_t x, int32_t y, int32_t 
     }
     if (flags & SWP_SHOWWINDOW) window->visible = true;
     window->needs_paint = window->visible;
-    if (platform_backend() == Backend::sdl2) sdl_window_sync(window);
+    backend().window_sync(window);
     return true;
 }
 
@@ -144,16 +153,20 @@ bool window_client_to_screen(Window* window, Point* point) {
 void window_set_title(Window* window, const char* title) {
     if (!window_is_live(window)) return;
     window->title = title ? title : "";
-    if (platform_backend() == Backend::sdl2) sdl_window_sync(window);
+    backend().window_sync(window);
 }
 
 void window_set_foreground(Window* window) {
     if (window_is_live(window)) foreground = window;
 }
 
-void window_set_focus(Window* window) { window_set_foreground(window); }
+void window_set_focus(Window* window) {
+    window_set_foreground(window);
+}
 
-Window* window_foreground() { return foreground; }
+Window* window_foreground() {
+    return foreground;
+}
 
 void window_begin_paint(Window* window) {
     if (window_is_live(window)) window->needs_paint = false;
@@ -189,7 +202,7 @@ void message_post_quit(int32_t exit_code) {
 }
 
 bool message_peek(Message* message) {
-    if (platform_backend() == Backend::sdl2) sdl_pump_events();
+    backend().pump_events();
     if (!queue.empty()) {
         *message = queue.front();
         queue.pop_front();
@@ -217,26 +230,24 @@ intptr_t message_dispatch(const Message* message) {
 }
 
 void cursor_set_none() {
-    if (platform_backend() == Backend::sdl2) sdl_set_cursor_visible(false);
+    backend().set_cursor_visible(false);
 }
 
 void cursor_show(bool show) {
-    if (platform_backend() == Backend::sdl2) sdl_set_cursor_visible(show);
+    backend().set_cursor_visible(show);
 }
 
 void screen_size(int32_t* width, int32_t* height) {
-    if (platform_backend() == Backend::sdl2) {
-        sdl_desktop(width, height);
-    } else {
-        PixelFormat format;
-        headless_desktop(width, height, &format);
-    }
+    DisplayMode mode;
+    backend().desktop(&mode);
+    *width = mode.width;
+    *height = mode.height;
 }
 
 // Forgets every window and message without calling handlers (platform shutdown).
 void windows_forget_all() {
     for (Window* window : windows) {
-        if (platform_backend() == Backend::sdl2) sdl_window_close(window);
+        backend().window_close(window);
         delete window;
     }
     windows.clear();
@@ -246,4 +257,6 @@ void windows_forget_all() {
 }
 
 // Forgets the registered classes (platform shutdown).
-void window_classes_forget_all() { classes.clear(); }
+void window_classes_forget_all() {
+    classes.clear();
+}

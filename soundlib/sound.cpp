@@ -1,12 +1,11 @@
-// The sound library's working calls: output through SDL2 (or silent), WAVE streams from memory
-// mixed on software channels.
+// The sound library's working calls: output through the platform's audio out (or silent), WAVE
+// streams from memory mixed on software channels.
 #include "soundlib/fsound.h"
 
+#include "platform/backend.h"
 #include "platform/session.h"
 #include "platform/system.h"
 #include "soundlib/wave.h"
-
-#include <SDL.h>
 
 #include <unistd.h>
 
@@ -29,7 +28,7 @@ static constexpr int32_t MAX_CHANNELS = 256;
 
 static int32_t error_code;
 static bool initialised;
-static SDL_AudioDeviceID device;
+static AudioOut* device;
 static int32_t output_rate;
 static int32_t channel_count;
 static FsoundStream* playing[MAX_CHANNELS];
@@ -55,9 +54,7 @@ static int32_t sample_at(const WaveInfo& wave, size_t frame, int32_t side) {
 }
 
 // The audio thread: sums every playing stream into interleaved 16-bit stereo.
-static void mix(void*, Uint8* stream, int length) {
-    int32_t frames = length / 4;
-    int16_t* out = reinterpret_cast<int16_t*>(stream);
+static void mix(int16_t* out, int32_t frames, void*) {
     for (int32_t i = 0; i < frames; i++) {
         int32_t left = 0;
         int32_t right = 0;
@@ -116,7 +113,7 @@ static void capture_write() {
     file.insert(file.end(), {4, 0, 16, 0, 'd', 'a', 't', 'a'});
     put_u32(&file, heard * 4);
     file.resize(44 + static_cast<size_t>(heard) * 4);
-    mix(nullptr, file.data() + 44, static_cast<int>(heard * 4));
+    mix(reinterpret_cast<int16_t*>(file.data() + 44), static_cast<int32_t>(heard), nullptr);
     std::string path = std::string(folder) + "/music.wav";
     FILE* out = fopen(path.c_str(), "wb");
     int error = !out ? errno : fwrite(file.data(), 1, file.size(), out) == file.size() ? 0 : errno;
@@ -133,37 +130,23 @@ static void capture_write() {
     }
 }
 
+// The platform's audio out of the backend the program chose; none (silence) when headless.
 static void device_open(int32_t rate) {
-    const char* backend = getenv(BACKEND_VARIABLE);
-    if (backend && strcmp(backend, "headless") == 0) {
-        return;
+    device = backend().audio_open(rate, mix, nullptr);
+    if (device) {
+        backend().audio_start(device);
     }
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        return;
-    }
-    SDL_AudioSpec want{};
-    want.freq = rate;
-    want.format = AUDIO_S16SYS;
-    want.channels = 2;
-    want.samples = 1024;
-    want.callback = mix;
-    device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-    if (device == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return;
-    }
-    SDL_PauseAudioDevice(device, 0);
 }
 
 static void device_lock() {
     if (device) {
-        SDL_LockAudioDevice(device);
+        backend().audio_lock(device);
     }
 }
 
 static void device_unlock() {
     if (device) {
-        SDL_UnlockAudioDevice(device);
+        backend().audio_unlock(device);
     }
 }
 
@@ -185,9 +168,8 @@ void FSOUND_Close__0() {
         return;
     }
     if (device) {
-        SDL_CloseAudioDevice(device);
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        device = 0;
+        backend().audio_close(device);
+        device = nullptr;
     }
     memset(playing, 0, sizeof playing);
     while (streams) {

@@ -45,8 +45,9 @@ inline constexpr uint32_t FULL_SCREEN_LEVEL = DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN
 bool window_create() {
     const WindowClass window_class = {CS_HREDRAW | CS_VREDRAW, window_proc, "morvane", "morvane"};
     window_register_class(window_class);
-    window = ::window_create(WS_EX_TOPMOST, "morvane", SHOW_TITLE, WS_POPUP | WS_VISIBLE | WS_OVERLAPPEDWINDOW, 0, 0,
-                             display_width + 8, display_height + 18);
+    window =
+        ::window_create(WS_EX_TOPMOST, "morvane", SHOW_TITLE, WS_POPUP | WS_VISIBLE | WS_OVERLAPPEDWINDOW, 0,
+                        0, display_width + 8, display_height + 18);
     if (!window) return false;
     window_show(window, startup_show_command());
     window_update(window);
@@ -101,8 +102,10 @@ bool display_try_mode(int32_t w, int32_t h, int32_t bits, bool first_rung) {
     if (mask_sum == 0xFFFF) screen_format = 16;
     if (mask_sum == 0x7FFF) screen_format = 15;
     pixel_layout = PixelLayout::none;
-    if (f.red_mask == 0x7C00 && f.green_mask == 0x03E0 && f.blue_mask == 0x001F) pixel_layout = PixelLayout::rgb555;
-    if (f.red_mask == 0xF800 && f.green_mask == 0x07E0 && f.blue_mask == 0x001F) pixel_layout = PixelLayout::rgb565;
+    if (f.red_mask == 0x7C00 && f.green_mask == 0x03E0 && f.blue_mask == 0x001F)
+        pixel_layout = PixelLayout::rgb555;
+    if (f.red_mask == 0xF800 && f.green_mask == 0x07E0 && f.blue_mask == 0x001F)
+        pixel_layout = PixelLayout::rgb565;
     offscreen = ddraw_create_offscreen(device, w, h);
     return offscreen != nullptr;
 }
@@ -175,14 +178,17 @@ void convert_row_24(const uint32_t* src, int32_t count, uint8_t* dst) {
 }
 
 // Surface rows need not be aligned to two bytes (a pitch may be odd).
-inline void store_16(uint8_t* dst, uint16_t value) { std::memcpy(dst, &value, 2); }
+inline void store_16(uint8_t* dst, uint16_t value) {
+    std::memcpy(dst, &value, 2);
+}
 
 // Eight pixels a step in SSE2: the fields are masked into place in 32-bit lanes, then packed to
 // 16 bits (moved into the signed range and back, since the pack saturates signed values).
 template <int RedShift, uint32_t RedMask, int GreenShift, uint32_t GreenMask>
 void convert_row_16_fields(const uint32_t* src, int32_t count, uint8_t* dst) {
     const __m128i red = _mm_set1_epi32(int32_t(RedMask)), green = _mm_set1_epi32(int32_t(GreenMask));
-    const __m128i blue = _mm_set1_epi32(0x1F), bias32 = _mm_set1_epi32(0x8000), bias16 = _mm_set1_epi16(-0x8000);
+    const __m128i blue = _mm_set1_epi32(0x1F), bias32 = _mm_set1_epi32(0x8000),
+                  bias16 = _mm_set1_epi16(-0x8000);
     int32_t x = 0;
     for (; x + 8 <= count; x += 8) {
         __m128i half[2];
@@ -198,7 +204,8 @@ void convert_row_16_fields(const uint32_t* src, int32_t count, uint8_t* dst) {
     }
     for (; x < count; ++x) {
         const uint32_t p = src[x];
-        store_16(dst + 2 * x, uint16_t(((p >> RedShift) & RedMask) | ((p >> GreenShift) & GreenMask) | ((p >> 3) & 0x1F)));
+        store_16(dst + 2 * x,
+                 uint16_t(((p >> RedShift) & RedMask) | ((p >> GreenShift) & GreenMask) | ((p >> 3) & 0x1F)));
     }
 }
 
@@ -222,7 +229,8 @@ void convert_frame(const uint32_t* pixels, int32_t width, int32_t height, int32_
             std::memcpy(surface + size_t(y) * pitch, pixels + size_t(y) * width, size_t(count) * 4);
         break;
     case 24:
-        for (int32_t y = 0; y < rows; ++y) convert_row_24(pixels + size_t(y) * width, count, surface + size_t(y) * pitch);
+        for (int32_t y = 0; y < rows; ++y)
+            convert_row_24(pixels + size_t(y) * width, count, surface + size_t(y) * pitch);
         break;
     case 16:
     case 15:
@@ -275,29 +283,37 @@ bool display_open(int32_t width, int32_t height, bool windowed) {
 }
 
 void present_frame(const uint32_t* pixels) {
+    frame_show(pixels);
+    frame_time_advance(pixels);
+    music_poll_position();
+    if (poll_messages()) quit();
+}
+
+void frame_time_advance(const uint32_t* pixels) {
+    frames_presented++;
+    capture_frame(pixels);
+}
+
+void frame_show(const uint32_t* pixels) {
     last_frame = pixels;
     Surface* target = offscreen_blit ? offscreen : flip_chain ? back_buffer : primary;
     if (surface_is_lost(offscreen)) surface_restore(offscreen);
     if (surface_is_lost(primary)) surface_restore(primary);
     SurfaceLock lock;
     if (pixels && surface_lock(target, &lock)) {
-        convert_frame(pixels, display_width, display_height, screen_format, pixel_layout, lock.bits, lock.pitch,
-                      lock.width, lock.height);
+        convert_frame(pixels, display_width, display_height, screen_format, pixel_layout, lock.bits,
+                      lock.pitch, lock.width, lock.height);
         surface_unlock(target);
         if (offscreen_blit) {
             Point origin = {0, 0};
             window_client_to_screen(window, &origin);
-            const Rect dst = {client_rect.left + origin.x, client_rect.top + origin.y, client_rect.right + origin.x,
-                              client_rect.bottom + origin.y};
+            const Rect dst = {client_rect.left + origin.x, client_rect.top + origin.y,
+                              client_rect.right + origin.x, client_rect.bottom + origin.y};
             const Rect src = {0, 0, display_width, display_height};
             surface_blit(primary, &dst, offscreen, &src);
         }
         if (full_screen && flip_chain) surface_flip(primary);
     }
-    frames_presented++;
-    capture_frame(pixels);
-    music_poll_position();
-    if (poll_messages()) quit();
 }
 
 bool poll_messages() {
@@ -327,8 +343,11 @@ intptr_t window_proc(Window* w, uint32_t message, uintptr_t wparam, intptr_t lpa
         return window_default_proc(w, message, wparam, lparam);
     case WM_KEYDOWN:
         switch (wparam) {
-        case VK_ESCAPE: quit();
-        case VK_F1: screenshot(); break;
+        case VK_ESCAPE:
+            quit();
+        case VK_F1:
+            screenshot();
+            break;
         case VK_F2:
             full_screen = !full_screen;
             display_recreate();
@@ -340,11 +359,13 @@ intptr_t window_proc(Window* w, uint32_t message, uintptr_t wparam, intptr_t lpa
             }
             shell_open(MAKERS_ADDRESS);
             break;
-        default: break;
+        default:
+            break;
         }
         window_get_client_rect(w, &client_rect);
         return window_default_proc(w, message, wparam, lparam);
-    default: return window_default_proc(w, message, wparam, lparam);
+    default:
+        return window_default_proc(w, message, wparam, lparam);
     }
 }
 
@@ -372,4 +393,6 @@ void display_free_framebuffer() {
     fb = nullptr;
 }
 
-Window* display_window() { return window; }
+Window* display_window() {
+    return window;
+}

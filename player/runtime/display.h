@@ -35,9 +35,15 @@ inline constexpr const char* MAKERS_ADDRESS = "https://tvkwin.example.org/";
 // Opens the window and the display and allocates the Framebuffer; presents it once, cleared.
 bool display_open(int32_t width, int32_t height, bool windowed);
 
-// Converts the pixels into the screen's format and shows them, then polls the music position
-// and the window messages (which may end the process).
+// A whole frame step after drawing: frame_show, frame_time_advance, music_poll_position and
+// poll_messages (a quit message ends the process).
 void present_frame(const uint32_t* pixels);
+
+// Converts the pixels into the screen's format and shows them (flip or blit).
+void frame_show(const uint32_t* pixels);
+
+// Counts the shown frame and, on the virtual clock, moves time on by one frame (and captures it).
+void frame_time_advance(const uint32_t* pixels);
 
 // Converts width x height Framebuffer pixels into a locked surface of the given format.
 // Writes nothing outside surface_height rows of surface_pitch bytes.

@@ -77,9 +77,11 @@ OptionsVerdict options_parse(int argc, char** argv, PlayerOptions* options) {
         } else if (std::strcmp(a, "--fps") == 0) {
             if (!option_number(argc, argv, &i, 1, 1000, &options->run.fps)) return OptionsVerdict::wrong;
         } else if (std::strcmp(a, "--capture-every") == 0) {
-            if (!option_number(argc, argv, &i, 1, 1000000, &options->run.capture_every)) return OptionsVerdict::wrong;
+            if (!option_number(argc, argv, &i, 1, 1000000, &options->run.capture_every))
+                return OptionsVerdict::wrong;
         } else if (std::strcmp(a, "--frame-hashes") == 0) {
-            if (!option_number(argc, argv, &i, 1, 1000000, &options->run.hash_every)) return OptionsVerdict::wrong;
+            if (!option_number(argc, argv, &i, 1, 1000000, &options->run.hash_every))
+                return OptionsVerdict::wrong;
             options->run.virtual_time = true;
         } else if (std::strcmp(a, "--trace") == 0) {
             options->run.trace = true;

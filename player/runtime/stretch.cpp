@@ -3,6 +3,7 @@
 
 #include "player/runtime/display.h"
 #include "player/runtime/music.h"
+#include "player/runtime/startup.h"
 
 #include <algorithm>
 #include <chrono>
@@ -14,9 +15,12 @@ bool stretch_end_met(const Stretch& stretch, uint32_t order, uint32_t row) {
     case EndTest::position:
         // A later position counts too, so a frame that misses the exact row cannot hang the show.
         return order > stretch.n || (order == stretch.n && row >= stretch.m);
-    case EndTest::order: return order >= stretch.n;
-    case EndTest::row: return row >= stretch.n;
-    case EndTest::custom: return stretch.condition && stretch.condition();
+    case EndTest::order:
+        return order >= stretch.n;
+    case EndTest::row:
+        return row >= stretch.n;
+    case EndTest::custom:
+        return stretch.condition && stretch.condition();
     }
     return true;
 }
@@ -27,9 +31,13 @@ void run_stretch(const Stretch& stretch, StretchTiming* timing) {
         const auto start = std::chrono::steady_clock::now();
         for (auto* draw : stretch.draw)
             if (draw) draw(fb);
-        present_frame(fb);
+        frame_show(fb);
+        frame_time_advance(fb);
+        music_poll_position();
+        if (poll_messages()) quit();
         if (timing) {
-            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             timing->frames++;
             timing->total_ms += ms;
             timing->worst_ms = std::max(timing->worst_ms, ms);

@@ -31,9 +31,13 @@ float z, z_last, z_previous;
 int32_t zoom_finish_start;
 bool zoom_cycle_over;
 
-float zoom_factor() { return timeline_zoom_factor(show_clock(), t0); }
+float zoom_factor() {
+    return timeline_zoom_factor(show_clock(), t0);
+}
 
-void t0_store() { t0 = show_clock(); }
+void t0_store() {
+    t0 = show_clock();
+}
 
 void zoom_draw(uint32_t* pixels) {
     z = zoom_factor();
@@ -53,17 +57,28 @@ void zoom_finish_begin() {
 // z never changes between frames, a whole cycle gone by ends it.
 void zoom_finish_draw(uint32_t* pixels) {
     z = zoom_factor();
-    zoom_cycle_over = z > z_last || z > z_previous || uint32_t(show_clock()) - uint32_t(zoom_finish_start) >= 4000;
+    zoom_cycle_over =
+        z > z_last || z > z_previous || uint32_t(show_clock()) - uint32_t(zoom_finish_start) >= 4000;
     z_previous = z;
     if (!zoom_cycle_over) zoom_fade_render(pixels, intro_picture, z);
 }
 
-bool zoom_finished() { return zoom_cycle_over; }
+bool zoom_finished() {
+    return zoom_cycle_over;
+}
 
-void intro_copy(uint32_t* pixels) { std::memcpy(pixels, intro_picture, 64000 * sizeof(uint32_t)); }
-void greeting_copy(uint32_t* pixels) { std::memcpy(pixels, greeting_picture, 64000 * sizeof(uint32_t)); }
-void heat_draw(uint32_t*) { heat_overlay_render(); }
-void plane_start() { plane_scene_start_time = show_clock(); }
+void intro_copy(uint32_t* pixels) {
+    std::memcpy(pixels, intro_picture, 64000 * sizeof(uint32_t));
+}
+void greeting_copy(uint32_t* pixels) {
+    std::memcpy(pixels, greeting_picture, 64000 * sizeof(uint32_t));
+}
+void heat_draw(uint32_t*) {
+    heat_overlay_render();
+}
+void plane_start() {
+    plane_scene_start_time = show_clock();
+}
 
 const Stretch stretches[] = {
     {{nullptr, nullptr}, EndTest::position, 1, 0, nullptr, nullptr, t0_store},
@@ -84,9 +99,12 @@ const Stretch stretches[] = {
 constexpr int32_t STRETCH_COUNT = int32_t(sizeof stretches / sizeof stretches[0]);
 
 void trace_line(const char* what, int32_t stretch) {
-    if (stretch >= 0) std::printf("%s %d ", what, stretch);
-    else std::printf("%s ", what);
-    std::printf("frame %u clock %d order %u row %u\n", frames_presented, show_clock(), music_order, music_row);
+    if (stretch >= 0)
+        std::printf("%s %d ", what, stretch);
+    else
+        std::printf("%s ", what);
+    std::printf("frame %u clock %d order %u row %u\n", frames_presented, show_clock(), music_order,
+                music_row);
 }
 
 // The timings of every stretch, then a plain copy of the frame timed as often as the show drew.
@@ -103,7 +121,8 @@ void benchmark_print(const StretchTiming* timings) {
         const auto start = std::chrono::steady_clock::now();
         std::memcpy(copy.data(), fb, 64000 * sizeof(uint32_t));
         copy[i % 64000] ^= 1; // keeps the copy from being optimised away
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         plain.frames++;
         plain.total_ms += ms;
         plain.worst_ms = std::max(plain.worst_ms, ms);
@@ -113,13 +132,14 @@ void benchmark_print(const StretchTiming* timings) {
     for (int32_t i = 0; i < STRETCH_COUNT; ++i) {
         const StretchTiming& t = timings[i];
         const double mean = t.frames ? t.total_ms / t.frames : 0.0;
-        std::printf("%7d %7u %9.4f %9.4f %10.0f %7.1f\n", i, t.frames, mean, t.worst_ms, mean > 0 ? 1000.0 / mean : 0.0,
-                    mean / copy_mean);
+        std::printf("%7d %7u %9.4f %9.4f %10.0f %7.1f\n", i, t.frames, mean, t.worst_ms,
+                    mean > 0 ? 1000.0 / mean : 0.0, mean / copy_mean);
     }
     const double show_mean = total_frames ? total_ms / total_frames : 0.0;
-    std::printf("   show %7u %9.4f %9s %10.0f %7.1f\n", total_frames, show_mean, "", show_mean > 0 ? 1000.0 / show_mean : 0.0,
-                show_mean / copy_mean);
-    std::printf("   copy %7u %9.4f %9.4f %10.0f %7.1f\n", plain.frames, copy_mean, plain.worst_ms, 1000.0 / copy_mean, 1.0);
+    std::printf("   show %7u %9.4f %9s %10.0f %7.1f\n", total_frames, show_mean, "",
+                show_mean > 0 ? 1000.0 / show_mean : 0.0, show_mean / copy_mean);
+    std::printf("   copy %7u %9.4f %9.4f %10.0f %7.1f\n", plain.frames, copy_mean, plain.worst_ms,
+                1000.0 / copy_mean, 1.0);
 }
 
 } // namespace
@@ -131,9 +151,13 @@ float timeline_zoom_factor(int32_t clock, int32_t start) {
     return float((3999 - cycle) * 0.00025);
 }
 
-const Stretch& timeline_stretch(int32_t index) { return stretches[index]; }
+const Stretch& timeline_stretch(int32_t index) {
+    return stretches[index];
+}
 
-int32_t timeline_stretch_count() { return STRETCH_COUNT; }
+int32_t timeline_stretch_count() {
+    return STRETCH_COUNT;
+}
 
 void timeline_setup() {
     pak_open("part2.dat");

@@ -19,7 +19,9 @@
 
 namespace {
 
-bool archive_built() { return std::filesystem::exists(std::string(TVK_RUN_DIR) + "/part2.dat"); }
+bool archive_built() {
+    return std::filesystem::exists(std::string(TVK_RUN_DIR) + "/part2.dat");
+}
 
 struct ZoomFinish : ::testing::Test {
     static void SetUpTestSuite() {
@@ -39,7 +41,9 @@ struct ZoomFinish : ::testing::Test {
 };
 
 // Moves the show clock on by counts (4 a millisecond).
-void clock_counts(int64_t counts) { clock_advance(uint64_t(counts) * 250); }
+void clock_counts(int64_t counts) {
+    clock_advance(uint64_t(counts) * 250);
+}
 
 TEST_F(ZoomFinish, EndsWithinACycleAndAFrameAndShowsTheFrameBeforeAtTheEnd) {
     const Stretch& zoom = timeline_stretch(2);
