@@ -78,10 +78,11 @@ export async function launch(width, height) {
   };
 }
 
-// Waits until the page expression is true; false after timeout_ms.
+// Waits until the page expression is true (a page still loading throws: not yet); false after
+// timeout_ms.
 export async function until(browser, expression, timeout_ms) {
   for (const end = Date.now() + timeout_ms; Date.now() < end;) {
-    if (await browser.evaluate(expression)) return true;
+    if (await browser.evaluate(expression).catch(() => false)) return true;
     await new Promise((r) => setTimeout(r, 100));
   }
   return false;
