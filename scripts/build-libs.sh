@@ -18,9 +18,10 @@ jobs=${JOBS:-2}
 openmpt=libopenmpt=0.6.9-1
 jpeg=libjpeg-turbo=1:2.1.5-2
 sdl=libsdl2=2.26.5+dfsg-1
+zlib=zlib=1:1.2.13.dfsg-1
 
 case "$target" in
-web) packages="$openmpt $jpeg" ;;
+web) packages="$openmpt $jpeg $zlib" ;;
 windows) packages="$openmpt $jpeg $sdl" ;;
 *)
     echo "usage: $0 web|windows [LIBS_DIR]" >&2
@@ -107,6 +108,13 @@ build_web() {
             -DUNSIGNED_LONG=4 -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_LIBDIR="$prefix/lib" >"$2/configure.log" 2>&1
         cmake --build "$2" -j"$jobs" >"$2/make.log" 2>&1
         cmake --install "$2" >>"$2/make.log" 2>&1
+        ;;
+    zlib=*)
+        # A handful of C files: compiled and archived directly, without its examples.
+        (cd "$2" && for f in adler32 compress crc32 deflate infback inffast inflate inftrees trees uncompr zutil; do
+            emcc -O3 -c "$3/$f.c" -o "$f.o" || exit 1
+        done && emar rcs libz.a ./*.o && mkdir -p "$prefix/lib" "$prefix/include" && cp libz.a "$prefix/lib/" &&
+            cp "$3/zlib.h" "$3/zconf.h" "$prefix/include/") >"$2/make.log" 2>&1
         ;;
     esac
 }
