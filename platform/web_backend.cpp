@@ -2,6 +2,7 @@
 // become window messages, Web Audio plays the music, and every present and sleep yields to the
 // browser. The page (index.html) hands its canvas, audio context and key queue in Module.page.
 #include "platform/backend.h"
+#include "platform/sharp_scale.h"
 
 #include <emscripten.h>
 
@@ -12,7 +13,11 @@ namespace {
 
 bool vsync = true;
 bool square_pixels = false;
-std::vector<uint32_t> canvas_pixels; // the scaled picture, as the canvas takes it (R, G, B, A bytes)
+// The page has one canvas: the picture in 0x00RRGGBB, its scaling, and the scaled picture as the
+// canvas takes it (R, G, B, A bytes).
+std::vector<uint32_t> picture;
+SharpScale scale;
+std::vector<uint32_t> canvas_pixels;
 
 // Window messages of the keys pressed since the last pump: (message, key code) pairs.
 constexpr int32_t KEY_QUEUE = 32;
@@ -219,21 +224,21 @@ void picture_fit(int32_t stage_w, int32_t stage_h, int32_t aspect_w, int32_t asp
     *h = std::max(*h, 1);
 }
 
-void web_present(Window* window, const ScreenImage& image, const Rect& src_rect, const Rect*, bool) {
+void web_present(Window*, const ScreenImage& image, const Rect& src_rect, const Rect*, bool) {
     const int32_t w = src_rect.right - src_rect.left, h = src_rect.bottom - src_rect.top;
     if (w > 0 && h > 0 && image.bits) {
         int32_t stage_w = 0, stage_h = 0, out_w = 0, out_h = 0;
         web_js_stage_size(&stage_w, &stage_h);
         picture_fit(stage_w, stage_h, square_pixels ? w : 4, square_pixels ? h : 3, &out_w, &out_h);
-        window->picture.resize(size_t(w) * size_t(h));
+        picture.resize(size_t(w) * size_t(h));
         const int32_t bytes = pixel_format_bytes(image.format);
         for (int32_t y = 0; y < h; ++y) {
             const uint8_t* src = image.bits + size_t(src_rect.top + y) * image.pitch + size_t(src_rect.left) * bytes;
-            expand_row_to_rgb32(src, image.format, w, &window->picture[size_t(y) * size_t(w)]);
+            expand_row_to_rgb32(src, image.format, w, &picture[size_t(y) * size_t(w)]);
         }
         canvas_pixels.resize(size_t(out_w) * size_t(out_h));
-        sharp_scale_prepare(&window->scale, w, h, out_w, out_h);
-        sharp_scale_run(&window->scale, window->picture.data(), w, reinterpret_cast<uint8_t*>(canvas_pixels.data()),
+        sharp_scale_prepare(&scale, w, h, out_w, out_h);
+        sharp_scale_run(&scale, picture.data(), w, reinterpret_cast<uint8_t*>(canvas_pixels.data()),
                         out_w * 4);
         // 0x00RRGGBB words become the bytes R, G, B and an opaque alpha.
         for (uint32_t& p : canvas_pixels) p = (__builtin_bswap32(p) >> 8) | 0xFF000000u;
