@@ -73,7 +73,10 @@ export async function launch(width, height) {
     async close() {
       child.kill();
       await exited;
-      rmSync(profile, {recursive: true, force: true});
+      // Chromium's helpers may still be writing into the profile for a moment.
+      try {
+        rmSync(profile, {recursive: true, force: true, maxRetries: 10, retryDelay: 100});
+      } catch {}
     },
   };
 }
