@@ -40,6 +40,9 @@ namespace {
 AudioOut audio_out;
 bool audio_in_use;
 
+// The page's side is JavaScript, which the C++ formatter would break.
+// clang-format off
+
 // The page's stage in device pixels: the area a picture may fill.
 EM_JS(void, web_js_stage_size, (int32_t * width, int32_t* height), {
     const stage = Module.page.stage;
@@ -175,6 +178,8 @@ EM_JS(void, web_js_audio_close, (), {
 
 EM_JS(int32_t, web_js_has_page, (), { return Module.page && Module.page.canvas ? 1 : 0; });
 
+// clang-format on
+
 bool web_init(std::string* error) {
     if (web_js_has_page()) return true;
     *error = "no page to show the show in";
@@ -183,9 +188,13 @@ bool web_init(std::string* error) {
 
 void web_shutdown() {}
 
-bool web_window_open(Window*) { return true; }
+bool web_window_open(Window*) {
+    return true;
+}
 void web_window_close(Window*) {}
-void web_window_sync(Window* window) { web_js_title(window->title.c_str()); }
+void web_window_sync(Window* window) {
+    web_js_title(window->title.c_str());
+}
 void web_window_set_full_screen(Window* window, bool on) {
     web_js_full_screen(on);
     window->needs_paint = true;
@@ -208,12 +217,17 @@ bool web_mode_accepted(int32_t, int32_t, int32_t bit_count, PixelFormat* format)
     return screen_mode_accepted(32, bit_count, format);
 }
 
-int32_t web_pitch_padding() { return 0; }
-bool web_locks_fail() { return false; }
+int32_t web_pitch_padding() {
+    return 0;
+}
+bool web_locks_fail() {
+    return false;
+}
 void web_surface_track(Surface*, bool) {}
 
 // The largest rectangle of the picture's shape (4:3, or its own with square pixels) on the stage.
-void picture_fit(int32_t stage_w, int32_t stage_h, int32_t aspect_w, int32_t aspect_h, int32_t* w, int32_t* h) {
+void picture_fit(int32_t stage_w, int32_t stage_h, int32_t aspect_w, int32_t aspect_h, int32_t* w,
+                 int32_t* h) {
     *w = stage_w;
     *h = int32_t(int64_t(stage_w) * aspect_h / aspect_w);
     if (*h > stage_h) {
@@ -233,7 +247,8 @@ void web_present(Window*, const ScreenImage& image, const Rect& src_rect, const 
         picture.resize(size_t(w) * size_t(h));
         const int32_t bytes = pixel_format_bytes(image.format);
         for (int32_t y = 0; y < h; ++y) {
-            const uint8_t* src = image.bits + size_t(src_rect.top + y) * image.pitch + size_t(src_rect.left) * bytes;
+            const uint8_t* src =
+                image.bits + size_t(src_rect.top + y) * image.pitch + size_t(src_rect.left) * bytes;
             expand_row_to_rgb32(src, image.format, w, &picture[size_t(y) * size_t(w)]);
         }
         canvas_pixels.resize(size_t(out_w) * size_t(out_h));
@@ -247,8 +262,12 @@ void web_present(Window*, const ScreenImage& image, const Rect& src_rect, const 
     web_js_yield(vsync);
 }
 
-void web_set_vsync(bool on) { vsync = on; }
-void web_set_square_pixels(bool on) { square_pixels = on; }
+void web_set_vsync(bool on) {
+    vsync = on;
+}
+void web_set_square_pixels(bool on) {
+    square_pixels = on;
+}
 
 // Keys go to the foreground window, else the newest live one, as the page has one window.
 Window* key_window() {
@@ -266,9 +285,15 @@ void web_pump_events() {
     web_js_files_offer();
 }
 
-void web_set_cursor_visible(bool visible) { web_js_cursor(visible); }
-void web_message_box(const char* text, const char*) { web_js_message(text); }
-bool web_shell_open(const char* address) { return address && web_js_open(address); }
+void web_set_cursor_visible(bool visible) {
+    web_js_cursor(visible);
+}
+void web_message_box(const char* text, const char*) {
+    web_js_message(text);
+}
+bool web_shell_open(const char* address) {
+    return address && web_js_open(address);
+}
 
 AudioOut* web_audio_open(int32_t rate, AudioFill fill, void* user) {
     if (audio_in_use || !fill || !web_js_audio_open(rate, AUDIO_BUFFER_FRAMES)) return nullptr;
@@ -278,11 +303,15 @@ AudioOut* web_audio_open(int32_t rate, AudioFill fill, void* user) {
     return &audio_out;
 }
 
-void web_audio_start(AudioOut*) { web_js_audio_start(); }
+void web_audio_start(AudioOut*) {
+    web_js_audio_start();
+}
 // Fills run between the show's steps, never during one: nothing to hold off.
 void web_audio_lock(AudioOut*) {}
 void web_audio_unlock(AudioOut*) {}
-int32_t web_audio_latency_frames(AudioOut*) { return web_js_audio_latency(); }
+int32_t web_audio_latency_frames(AudioOut*) {
+    return web_js_audio_latency();
+}
 
 void web_audio_close(AudioOut*) {
     if (!audio_in_use) return;
@@ -290,8 +319,12 @@ void web_audio_close(AudioOut*) {
     audio_in_use = false;
 }
 
-uint64_t web_clock_us() { return uint64_t(emscripten_get_now() * 1000.0); }
-void web_sleep_us(uint64_t microseconds) { web_js_sleep(double(microseconds) / 1000.0); }
+uint64_t web_clock_us() {
+    return uint64_t(emscripten_get_now() * 1000.0);
+}
+void web_sleep_us(uint64_t microseconds) {
+    web_js_sleep(double(microseconds) / 1000.0);
+}
 
 } // namespace
 
