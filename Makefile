@@ -3,12 +3,14 @@ JOBS ?= $(shell nproc)
 RUN := build/release/run
 ARGS ?=
 
-.PHONY: play test deps-play deps-test release debug fuzz bench clean
+WEB_PORT ?= 8000
+
+.PHONY: play test deps-play deps-test release debug fuzz web web-serve bench clean
 
 play: deps-play release
 	cd $(RUN) && ./player $(ARGS)
 
-test: deps-test release debug fuzz
+test: deps-test release debug fuzz web
 	ctest --preset release -j $(JOBS)
 	ctest --preset debug -j $(JOBS)
 	ctest --preset fuzz
@@ -30,6 +32,19 @@ debug:
 fuzz:
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz -j $(JOBS)
+
+# The page in build/web: the libraries for WebAssembly (built once, then cached), part2.dat from the
+# native content tools, the player compiled with emscripten.
+web: deps-test
+	JOBS=$(JOBS) scripts/build-libs.sh web
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS) --target show_archive
+	cmake --preset web >/dev/null
+	cmake --build --preset web -j $(JOBS)
+
+web-serve: web
+	@echo "the show: http://127.0.0.1:$(WEB_PORT)/"
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory build/web
 
 bench: deps-test release
 	@for b in build/release/bench/bench_*; do [ -x "$$b" ] && "$$b"; done

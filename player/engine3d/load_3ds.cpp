@@ -6,7 +6,6 @@
 #include "player/resources/pak.h"
 #include "player/runtime/startup.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -74,8 +73,12 @@ static uint32_t u32_read() {
     return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
 }
 
+// Through memcpy: the web's standard library has no std::bit_cast yet.
 static float f32_read() {
-    return std::bit_cast<float>(u32_read());
+    const uint32_t bits = u32_read();
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
 }
 
 // Bytes left in the chunk that ends at end.

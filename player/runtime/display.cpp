@@ -150,9 +150,12 @@ void convert_row_24_plain(const uint32_t* src, int32_t from, int32_t count, uint
 }
 
 // Four pixels at a time: one byte shuffle drops every fourth byte. The 16-byte store reaches 4 bytes
-// beyond the 12 it fills, so the loop stops while a whole store still fits in the row.
-__attribute__((target("ssse3"))) void convert_row_24_shuffle(const uint32_t* src, int32_t count,
-                                                             uint8_t* dst) {
+// beyond the 12 it fills, so the loop stops while a whole store still fits in the row. An x86
+// processor is asked whether it shuffles bytes; WebAssembly SIMD always does.
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("ssse3")))
+#endif
+void convert_row_24_shuffle(const uint32_t* src, int32_t count, uint8_t* dst) {
     const __m128i order = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
     int32_t x = 0;
     for (; x + 6 <= count; x += 4) {
@@ -163,7 +166,11 @@ __attribute__((target("ssse3"))) void convert_row_24_shuffle(const uint32_t* src
 }
 
 void convert_row_24(const uint32_t* src, int32_t count, uint8_t* dst) {
+#if defined(__x86_64__) || defined(__i386__)
     static const bool shuffle = __builtin_cpu_supports("ssse3");
+#else
+    constexpr bool shuffle = true;
+#endif
     if (shuffle)
         convert_row_24_shuffle(src, count, dst);
     else

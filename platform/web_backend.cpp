@@ -1,0 +1,370 @@
+// The web backend: the page's canvas shows the picture at 4:3 scaled sharply, the page's keys
+// become window messages, Web Audio plays the music, and every present and sleep yields to the
+// browser. The page (index.html) hands its canvas, audio context and key queue in Module.page.
+#include "platform/backend.h"
+#include "platform/sharp_scale.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+bool vsync = true;
+bool square_pixels = false;
+// The page has one canvas: the picture in 0x00RRGGBB, its scaling, and the scaled picture as the
+// canvas takes it (R, G, B, A bytes).
+std::vector<uint32_t> picture;
+SharpScale scale;
+std::vector<uint32_t> canvas_pixels;
+
+// Window messages of the keys pressed since the last pump: (message, key code) pairs.
+constexpr int32_t KEY_QUEUE = 32;
+int32_t key_events[2 * KEY_QUEUE];
+
+} // namespace
+
+// One output at a time, as the page has one audio context; ScriptProcessor buffers of 2048
+// frames (46 ms at 44100 Hz) play without gaps while the show draws between them.
+constexpr int32_t AUDIO_BUFFER_FRAMES = 2048;
+
+struct AudioOut {
+    AudioFill fill;
+    void* user;
+    int16_t samples[2 * AUDIO_BUFFER_FRAMES];
+};
+
+namespace {
+
+AudioOut audio_out;
+bool audio_in_use;
+
+// The page's side is JavaScript, which the C++ formatter would break.
+// clang-format off
+
+// The page's stage in device pixels: the area a picture may fill.
+EM_JS(void, web_js_stage_size, (int32_t * width, int32_t* height), {
+    const stage = Module.page.stage;
+    const ratio = window.devicePixelRatio || 1;
+    HEAP32[width >> 2] = Math.max(1, Math.round(stage.clientWidth * ratio));
+    HEAP32[height >> 2] = Math.max(1, Math.round(stage.clientHeight * ratio));
+});
+
+// Shows width x height RGBA pixels on the canvas, which takes that size and sits centred on the
+// stage (the stage's black shows around it).
+EM_JS(void, web_js_show, (const uint32_t* pixels, int32_t width, int32_t height), {
+    const page = Module.page;
+    const canvas = page.canvas;
+    if (canvas.width != width || canvas.height != height || !page.image) {
+        canvas.width = width;
+        canvas.height = height;
+        const ratio = window.devicePixelRatio || 1;
+        canvas.style.width = (width / ratio) + 'px';
+        canvas.style.height = (height / ratio) + 'px';
+        page.context = canvas.getContext('2d', {alpha : false});
+        page.image = page.context.createImageData(width, height);
+    }
+    page.image.data.set(HEAPU8.subarray(pixels, pixels + width * height * 4));
+    page.context.putImageData(page.image, 0, 0);
+});
+
+// Hands control to the browser until its next screen refresh, or at once when presents are not
+// paced (a message to the page comes back sooner than a timer).
+EM_ASYNC_JS(void, web_js_yield, (int32_t to_refresh), {
+    await new Promise(resolve => {
+        if (to_refresh) {
+            requestAnimationFrame(() => resolve());
+        } else {
+            const channel = new MessageChannel();
+            channel.port1.onmessage = () => resolve();
+            channel.port2.postMessage(0);
+        }
+    });
+});
+
+EM_ASYNC_JS(void, web_js_sleep, (double milliseconds), {
+    await new Promise(resolve => setTimeout(resolve, milliseconds));
+});
+
+// Moves the page's queued keys into events (pairs of message and key code); returns how many.
+EM_JS(int32_t, web_js_keys_take, (int32_t * events, int32_t capacity), {
+    const keys = Module.page.keys;
+    const count = Math.min(keys.length, capacity);
+    for (let i = 0; i < count; i++) {
+        HEAP32[(events >> 2) + 2 * i] = keys[i][0];
+        HEAP32[(events >> 2) + 2 * i + 1] = keys[i][1];
+    }
+    keys.splice(0, count);
+    return count;
+});
+
+EM_JS(void, web_js_full_screen, (int32_t on), {
+    const stage = Module.page.stage;
+    // Refused without a recent key press or click: the show then stays in the page.
+    if (on && !document.fullscreenElement && stage.requestFullscreen)
+        stage.requestFullscreen().catch(() => {});
+    if (!on && document.fullscreenElement) document.exitFullscreen().catch(() => {});
+});
+
+EM_JS(void, web_js_title, (const char* title), { document.title = UTF8ToString(title); });
+
+EM_JS(void, web_js_cursor, (int32_t visible), { Module.page.canvas.style.cursor = visible ? 'default' : 'none'; });
+
+EM_JS(void, web_js_message, (const char* text), { Module.page.showMessage(UTF8ToString(text)); });
+
+EM_JS(int32_t, web_js_open, (const char* address), {
+    return window.open(UTF8ToString(address), '_blank', 'noopener') ? 1 : 0;
+});
+
+// Offers the screenshots the show has written since the last look (after F1) as downloads.
+EM_JS(void, web_js_files_offer, (), {
+    const page = Module.page;
+    if (!page.shotWanted) return;
+    page.shotWanted--;
+    for (const name of FS.readdir('.')) {
+        if (!name.startsWith('shot') || !name.endsWith('.tga') || page.offered.has(name)) continue;
+        page.offered.add(name);
+        page.offerFile(name, FS.readFile(name));
+        page.shotWanted = 0;
+    }
+});
+
+// Web Audio: a script processor pulls the fill through web_audio_pull; the frames written and the
+// context time the first of them plays at give the frames not yet heard.
+EM_JS(int32_t, web_js_audio_open, (int32_t rate, int32_t frames), {
+    const context = Module.page.audio;
+    if (!context || context.sampleRate != rate || !context.createScriptProcessor) return 0;
+    const node = context.createScriptProcessor(frames, 0, 2);
+    const state = {node : node, written : 0, start : -1, open : true};
+    node.onaudioprocess = (event) => {
+        const out = event.outputBuffer;
+        const left = out.getChannelData(0), right = out.getChannelData(1);
+        if (!state.open) {
+            left.fill(0);
+            right.fill(0);
+            return;
+        }
+        if (state.start < 0) state.start = event.playbackTime;
+        const at = Module._web_audio_pull(out.length) >> 1;
+        for (let i = 0; i < out.length; i++) {
+            left[i] = HEAP16[at + 2 * i] / 32768;
+            right[i] = HEAP16[at + 2 * i + 1] / 32768;
+        }
+        state.written += out.length;
+    };
+    Module.webAudio = state;
+    return 1;
+});
+
+EM_JS(void, web_js_audio_start, (), { Module.webAudio.node.connect(Module.page.audio.destination); });
+
+EM_JS(int32_t, web_js_audio_latency, (), {
+    const state = Module.webAudio;
+    const context = Module.page.audio;
+    if (!state || state.start < 0) return 0;
+    const heard_at = context.currentTime - (context.baseLatency || 0) - (context.outputLatency || 0);
+    const heard = Math.floor((heard_at - state.start) * context.sampleRate);
+    return Math.max(0, Math.min(state.written, state.written - heard));
+});
+
+EM_JS(void, web_js_audio_close, (), {
+    const state = Module.webAudio;
+    if (!state) return;
+    state.open = false;
+    state.node.disconnect();
+    Module.webAudio = null;
+});
+
+EM_JS(int32_t, web_js_has_page, (), { return Module.page && Module.page.canvas ? 1 : 0; });
+
+// clang-format on
+
+bool web_init(std::string* error) {
+    if (web_js_has_page()) return true;
+    *error = "no page to show the show in";
+    return false;
+}
+
+void web_shutdown() {}
+
+bool web_window_open(Window*) {
+    return true;
+}
+void web_window_close(Window*) {}
+void web_window_sync(Window* window) {
+    web_js_title(window->title.c_str());
+}
+void web_window_set_full_screen(Window* window, bool on) {
+    web_js_full_screen(on);
+    window->needs_paint = true;
+}
+
+void web_window_client_size(int32_t width, int32_t height, int32_t* client_w, int32_t* client_h) {
+    int32_t stage_w = 0, stage_h = 0;
+    web_js_stage_size(&stage_w, &stage_h);
+    *client_w = std::max(width, stage_w);
+    *client_h = std::max(height, stage_h);
+}
+
+void web_desktop(DisplayMode* mode) {
+    int32_t w = 0, h = 0;
+    web_js_stage_size(&w, &h);
+    *mode = {std::max(w, 320), std::max(h, 200), FORMAT_RGB32};
+}
+
+bool web_mode_accepted(int32_t, int32_t, int32_t bit_count, PixelFormat* format) {
+    return screen_mode_accepted(32, bit_count, format);
+}
+
+int32_t web_pitch_padding() {
+    return 0;
+}
+bool web_locks_fail() {
+    return false;
+}
+void web_surface_track(Surface*, bool) {}
+
+// The largest rectangle of the picture's shape (4:3, or its own with square pixels) on the stage.
+void picture_fit(int32_t stage_w, int32_t stage_h, int32_t aspect_w, int32_t aspect_h, int32_t* w,
+                 int32_t* h) {
+    *w = stage_w;
+    *h = int32_t(int64_t(stage_w) * aspect_h / aspect_w);
+    if (*h > stage_h) {
+        *h = stage_h;
+        *w = int32_t(int64_t(stage_h) * aspect_w / aspect_h);
+    }
+    *w = std::max(*w, 1);
+    *h = std::max(*h, 1);
+}
+
+void web_present(Window*, const ScreenImage& image, const Rect& src_rect, const Rect*, bool) {
+    const int32_t w = src_rect.right - src_rect.left, h = src_rect.bottom - src_rect.top;
+    if (w > 0 && h > 0 && image.bits) {
+        int32_t stage_w = 0, stage_h = 0, out_w = 0, out_h = 0;
+        web_js_stage_size(&stage_w, &stage_h);
+        picture_fit(stage_w, stage_h, square_pixels ? w : 4, square_pixels ? h : 3, &out_w, &out_h);
+        picture.resize(size_t(w) * size_t(h));
+        const int32_t bytes = pixel_format_bytes(image.format);
+        for (int32_t y = 0; y < h; ++y) {
+            const uint8_t* src =
+                image.bits + size_t(src_rect.top + y) * image.pitch + size_t(src_rect.left) * bytes;
+            expand_row_to_rgb32(src, image.format, w, &picture[size_t(y) * size_t(w)]);
+        }
+        canvas_pixels.resize(size_t(out_w) * size_t(out_h));
+        sharp_scale_prepare(&scale, w, h, out_w, out_h);
+        sharp_scale_run(&scale, picture.data(), w, reinterpret_cast<uint8_t*>(canvas_pixels.data()),
+                        out_w * 4);
+        // 0x00RRGGBB words become the bytes R, G, B and an opaque alpha.
+        for (uint32_t& p : canvas_pixels) p = (__builtin_bswap32(p) >> 8) | 0xFF000000u;
+        web_js_show(canvas_pixels.data(), out_w, out_h);
+    }
+    web_js_yield(vsync);
+}
+
+void web_set_vsync(bool on) {
+    vsync = on;
+}
+void web_set_square_pixels(bool on) {
+    square_pixels = on;
+}
+
+// Keys go to the foreground window, else the newest live one, as the page has one window.
+Window* key_window() {
+    Window* window = window_foreground();
+    if (window && window_is_live(window)) return window;
+    const std::vector<Window*>& all = windows_all();
+    return all.empty() ? nullptr : all.back();
+}
+
+void web_pump_events() {
+    const int32_t count = web_js_keys_take(key_events, KEY_QUEUE);
+    Window* window = key_window();
+    for (int32_t i = 0; i < count && window; ++i)
+        window_post_message(window, uint32_t(key_events[2 * i]), uintptr_t(key_events[2 * i + 1]), 0);
+    web_js_files_offer();
+}
+
+void web_set_cursor_visible(bool visible) {
+    web_js_cursor(visible);
+}
+void web_message_box(const char* text, const char*) {
+    web_js_message(text);
+}
+bool web_shell_open(const char* address) {
+    return address && web_js_open(address);
+}
+
+AudioOut* web_audio_open(int32_t rate, AudioFill fill, void* user) {
+    if (audio_in_use || !fill || !web_js_audio_open(rate, AUDIO_BUFFER_FRAMES)) return nullptr;
+    audio_in_use = true;
+    audio_out.fill = fill;
+    audio_out.user = user;
+    return &audio_out;
+}
+
+void web_audio_start(AudioOut*) {
+    web_js_audio_start();
+}
+// Fills run between the show's steps, never during one: nothing to hold off.
+void web_audio_lock(AudioOut*) {}
+void web_audio_unlock(AudioOut*) {}
+int32_t web_audio_latency_frames(AudioOut*) {
+    return web_js_audio_latency();
+}
+
+void web_audio_close(AudioOut*) {
+    if (!audio_in_use) return;
+    web_js_audio_close();
+    audio_in_use = false;
+}
+
+uint64_t web_clock_us() {
+    return uint64_t(emscripten_get_now() * 1000.0);
+}
+void web_sleep_us(uint64_t microseconds) {
+    web_js_sleep(double(microseconds) / 1000.0);
+}
+
+} // namespace
+
+// Called by the script processor for the next frames of sound; returns where they are.
+extern "C" EMSCRIPTEN_KEEPALIVE int16_t* web_audio_pull(int32_t frames) {
+    frames = std::clamp(frames, 0, AUDIO_BUFFER_FRAMES);
+    if (audio_in_use)
+        audio_out.fill(audio_out.samples, frames, audio_out.user);
+    else
+        std::fill_n(audio_out.samples, 2 * frames, int16_t(0));
+    return audio_out.samples;
+}
+
+const BackendOps web_backend = {
+    "web",
+    web_init,
+    web_shutdown,
+    web_window_open,
+    web_window_close,
+    web_window_sync,
+    web_window_set_full_screen,
+    web_window_client_size,
+    web_desktop,
+    web_mode_accepted,
+    web_pitch_padding,
+    web_locks_fail,
+    web_surface_track,
+    web_present,
+    web_set_vsync,
+    web_set_square_pixels,
+    web_pump_events,
+    web_set_cursor_visible,
+    web_message_box,
+    web_shell_open,
+    web_audio_open,
+    web_audio_start,
+    web_audio_lock,
+    web_audio_unlock,
+    web_audio_latency_frames,
+    web_audio_close,
+    web_clock_us,
+    web_sleep_us,
+};

@@ -1,0 +1,22 @@
+# The libraries of the page, built for WebAssembly by scripts/build-libs.sh web into TVK_WEB_LIBS,
+# under the names the native build finds them by.
+set(TVK_WEB_LIBS ${PROJECT_SOURCE_DIR}/build/libs/web CACHE PATH "Libraries built for the web")
+foreach(file libopenmpt.a libjpeg.a libz.a include/libopenmpt/libopenmpt.h include/jpeglib.h include/zlib.h)
+    if(NOT EXISTS ${TVK_WEB_LIBS}/lib/${file} AND NOT EXISTS ${TVK_WEB_LIBS}/${file})
+        message(FATAL_ERROR "${TVK_WEB_LIBS} lacks ${file}: run scripts/build-libs.sh web first")
+    endif()
+endforeach()
+
+function(tvk_web_library target file)
+    add_library(${target} STATIC IMPORTED)
+    set_target_properties(${target} PROPERTIES IMPORTED_LOCATION ${TVK_WEB_LIBS}/lib/${file}
+        INTERFACE_INCLUDE_DIRECTORIES ${TVK_WEB_LIBS}/include)
+endfunction()
+tvk_web_library(PkgConfig::OPENMPT libopenmpt.a)
+tvk_web_library(JPEG::JPEG libjpeg.a)
+tvk_web_library(ZLIB::ZLIB libz.a)
+# One thread in the page: nothing to link for threads.
+add_library(Threads::Threads INTERFACE IMPORTED)
+
+# WebAssembly SIMD, with the SSE intrinsics up to SSSE3 mapped onto it by the compiler's headers.
+add_compile_options(-msimd128 -msse -msse2 -mssse3)
