@@ -133,8 +133,9 @@ TEST(Screenshot, TgaBytesBottomRowFirstInBlueGreenRed) {
 }
 
 // Runs the built player in a fresh folder; returns its exit status and what it wrote to stderr.
-int player_run(const std::string& options, std::string* err) {
-    const std::string command = std::string(TVK_RUN_DIR) + "/player " + options + " 2>stderr.txt >/dev/null";
+int player_run(const std::string& options, std::string* err, const std::string& environment = "") {
+    const std::string command =
+        environment + " " + std::string(TVK_RUN_DIR) + "/player " + options + " 2>stderr.txt >/dev/null";
     const int status = std::system(command.c_str());
     *err = file_bytes("stderr.txt");
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -183,6 +184,20 @@ TEST(Entry, ShowWordsCountWithDashesAndUnknownOptionsAreRefused) {
     // The words reach the show: --lag writes the log before the missing archive ends the run.
     EXPECT_EQ(player_run("--headless --lag", &err), 1);
     EXPECT_TRUE(std::filesystem::exists("log.txt"));
+}
+
+TEST(Entry, ABackendNameThatIsNoneOfOursIsRefused) {
+    TempDir dir;
+    std::string err;
+    EXPECT_EQ(player_run("windowed", &err, "TVKWIN_BACKEND=bogus"), 1);
+    EXPECT_EQ(err.substr(0, err.find('\n')), "TVKWIN_BACKEND names no backend of this program: bogus");
+    Backend backend = Backend::sdl2;
+    setenv("TVKWIN_BACKEND", "headless", 1);
+    EXPECT_TRUE(backend_from_environment(&backend));
+    EXPECT_EQ(backend, Backend::headless);
+    setenv("TVKWIN_BACKEND", "SDL2", 1);
+    EXPECT_FALSE(backend_from_environment(&backend));
+    setenv("TVKWIN_BACKEND", "headless", 1);
 }
 
 TEST(Entry, VersionAndHelp) {
