@@ -2,8 +2,10 @@
 JOBS ?= $(shell nproc)
 RUN := build/release/run
 ARGS ?=
+# Seconds each fuzzer runs under `make fuzz-long`.
+FUZZ_SECONDS ?= 600
 
-.PHONY: play test deps release debug fuzz bench clean
+.PHONY: play test deps release debug fuzz fuzz-long bench clean
 
 play: deps release
 	cd $(RUN) && ./player $(ARGS)
@@ -27,6 +29,10 @@ debug:
 fuzz:
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz -j $(JOBS)
+
+# Every fuzzer in turn for FUZZ_SECONDS, corpora kept in build/fuzz (make fuzz-long FUZZ_SECONDS=3600).
+fuzz-long: deps fuzz
+	scripts/fuzz-long.sh $(FUZZ_SECONDS)
 
 bench: deps release
 	@for b in build/release/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
