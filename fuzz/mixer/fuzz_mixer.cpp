@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     setenv(BACKEND_VARIABLE, "headless", 1);
