@@ -1,7 +1,7 @@
 #!/bin/sh
-# Runs each fuzzer of the fuzz build for SECONDS (one worker), one after the other, on its corpus
-# in the build tree; logs and any crash files go to build/fuzz/fuzz-long/. Prints, per fuzzer,
-# the executions, the edges covered and the number of crash files.
+# Runs each fuzzer of the fuzz build for SECONDS in one process, one after the other, on its
+# corpus in the build tree; logs and any crash files go to build/fuzz/fuzz-long/. Prints, per
+# fuzzer, the executions, the edges covered and the number of crash files.
 # Usage: scripts/fuzz-long.sh SECONDS [NAME...]   (names default to every fuzzer)
 set -eu
 seconds=${1:?usage: fuzz-long.sh SECONDS [NAME...]}
@@ -20,7 +20,7 @@ while read -r name program corpus seeds; do
     mkdir -p "$out/$name"
     log=$out/$name.log
     echo "fuzz-long: $name for $seconds s (log $log)"
-    TVKWIN_BACKEND=headless "$program" -max_total_time="$seconds" -jobs=1 -workers=1 -rss_limit_mb=2048 \
+    TVKWIN_BACKEND=headless "$program" -max_total_time="$seconds" -rss_limit_mb=2048 \
         -detect_leaks=0 -print_final_stats=1 -artifact_prefix="$out/$name/" "$corpus" "$seeds" \
         >"$log" 2>&1 || status=1
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
