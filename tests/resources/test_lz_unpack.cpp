@@ -172,7 +172,9 @@ static void unpackers_agree(const std::vector<uint8_t>& packed, uint32_t size, c
     std::vector<uint8_t> out(size);
     bool ok = lz_unpack_stream(in.data(), uint32_t(in.size()), out.data(), size);
     ASSERT_EQ(ok, expected_ok) << what;
-    if (ok) ASSERT_EQ(out, expected) << what;
+    if (ok) {
+        ASSERT_EQ(out, expected) << what;
+    }
 }
 
 TEST(LzUnpack, AgreesWithAPlainDecoder) {
