@@ -2,10 +2,12 @@
 JOBS ?= $(shell nproc)
 RUN := build/release/run
 ARGS ?=
+# Seconds each fuzzer runs under `make fuzz-long`.
+FUZZ_SECONDS ?= 600
 
 WEB_PORT ?= 8000
 
-.PHONY: play test deps-play deps-test release debug fuzz web web-serve bench clean
+.PHONY: play test deps-play deps-test release debug fuzz fuzz-long web web-serve bench clean
 
 play: deps-play release
 	cd $(RUN) && ./player $(ARGS)
@@ -45,6 +47,10 @@ web: deps-test
 web-serve: web
 	@echo "the show: http://127.0.0.1:$(WEB_PORT)/"
 	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory build/web
+
+# Every fuzzer in turn for FUZZ_SECONDS, corpora kept in build/fuzz (make fuzz-long FUZZ_SECONDS=3600).
+fuzz-long: deps-test fuzz
+	scripts/fuzz-long.sh $(FUZZ_SECONDS)
 
 bench: deps-test release
 	@for b in build/release/bench/bench_*; do [ -x "$$b" ] && "$$b"; done

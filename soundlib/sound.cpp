@@ -5,6 +5,7 @@
 #include "platform/backend.h"
 #include "platform/session.h"
 #include "platform/system.h"
+#include "soundlib/mixer.h"
 #include "soundlib/wave.h"
 
 #include <unistd.h>
@@ -43,18 +44,22 @@ intptr_t fsound_unsupported() {
     return 0;
 }
 
+// One side of a frame as a 16-bit value; a mono stream gives its one sample to both sides.
 static int32_t sample_at(const WaveInfo& wave, size_t frame, int32_t side) {
-    int32_t channel = wave.channels == 2 ? side : 0;
+    size_t index = frame * static_cast<size_t>(wave.channels) + (wave.channels == 2 ? side : 0);
     if (wave.bits == 16) {
-        const uint8_t* p = wave.samples + (frame * 2 + static_cast<size_t>(channel)) * 2;
+        const uint8_t* p = wave.samples + index * 2;
         return static_cast<int16_t>(p[0] | p[1] << 8);
     }
-    return (wave.samples[frame * static_cast<size_t>(wave.channels) + static_cast<size_t>(channel)] - 128)
-           << 8;
+    return (wave.samples[index] - 128) * 256;
 }
 
 // The audio thread: sums every playing stream into interleaved 16-bit stereo.
 static void mix(int16_t* out, int32_t frames, void*) {
+    mixer_render(out, frames);
+}
+
+void mixer_render(int16_t* out, int32_t frames) {
     for (int32_t i = 0; i < frames; i++) {
         int32_t left = 0;
         int32_t right = 0;
@@ -241,6 +246,11 @@ int32_t FSOUND_Stream_Play__8(int32_t channel, FsoundStream* stream) {
     if (channel >= 0) {
         if (stream->channel >= 0) {
             playing[stream->channel] = nullptr;
+        }
+        // The stream that held a named channel no longer plays, so stopping it later leaves the
+        // channel alone.
+        if (playing[channel]) {
+            playing[channel]->channel = -1;
         }
         playing[channel] = stream;
         stream->channel = channel;

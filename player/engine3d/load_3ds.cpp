@@ -18,8 +18,10 @@ enum class NodeKind { none, mesh, camera, target, light };
 enum class TrackKind { position, rotation, roll };
 } // namespace
 
-// Stored names keep 29 characters and their terminator.
+// The name fields of meshes and the camera keep 29 characters and their terminator; names are
+// matched whole, as read into the name buffer (up to 79 characters).
 static constexpr int32_t STORED_NAME = 30;
+static constexpr int32_t WHOLE_NAME = 80;
 // Containers nest at most this deep; deeper chunks are skipped (a real file nests 5 levels).
 static constexpr int32_t MAX_DEPTH = 32;
 
@@ -29,16 +31,21 @@ static MemberFile file;
 static bool file_open = false;
 static char file_label[64];
 static Scene* scene;
-static char name_buffer[80];
+static char name_buffer[WHOLE_NAME];
 static int32_t mesh_index;
 static int32_t face_total;
 static int32_t depth;
 static NodeKind node_kind;
 static MeshObject* owner_mesh;
 static MeshObject* current_mesh;
+static bool overlong_warned;
+
+// The whole names of the scene's meshes by slot and of its camera, for the node headers.
+static char mesh_names[SCENE_MAX_OBJECTS][WHOLE_NAME];
+static char camera_name[WHOLE_NAME];
 
 // Every material name of the process.
-static char material_names[MATERIAL_ROOM][STORED_NAME];
+static char material_names[MATERIAL_ROOM][WHOLE_NAME];
 static int32_t material_count = 0;
 
 int32_t material_name_count() {
@@ -97,13 +104,14 @@ static void name_read() {
     }
 }
 
-static void name_store(char* field) {
-    memcpy(field, name_buffer, STORED_NAME - 1);
-    field[STORED_NAME - 1] = 0;
+// Copies the name buffer into a field of size bytes, cut so that it stays terminated.
+static void name_store(char* field, size_t size) {
+    memcpy(field, name_buffer, size - 1);
+    field[size - 1] = 0;
 }
 
 static bool names_match(const char* stored, const char* name) {
-    return strncasecmp(stored, name, STORED_NAME - 1) == 0;
+    return strcasecmp(stored, name) == 0;
 }
 
 static void chunks_read(int32_t end);
@@ -193,7 +201,8 @@ static void mesh_read(int32_t end) {
     MeshObject* mesh = static_cast<MeshObject*>(engine_calloc(1, sizeof(MeshObject)));
     // In its slot from the start, so that releasing the scene after a failed load frees it.
     scene->objects[mesh_index] = mesh;
-    name_store(mesh->name);
+    name_store(mesh->name, STORED_NAME);
+    name_store(mesh_names[mesh_index], WHOLE_NAME);
     for (int i = 0; i < 9; i++) mesh->base[i] = (i % 4 == 0) ? 1.0f : 0.0f;
     current_mesh = mesh;
     chunks_read(end);
@@ -224,7 +233,8 @@ static void camera_read() {
     float v[8];
     for (float& value : v) value = f32_read();
     Camera* camera = scene->camera;
-    name_store(camera->name);
+    name_store(camera->name, STORED_NAME);
+    name_store(camera_name, WHOLE_NAME);
     camera_set_position(camera, v[0], v[2], v[1]);
     camera_set_target(camera, v[3], v[5], v[4]);
     camera_set_roll(camera, v[6]);
@@ -236,20 +246,20 @@ static void material_read() {
     for (int32_t i = 0; i < material_count; i++)
         if (names_match(material_names[i], name_buffer)) return;
     if (material_count == MATERIAL_ROOM) load_fail("invalid 3DS file: more than 2000 materials!\n");
-    name_store(material_names[material_count++]);
+    name_store(material_names[material_count++], WHOLE_NAME);
 }
 
 static void node_header_read() {
     name_read();
     if (node_kind == NodeKind::mesh) {
         for (int32_t i = 0; i < scene->object_count; i++) {
-            if (names_match(scene->objects[i]->name, name_buffer)) {
+            if (names_match(mesh_names[i], name_buffer)) {
                 owner_mesh = scene->objects[i];
                 return;
             }
         }
     } else if (node_kind == NodeKind::camera || node_kind == NodeKind::target) {
-        if (names_match(scene->camera->name, name_buffer)) return;
+        if (names_match(camera_name, name_buffer)) return;
     }
     load_fail("invalid 3ds file : keyframer data for non existing object found!\n");
 }
@@ -385,8 +395,8 @@ static void chunk_act(uint16_t id, int32_t end) {
     }
 }
 
-// Reads the chunks from the current position up to end. A chunk shorter than its header or
-// longer than what holds it ends the loop.
+// Reads the chunks from the current position up to end. A chunk shorter than its header ends the
+// loop; one longer than what holds it (a cut file) is read up to end, with one warning a load.
 static void chunks_read(int32_t end) {
     if (depth >= MAX_DEPTH) return;
     depth++;
@@ -395,7 +405,16 @@ static void chunks_read(int32_t end) {
         if (end - start < 6) break;
         uint16_t id = u16_read();
         uint32_t length = u32_read();
-        if (length < 6 || length > static_cast<uint32_t>(end - start)) break;
+        if (length < 6) break;
+        if (length > static_cast<uint32_t>(end - start)) {
+            if (!overlong_warned) {
+                printf(" - 3DS WARNING : %s: a chunk runs past the chunk that holds it; read up to its end\n",
+                       file_label);
+                fflush(stdout);
+                overlong_warned = true;
+            }
+            length = static_cast<uint32_t>(end - start);
+        }
         int32_t chunk_end = start + static_cast<int32_t>(length);
         chunk_act(id, chunk_end);
         member_seek(&file, chunk_end, 0);
@@ -415,6 +434,10 @@ void scene_load_3ds(const char* file_name, Scene* target) {
     node_kind = NodeKind::none;
     owner_mesh = nullptr;
     current_mesh = nullptr;
+    overlong_warned = false;
+    for (int32_t i = 0; i < mesh_index; i++)
+        snprintf(mesh_names[i], WHOLE_NAME, "%s", target->objects[i]->name);
+    snprintf(camera_name, WHOLE_NAME, "%s", target->camera->name);
 
     file = member_open(file_name);
     file_open = true;

@@ -61,9 +61,10 @@ static void edge_rows(EdgeRow* table, int32_t first, int32_t last, Fixed x, Fixe
     }
 }
 
-// Walks an edge from one vertex down to another, writing the rows that lie on the screen. A
-// vertex far off the screen (near the camera plane) is walked in 64 bits so that it still clips
-// correctly; on the screen the values are those of 32-bit 16.16 stepping.
+// Walks an edge from one vertex down to another, writing the rows that lie on the screen. An edge
+// whose walk leaves 32 bits (a vertex far off the screen near the camera plane, or a steep edge)
+// is walked in 64 bits so that it still clips correctly; the values are those of 32-bit 16.16
+// stepping wherever that does not overflow.
 template <int N>
 static void edge_walk(EdgeRow* table, const Corner& from, const Corner& to, int32_t last_row) {
     if (from.y == to.y) return;
@@ -86,7 +87,10 @@ static void edge_walk(EdgeRow* table, const Corner& from, const Corner& to, int3
         value[k] =
             static_cast<uint32_t>(from.attributes[k]) * 65536u + step[k] * static_cast<uint32_t>(skipped);
     }
-    bool narrow = from.x > -32768 && from.x < 32768 && to.x > -32768 && to.x < 32768;
+    // 32 bits serve when every value x takes fits them, the step past the last row included.
+    int64_t x_after = x + step_x * (static_cast<int64_t>(last) - first + 1);
+    bool narrow = step_x >= INT32_MIN && step_x <= INT32_MAX && std::min(x, x_after) >= INT32_MIN &&
+                  std::max(x, x_after) <= INT32_MAX;
     if (narrow)
         edge_rows<N, int32_t>(table, first, last, static_cast<int32_t>(x), static_cast<int32_t>(step_x),
                               value, step);
@@ -161,7 +165,8 @@ static inline bool row_span(int32_t y, int32_t screen_width, int32_t* left, int3
     return end > x;
 }
 
-static void affine_span_narrow(uint32_t* out, int32_t count, uint32_t u, uint32_t v, const uint32_t* texture) {
+static void affine_span_narrow(uint32_t* out, int32_t count, uint32_t u, uint32_t v,
+                               const uint32_t* texture) {
     uint32_t du = static_cast<uint32_t>(span_steps[0]);
     uint32_t dv = static_cast<uint32_t>(span_steps[1]);
     // Two pixels a turn: the second reads its coordinates one step on, so both fetches can start
@@ -185,7 +190,7 @@ static void affine_span_narrow(uint32_t* out, int32_t count, uint32_t u, uint32_
 // mesh are shorter than eight pixels, so they take one turn with no branch on their length.
 // Lanes past the span's end read texels (every index is below 65536) but write nothing.
 __attribute__((target("avx2"))) static void affine_span_wide(uint32_t* out, int32_t count, uint32_t u,
-                                                               uint32_t v, const uint32_t* texture) {
+                                                             uint32_t v, const uint32_t* texture) {
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     __m256i du = _mm256_set1_epi32(span_steps[0]);
     __m256i dv = _mm256_set1_epi32(span_steps[1]);
@@ -211,7 +216,8 @@ static bool spans_can_be_wide() {
 static const bool wide_spans = spans_can_be_wide();
 #endif
 
-static inline void affine_span(uint32_t* out, int32_t count, uint32_t u, uint32_t v, const uint32_t* texture) {
+static inline void affine_span(uint32_t* out, int32_t count, uint32_t u, uint32_t v,
+                               const uint32_t* texture) {
 #if defined(__x86_64__)
     if (wide_spans) return affine_span_wide(out, count, u, v, texture);
 #endif

@@ -6,6 +6,7 @@
 #include "player/engine3d/load_3ds.h"
 #include "player/engine3d/scene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -238,6 +239,34 @@ TEST_F(Loader, LongNamesAreCutAndStillMatch) {
     EXPECT_EQ(std::string(scene.objects[0]->name), std::string(29, 'n'));
 }
 
+// Names alike in their first 29 characters (or more) are still different names; letter case
+// alone does not make a difference.
+TEST_F(Loader, LongNamesMatchWhole) {
+    const std::string stem(35, 's');
+    Model3dsKey place;
+    place.values[0] = 7;
+    Model3ds model;
+    model.meshes = {triangle_mesh(stem + "one"), triangle_mesh(stem + "two")};
+    model.has_camera = true;
+    model.camera.name = stem + "camera";
+    model.nodes = {{MODEL3DS_MESH_NODE, stem + "TWO", 0xFFFF, {{MODEL3DS_POSITION_TRACK, {place}}}},
+                   {MODEL3DS_CAMERA_NODE, stem + "Camera", 0xFFFF, {{MODEL3DS_POSITION_TRACK, {place}}}}};
+    model.materials = {{stem + "wood", ""}, {stem + "stone", ""}, {stem + "WOOD", ""}};
+    ASSERT_EQ(load(model), "");
+    EXPECT_EQ(scene.objects[0]->position_track.count, 0);
+    ASSERT_EQ(scene.objects[1]->position_track.count, 1);
+    EXPECT_EQ(scene.camera->position_track.count, 1);
+    ASSERT_EQ(material_name_count(), 2);
+    EXPECT_EQ(material_name(0), stem + "wood");
+    EXPECT_EQ(material_name(1), stem + "stone");
+
+    // A node naming a mesh by its first 29 characters only names nothing.
+    scene_release(&scene);
+    scene_init(&scene);
+    model.nodes = {{MODEL3DS_MESH_NODE, stem.substr(0, 29), 0xFFFF, {}}};
+    EXPECT_NE(load(model).find("keyframer data for non existing object"), std::string::npos);
+}
+
 TEST_F(Loader, UnknownChunksAreSkippedWithTheirChildren) {
     std::vector<uint8_t> inside;
     size_t unknown = model3ds_chunk_begin(inside, 0x1234);
@@ -251,8 +280,8 @@ TEST_F(Loader, UnknownChunksAreSkippedWithTheirChildren) {
     EXPECT_STREQ(scene.objects[0]->name, "shown");
 }
 
-TEST_F(Loader, ChunksTooShortOrTooLongEndTheirLoop) {
-    for (uint32_t length : {0u, 5u, 100000u}) {
+TEST_F(Loader, ChunksTooShortEndTheirLoop) {
+    for (uint32_t length : {0u, 5u}) {
         scene_release(&scene);
         scene_init(&scene);
         std::vector<uint8_t> inside = mesh_bytes("first");
@@ -267,6 +296,48 @@ TEST_F(Loader, ChunksTooShortOrTooLongEndTheirLoop) {
     // A file that ends inside a header, and one that is only the root's id.
     ASSERT_EQ(load_bytes({0x4D, 0x4D, 6, 0, 0, 0, 0x3D, 0x3D, 9}), "");
     EXPECT_NE(load_bytes({0x4D}).find("invalid 3DS file"), std::string::npos);
+}
+
+// A cut file whose chunks keep their old lengths: each chunk is read up to the end of the chunk
+// that holds it, and the load warns once, naming the file.
+TEST_F(Loader, ChunksLongerThanTheirContainerAreReadUpToItsEnd) {
+    Model3ds model;
+    model.meshes = {triangle_mesh("kept"), triangle_mesh("cut")};
+    std::vector<uint8_t> whole = model3ds_encode(model);
+    const uint8_t cut_name[] = {'c', 'u', 't', 0};
+    auto at = std::search(whole.begin(), whole.end(), cut_name, cut_name + 4);
+    ASSERT_NE(at, whole.end());
+    // Cut inside the second mesh's vertex list's header: the scene data, its named object and
+    // its mesh chunk all claim more than the file holds.
+    std::vector<uint8_t> cut(whole.begin(), at + 4 + 6 + 3);
+    bytes_save(cut, "cut.3ds");
+    testing::internal::CaptureStdout();
+    std::string message = fatal_message_of([&] { scene_load_3ds("cut.3ds", &scene); });
+    std::string output = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(message, "");
+    EXPECT_EQ(output,
+              " - 3DS WARNING : cut.3ds: a chunk runs past the chunk that holds it; read up to its end\n"
+              " - 3DS WARNING : No materials assigned to objects!\n");
+    ASSERT_EQ(scene.object_count, 2);
+    EXPECT_STREQ(scene.objects[0]->name, "kept");
+    EXPECT_EQ(scene.objects[0]->face_count, 1);
+    EXPECT_STREQ(scene.objects[1]->name, "cut");
+    EXPECT_EQ(scene.objects[1]->vertex_count, 0);
+
+    // A chunk inside the file that claims more than its container holds: the rest of the
+    // container is read as its children.
+    scene_release(&scene);
+    scene_init(&scene);
+    std::vector<uint8_t> inside;
+    model3ds_put_u16(inside, 0x4000);
+    model3ds_put_u32(inside, 100000);
+    inside.insert(inside.end(), {'o', 'u', 't', 'e', 'r', 0});
+    std::vector<uint8_t> mesh_chunk = mesh_bytes("inner");
+    std::vector<uint8_t> mesh_only(mesh_chunk.begin() + 6 + 6, mesh_chunk.end());
+    inside.insert(inside.end(), mesh_only.begin(), mesh_only.end());
+    ASSERT_EQ(load_bytes(file_of(inside)), "");
+    ASSERT_EQ(scene.object_count, 1);
+    EXPECT_STREQ(scene.objects[0]->name, "outer");
 }
 
 TEST_F(Loader, BadFilesAreFatalErrorsNamingTheFile) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <random>
 
 namespace {
 
@@ -145,6 +146,52 @@ TEST_F(Rasterizer, FarOffVerticesClipWithoutOverflow) {
     lit_triangle(-far, far, far, far, 160, -far, 0, 0, 9, 9, 3, 3, 128, 128, 128, 128, 128, 128,
                  texture.data(), pixels);
     EXPECT_EQ(written(), 64000);
+}
+
+// Steep edges whose end points lie within 16 bits but whose 16.16 walk does not: the rows between
+// still land where the edge crosses them.
+TEST_F(Rasterizer, SteepEdgesFarOffTheScreenKeepTheirRows) {
+    struct Case {
+        Tri tri;
+        int32_t full_row; // the one row the triangle covers across the whole screen
+    };
+    const Case cases[] = {
+        {{{0, 20000, 0}, {0, 1, 2}, {0, 0, 0}, {0, 0, 0}}, 1},
+        {{{-20000, 20000, -20000}, {0, 1, 2}, {0, 0, 0}, {0, 0, 0}}, 1},
+        {{{20000, -20000, 20000}, {5, 6, 7}, {0, 0, 0}, {0, 0, 0}}, 6},
+        {{{-32767, 32767, -32767}, {198, 199, 200}, {0, 0, 0}, {0, 0, 0}}, 199},
+    };
+    for (const Case& c : cases) {
+        std::fill(pixels, pixels + 64000, UNTOUCHED);
+        draw(c.tri);
+        for (int32_t x = 0; x < 320; x++) ASSERT_NE(at(x, c.full_row), UNTOUCHED) << x;
+        ASSERT_EQ(written(), 320) << c.tri.x[0] << " " << c.tri.x[1] << " " << c.tri.x[2];
+        lit_triangle(c.tri.x[0], c.tri.y[0], c.tri.x[1], c.tri.y[1], c.tri.x[2], c.tri.y[2], 0, 0, 0, 0, 0, 0,
+                     0, 0, 0, 0, 0, 0, texture.data(), pixels);
+        ASSERT_EQ(written(), 320);
+    }
+}
+
+// Random triangles around the screen whose walks fit 32 bits draw the same pixels as the
+// stepping in 32 bits always did: the hash was taken from that drawing.
+TEST_F(Rasterizer, TrianglesWithinRangeDrawAsBefore) {
+    std::mt19937 random(1234);
+    std::uniform_int_distribution<int32_t> across(-700, 1000), down(-400, 600), texel_at(-600, 600);
+    uint64_t hash = 1469598103934665603ull;
+    for (int i = 0; i < 3000; i++) {
+        std::fill(pixels, pixels + 64000, UNTOUCHED);
+        Tri t;
+        for (int k = 0; k < 3; k++) t.x[k] = across(random), t.y[k] = down(random);
+        for (int k = 0; k < 3; k++) t.u[k] = texel_at(random), t.v[k] = texel_at(random);
+        if (i % 2)
+            draw(t);
+        else
+            lit_triangle(t.x[0], t.y[0], t.x[1], t.y[1], t.x[2], t.y[2], t.u[0], t.v[0], t.u[1], t.v[1],
+                         t.u[2], t.v[2], t.v[0] & 255, t.u[1] & 255, t.u[2] & 255, t.v[1] & 255, t.u[0] & 255,
+                         t.v[2] & 255, texture.data(), pixels);
+        for (int32_t p = 0; p < 64000; p++) hash = (hash ^ pixels[p]) * 1099511628211ull;
+    }
+    EXPECT_EQ(hash, 8159406869039281165ull);
 }
 
 TEST_F(Rasterizer, LitMapperLevels) {

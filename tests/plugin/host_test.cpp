@@ -261,6 +261,32 @@ TEST(Host, TellsWhenThePluginIsMissing) {
     EXPECT_NE(output.find("part1.dat"), std::string::npos) << output;
 }
 
+// A capture at 8 frames a second: frame k is the show at 125k ms, a step that sums exactly in
+// binary. Carried picture i (decoded
+// here from its record) shows at full, centred, when its cross-fade begins at 5000 + 2000i ms, and
+// the last one when the hold begins at 33000 ms: the 15 slots come in the order of the records.
+TEST(Host, EachCarriedPictureShowsAtFullInItsTurn) {
+    TempDir working;
+    const HostRun run = host_run("", "--capture out --fps 8");
+    ASSERT_EQ(run.status, 0) << run.output;
+    for (int32_t i = 0; i < 15; ++i) {
+        const int32_t ms = i < 14 ? 5000 + 2000 * i : 33000;
+        char name[32];
+        snprintf(name, sizeof name, "out/frame%05d.tga", ms / 125);
+        int32_t width = 0, height = 0;
+        const std::vector<uint32_t> frame = capture_frame(file_bytes(working.path / name), &width, &height);
+        ASSERT_EQ(frame.size(), 320u * 240u) << name;
+        part1::Picture picture{};
+        const part1::CarriedFile file = part1::carried_picture(i);
+        ASSERT_EQ(part1::picture_load(&picture, file.data, file.size), nullptr);
+        for (int32_t y = 0; y < 128; ++y)
+            for (int32_t x = 0; x < 128; ++x)
+                ASSERT_EQ(frame[size_t(y + 56) * 320 + size_t(x + 96)], picture.pixels[y * 128 + x])
+                    << "picture " << i << " at " << x << "," << y;
+        part1::picture_free(&picture);
+    }
+}
+
 // A second call plays the show again, and the sound library is unloaded after each.
 TEST(Lag, ASecondCallPlaysTheShowAgain) {
     setenv(BACKEND_VARIABLE, "headless", 1);

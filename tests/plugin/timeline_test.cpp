@@ -83,4 +83,32 @@ TEST(Timeline, FramesFromTheCarriedPictures) {
     EXPECT_EQ(frame[183 * 320 + 223], picture_slot(0)->pixels[128 * 128 - 1]);
 }
 
+// Readings are the low 32 bits of the summed time: across the wrap of the signed range (2^31 ms)
+// and of the whole 32 bits (2^32 ms, some 49.7 days) the show's difference of two readings still
+// gives the time between them.
+TEST(Clock, DifferencesStayRightAcrossA32BitWrap) {
+    clock_use_virtual(true);
+    // Land half a millisecond past a whole reading, so that truncation cannot round a step down.
+    const uint32_t first = uint32_t(part1::clock_ms());
+    while (uint32_t(part1::clock_ms()) == first) clock_advance(50);
+    clock_advance(500);
+    for (uint64_t wrap : {uint64_t(1) << 31, uint64_t(1) << 32}) {
+        const uint32_t now = uint32_t(part1::clock_ms());
+        clock_advance(((wrap - now - 1500) & 0xFFFFFFFFu) * 1000);
+        const int32_t start = part1::clock_ms();
+        ASSERT_EQ(uint32_t(start), uint32_t(wrap - 1500));
+        int64_t elapsed_us = 0;
+        for (int32_t elapsed : {1, 1499, 1500, 1501, 7000, 46999, 47000}) {
+            clock_advance(uint64_t(int64_t(elapsed) * 1000 - elapsed_us));
+            elapsed_us = int64_t(elapsed) * 1000;
+            const int32_t reading = part1::clock_ms();
+            EXPECT_EQ(uint32_t(reading) < uint32_t(start), wrap == (uint64_t(1) << 32) && elapsed >= 1500);
+            EXPECT_EQ(reading < start, wrap == (uint64_t(1) << 31) && elapsed >= 1500);
+            const int32_t t = int32_t(uint32_t(reading) - uint32_t(start));
+            EXPECT_EQ(t, elapsed) << "past " << wrap;
+        }
+    }
+    clock_use_virtual(false);
+}
+
 } // namespace

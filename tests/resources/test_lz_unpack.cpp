@@ -2,8 +2,12 @@
 #include "player/resources/pak.h"
 #include "tests/resources/resources_support.h"
 #include "content/pack/lz_pack.h"
+#include "tests/support/lz_reference.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
 
 static std::vector<uint8_t> unpack(const std::vector<uint8_t>& packed, uint32_t size) {
     std::vector<uint8_t> out(size, 0xEE);
@@ -157,4 +161,61 @@ TEST(LzUnpackDeathTest, CorruptMemberEndsTheProcess) {
     uint8_t out[1];
     EXPECT_EXIT(lz_unpack(packed.data(), uint32_t(packed.size()), out, 1, "intro.jpg"),
                 testing::ExitedWithCode(1), "error: corrupt member: intro.jpg");
+}
+
+// The unpacker against the plain decoder: the same verdict on every stream, and the same bytes
+// where both accept it.
+static void unpackers_agree(const std::vector<uint8_t>& packed, uint32_t size, const std::string& what) {
+    std::vector<uint8_t> expected;
+    bool expected_ok = lz_reference_unpack(packed, size, &expected);
+    std::vector<uint8_t> in(packed);
+    std::vector<uint8_t> out(size);
+    bool ok = lz_unpack_stream(in.data(), uint32_t(in.size()), out.data(), size);
+    ASSERT_EQ(ok, expected_ok) << what;
+    if (ok) {
+        ASSERT_EQ(out, expected) << what;
+    }
+}
+
+TEST(LzUnpack, AgreesWithAPlainDecoder) {
+    // The worked examples, which the plain decoder must read as given.
+    std::vector<uint8_t> out;
+    ASSERT_TRUE(lz_reference_unpack({0x36, 0x61, 0x62, 0x05, 0x05, 0xC0, 0x00}, 8, &out));
+    EXPECT_EQ(out, (std::vector<uint8_t>{0x61, 0x62, 0x61, 0x62, 0x61, 0x62, 0x61, 0x62}));
+    ASSERT_TRUE(lz_reference_unpack({0x49, 0x78, 0x01, 0x80, 0x00}, 5, &out));
+    EXPECT_EQ(out, (std::vector<uint8_t>{0x78, 0x78, 0x78, 0x78, 0x78}));
+    ASSERT_TRUE(lz_reference_unpack({0x24, 0x61, 0x62, 0x02, 0x87, 0x86, 0x00}, 10, &out));
+    EXPECT_EQ(out, (std::vector<uint8_t>{0x61, 0x62, 0x61, 0x62, 0x61, 0x62, 0x61, 0x62, 0x61, 0x00}));
+
+    // Packed pictures and text, then the same streams with bytes changed, cut or sized wrong.
+    std::mt19937 random(99);
+    for (int round = 0; round < 60; round++) {
+        std::vector<uint8_t> data = random_bytes(50 + round * 37, uint32_t(round));
+        for (size_t i = 0; i < data.size(); i++)
+            if (data[i] & 0x60) data[i] = data[i - std::min<size_t>(i, 1 + data[i] % 200)];
+        std::vector<uint8_t> packed = lz_pack(data.data(), data.size());
+        uint32_t size = uint32_t(data.size());
+        unpackers_agree(packed, size, "packed round " + std::to_string(round));
+        for (int change = 0; change < 40; change++) {
+            std::vector<uint8_t> bad = packed;
+            bad[random() % bad.size()] ^= uint8_t(1 + random() % 255);
+            if (change % 4 == 0) bad.resize(random() % bad.size());
+            uint32_t bad_size = change % 5 == 0 ? size + uint32_t(random() % 9) - 4 : size;
+            unpackers_agree(bad, bad_size,
+                            "round " + std::to_string(round) + " change " + std::to_string(change));
+        }
+    }
+
+    // The streams the fuzzers keep: two bytes of size, then the stream.
+    int files = 0;
+    for (const char* folder : {"/fuzz/lz_unpack/seeds", "/fuzz/lz_differential/seeds"})
+        for (const auto& entry : std::filesystem::directory_iterator(std::string(TVK_SOURCE_DIR) + folder)) {
+            std::vector<uint8_t> bytes = file_read(entry.path().string());
+            if (bytes.size() < 2) continue;
+            uint32_t size = uint32_t(bytes[0] | bytes[1] << 8);
+            unpackers_agree(std::vector<uint8_t>(bytes.begin() + 2, bytes.end()), size,
+                            entry.path().string());
+            files++;
+        }
+    EXPECT_GT(files, 4);
 }

@@ -128,3 +128,27 @@ TEST_F(Texture, ForgedHugeSizeIsRefusedBeforeAllocating) {
     EXPECT_EQ(fatal_message([&] { texture_load("huge.jpg", &width, &height); }),
               "huge.jpg is too large a picture");
 }
+
+// Marker segments the library skips, longer than the loader's 4096-byte source buffer and ending
+// on every side of a refill: the picture decodes as it does without them.
+TEST_F(Texture, MarkerSegmentsLongerThanTheSourceBufferAreSkipped) {
+    const std::vector<uint8_t> plain = jpeg_encode(quarters_rgb(64, 48), 64, 48, 3, 90);
+    archive({{"plain.jpg", plain}});
+    int32_t width = 0, height = 0;
+    uint32_t* expected = texture_load("plain.jpg", &width, &height);
+    ASSERT_EQ(width * height, 64 * 48);
+    for (uint32_t length : {4090u, 4092u, 4093u, 4094u, 8190u, 12000u, 65535u}) {
+        for (uint8_t marker : {0xE1, 0xFE}) { // an application segment and a comment
+            std::vector<uint8_t> jpeg(plain.begin(), plain.begin() + 2);
+            jpeg.insert(jpeg.end(), {0xFF, marker, uint8_t(length >> 8), uint8_t(length)});
+            for (uint32_t i = 0; i + 2 < length; ++i) jpeg.push_back(uint8_t(i * 7 % 251));
+            jpeg.insert(jpeg.end(), plain.begin() + 2, plain.end());
+            archive({{"long.jpg", jpeg}});
+            uint32_t* texture = texture_load("long.jpg", &width, &height);
+            ASSERT_EQ(width * height, 64 * 48) << length;
+            EXPECT_EQ(memcmp(texture, expected, 64 * 48 * 4), 0) << "segment of " << length << " bytes";
+            free(texture);
+        }
+    }
+    free(expected);
+}

@@ -16,27 +16,36 @@ TEST(EndTests, PositionOrderAndRow) {
         uint32_t n, m, order, row;
         bool met;
     } cases[] = {
-        {EndTest::position, 1, 0, 1, 0, true},   {EndTest::position, 1, 0, 0, 63, false},
-        {EndTest::position, 1, 0, 1, 5, true},   {EndTest::position, 1, 0, 2, 0, true}, // a later position
+        {EndTest::position, 1, 0, 1, 0, true},      {EndTest::position, 1, 0, 0, 63, false},
+        {EndTest::position, 1, 0, 1, 5, true},      {EndTest::position, 1, 0, 2, 0, true}, // a later position
         {EndTest::position, 16, 30, 16, 29, false}, {EndTest::order, 2, 0, 1, 63, false},
-        {EndTest::order, 2, 0, 2, 0, true},      {EndTest::order, 2, 0, 0xFFFF, 0, true},
-        {EndTest::row, 43, 0, 2, 42, false},     {EndTest::row, 43, 0, 0, 43, true},
+        {EndTest::order, 2, 0, 2, 0, true},         {EndTest::order, 2, 0, 0xFFFF, 0, true},
+        {EndTest::row, 43, 0, 2, 42, false},        {EndTest::row, 43, 0, 0, 43, true},
     };
     for (const auto& c : cases) {
         Stretch stretch = {};
         stretch.test = c.test;
         stretch.n = c.n;
         stretch.m = c.m;
-        EXPECT_EQ(stretch_end_met(stretch, c.order, c.row), c.met) << int(c.test) << " " << c.order << ":" << c.row;
+        EXPECT_EQ(stretch_end_met(stretch, c.order, c.row), c.met)
+            << int(c.test) << " " << c.order << ":" << c.row;
     }
 }
 
 int draws, begins, ends, frames_until_end;
 
-void draw_count(uint32_t*) { draws++; }
-void begin_count() { begins++; }
-void end_count() { ends++; }
-bool after_three() { return ++frames_until_end >= 3; }
+void draw_count(uint32_t*) {
+    draws++;
+}
+void begin_count() {
+    begins++;
+}
+void end_count() {
+    ends++;
+}
+bool after_three() {
+    return ++frames_until_end >= 3;
+}
 
 struct StretchTest : ::testing::Test {
     void SetUp() override {
@@ -68,6 +77,30 @@ TEST_F(StretchTest, AConditionOfItsOwnEndsAfterThePresent) {
     run_stretch(stretch);
     EXPECT_EQ(draws, 3);
     EXPECT_EQ(frames_presented, presented + 3);
+}
+
+// What happened, in order, with the number of frames presented when it happened.
+std::string events;
+
+void begin_note() {
+    events += "begin@" + std::to_string(frames_presented) + " ";
+}
+void draw_note(uint32_t*) {
+    events += "draw@" + std::to_string(frames_presented) + " ";
+}
+void end_note() {
+    events += "end@" + std::to_string(frames_presented) + " ";
+}
+
+TEST_F(StretchTest, TheBeginActionRunsBeforeTheFirstDrawAndTheEndAfterTheLastPresent) {
+    const Stretch stretch = {{draw_note, nullptr}, EndTest::custom, 0, 0, after_three, begin_note, end_note};
+    const uint32_t p = frames_presented;
+    events.clear();
+    run_stretch(stretch);
+    const auto at = [&](const std::string& what, uint32_t n) {
+        return what + "@" + std::to_string(p + n) + " ";
+    };
+    EXPECT_EQ(events, at("begin", 0) + at("draw", 0) + at("draw", 1) + at("draw", 2) + at("end", 3));
 }
 
 } // namespace

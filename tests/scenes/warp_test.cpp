@@ -1,4 +1,5 @@
-// The warp scene: the shade map, the unbent picture at amplitude 0, and the shade's lighting.
+// The warp scene: the shade map, the unbent picture at amplitude 0, the bent picture at later
+// clocks, and the shade's lighting.
 #include "platform/clock.h"
 #include "player/resources/texture.h"
 #include "player/runtime/music.h"
@@ -8,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 struct WarpTest : ::testing::Test {
@@ -15,8 +18,10 @@ struct WarpTest : ::testing::Test {
     EffectRuntime runtime;
     const uint32_t* picture;
     void SetUp() override {
-        // A tiling picture of 16x16 checks, and a shade map dark on the left edge, full elsewhere.
-        picture_write("atg7.jpg", 256, 256, [](int x, int y) { return ((x / 16 + y / 16) & 1) ? 0xFFFFFFu : 0x0000FFu; });
+        // A picture whose red and green name the texel, and a shade map dark on the left edge,
+        // full elsewhere.
+        picture_write("atg7.jpg", 256, 256,
+                      [](int x, int y) { return uint32_t(x) << 16 | uint32_t(y) << 8 | 0x80u; });
         picture_write("mulmap.jpg", 320, 200, [](int x, int) { return x < 16 ? 0u : 0xFFFFFFu; });
         effect_runtime_start(&runtime);
         // The show clock stands at 0: amplitude 0, level from 128 at shade 0 up toward 254.
@@ -32,17 +37,15 @@ struct WarpTest : ::testing::Test {
         const int32_t bend = (84 * level) >> 8;
         return picture[((bend + y - x) & 255) * 256 + ((bend + x + y) & 255)];
     }
-    void TearDown() override {
-        clock_use_virtual(false);
-    }
+    void TearDown() override { clock_use_virtual(false); }
 };
 
 TEST_F(WarpTest, ShadeMapFallsOffTowardTheCorners) {
     EXPECT_EQ(warp_scene_shade(159, 99), 254); // one below the map's 255 even at the centre
     EXPECT_EQ(warp_scene_shade(160, 100), 254);
-    EXPECT_EQ(warp_scene_shade(319, 0), 10);   // about 4 % in the corners
+    EXPECT_EQ(warp_scene_shade(319, 0), 10); // about 4 % in the corners
     EXPECT_EQ(warp_scene_shade(319, 199), 10);
-    EXPECT_EQ(warp_scene_shade(0, 100), 0);    // dark in the map
+    EXPECT_EQ(warp_scene_shade(0, 100), 0); // dark in the map
 }
 
 TEST_F(WarpTest, AmplitudeZeroShiftsThePictureWithoutBendingIt) {
@@ -52,7 +55,8 @@ TEST_F(WarpTest, AmplitudeZeroShiftsThePictureWithoutBendingIt) {
             const int32_t m = warp_scene_shade(x, y);
             const uint32_t p = texel_at_clock_zero(x, y);
             const uint8_t* curve = curve_table + m * 256;
-            const uint32_t expected = uint32_t(curve[p >> 16 & 255]) << 16 | uint32_t(curve[p >> 8 & 255]) << 8 | curve[p & 255];
+            const uint32_t expected =
+                uint32_t(curve[p >> 16 & 255]) << 16 | uint32_t(curve[p >> 8 & 255]) << 8 | curve[p & 255];
             EXPECT_EQ(runtime.frame[y * 320 + x], expected) << x << "," << y;
             if (m == 0) {
                 EXPECT_EQ(runtime.frame[y * 320 + x], 0u);
@@ -76,6 +80,42 @@ TEST_F(WarpTest, ShadesOf127And128ShowTheTexelUnchanged) {
         }
     }
     EXPECT_GT(found, 0);
+}
+
+// Every pixel at clocks where amp, u, v and w all differ from 0, against the frame worked out here
+// from the effect's formulas.
+TEST_F(WarpTest, LaterClocksBendShiftAndLightThePicture) {
+    uint64_t now_ms = 0;
+    for (uint64_t at_ms : {700u, 2345u, 5900u, 31000u, 46999u}) {
+        clock_advance((at_ms - now_ms) * 1000);
+        now_ms = at_ms;
+        const double t = 4.0 * double(at_ms); // the show clock counts 4 a millisecond
+        ASSERT_EQ(show_clock(), int32_t(t));
+
+        const float amp = float(83.0 * std::sin(0.0004799 * t));
+        const float pi_128 = 0.024543693f;
+        int32_t wave[256], level[256];
+        for (int i = 0; i < 256; i++) wave[i] = int32_t(amp * std::sin((i + amp) * double(pi_128)) + 84.0);
+        const float a = float(128.0 + 126.0 * std::sin(0.00063 * t));
+        const double b = 128.0 + 126.0 * std::cos(0.00063 * t);
+        for (int i = 0; i < 256; i++) level[i] = int32_t(a + i * ((b - a) * 0.00390625));
+        const int32_t u = int32_t(0.06 * t) & 255, v = int32_t(0.041 * t) & 255,
+                      w = int32_t(0.0444 * t) & 255;
+        ASSERT_TRUE(int32_t(amp) != 0 && u != 0 && v != 0 && w != 0) << at_ms;
+
+        warp_scene_render(runtime.frame.data());
+        for (int y = 0; y < 200; y++)
+            for (int x = 0; x < 320; x++) {
+                const int32_t m = warp_scene_shade(x, y);
+                const int32_t row = (((wave[(x + v - 128) & 255] * level[m]) >> 8) + y - x) & 255;
+                const int32_t column = (((wave[(u + y - w) & 255] * level[m]) >> 8) + x + y) & 255;
+                const uint32_t p = picture[row * 256 + column];
+                const uint8_t* curve = curve_table + m * 256;
+                const uint32_t expected = uint32_t(curve[p >> 16 & 255]) << 16 |
+                                          uint32_t(curve[p >> 8 & 255]) << 8 | curve[p & 255];
+                ASSERT_EQ(runtime.frame[y * 320 + x], expected) << at_ms << " ms, at " << x << "," << y;
+            }
+    }
 }
 
 TEST_F(WarpTest, PicturesOfTheWrongSizeAreAFatalError) {

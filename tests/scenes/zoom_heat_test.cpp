@@ -3,11 +3,14 @@
 #include "player/runtime/display.h"
 #include "player/runtime/music.h"
 #include "player/runtime/random.h"
+#include "player/runtime/tables.h"
 #include "player/scenes/heat_overlay.h"
 #include "player/scenes/zoom_fade.h"
 #include "tests/scenes/scenes_2d_support.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <cmath>
 #include <limits>
@@ -21,7 +24,8 @@ struct ZoomTest : ::testing::Test {
         effect_runtime_start(&runtime);
         zoom_fade_init();
         for (int y = 0; y < 200; ++y)
-            for (int x = 0; x < 320; ++x) source[y * 320 + x] = uint32_t(x) << 16 | uint32_t(y) << 8 | uint32_t(x ^ y);
+            for (int x = 0; x < 320; ++x)
+                source[y * 320 + x] = uint32_t(x) << 16 | uint32_t(y) << 8 | uint32_t(x ^ y);
     }
     uint32_t at(int x, int y) const { return runtime.frame[y * 320 + x]; }
 };
@@ -39,7 +43,8 @@ TEST_F(ZoomTest, FactorOneHalfShowsTheMiddleOfThePicture) {
     const uint32_t p00 = source[50 * 320 + 80], p11 = source[51 * 320 + 81];
     const uint32_t p10 = source[50 * 320 + 81], p01 = source[51 * 320 + 80];
     for (int shift : {0, 8, 16}) {
-        const uint32_t sum = (p00 >> shift & 255) + (p10 >> shift & 255) + (p01 >> shift & 255) + (p11 >> shift & 255);
+        const uint32_t sum =
+            (p00 >> shift & 255) + (p10 >> shift & 255) + (p01 >> shift & 255) + (p11 >> shift & 255);
         EXPECT_EQ(at(1, 1) >> shift & 255, sum / 4) << shift;
     }
 }
@@ -56,8 +61,10 @@ TEST_F(ZoomTest, EveryPixelIsTheFourTapSumOfItsSourcePoint) {
                 const uint32_t* q = &source[(b >> 8) * 320 + (c >> 8)];
                 uint32_t expected = 0;
                 for (int shift : {0, 8, 16}) {
-                    const uint32_t sum = (q[0] >> shift & 255) * (256 - fx) * (256 - fy) + (q[1] >> shift & 255) * fx * (256 - fy) +
-                                         (q[320] >> shift & 255) * (256 - fx) * fy + (q[321] >> shift & 255) * fx * fy;
+                    const uint32_t sum = (q[0] >> shift & 255) * (256 - fx) * (256 - fy) +
+                                         (q[1] >> shift & 255) * fx * (256 - fy) +
+                                         (q[320] >> shift & 255) * (256 - fx) * fy +
+                                         (q[321] >> shift & 255) * fx * fy;
                     expected |= (sum >> 16) << shift;
                 }
                 ASSERT_EQ(at(x, y), expected) << "f " << f << " at " << x << "," << y;
@@ -131,6 +138,47 @@ TEST_F(HeatTest, EachFrameDrawsOneRandomNumber) {
     random_reset();
     for (int i = 0; i < 5; ++i) random_next();
     EXPECT_EQ(random_next(), after_five);
+}
+
+// Each frame's curve row, worked out here from the generator's formula, lights the heat picture
+// channel by channel before it is added with saturation; black heat leaves the picture alone.
+TEST_F(HeatTest, EachFramesCurveRowLightsTheHeatBeforeTheBlend) {
+    picture_write("heet.jpg", 320, 200, [](int x, int y) {
+        if (x < 200 || y >= 160) return 0u;
+        const uint32_t grey = 0x30 + uint32_t((x / 8 + y / 8) % 10) * 0x14;
+        return grey << 16 | grey << 8 | grey;
+    });
+    heat_overlay_init();
+    int32_t w, h;
+    const uint32_t* heat = texture_load("heet.jpg", &w, &h);
+    random_reset();
+    uint32_t state = 1;
+    bool darker = false, lighter = false;
+    for (int frame = 0; frame < 12; frame++) {
+        music_row = uint32_t(frame * 5);
+        heat_overlay_render();
+        state = state * 214013u + 2531011u;
+        const uint32_t row = ((state >> 16) & 0x7FFF) % 56 + 100;
+        darker |= row < 127;
+        lighter |= row > 128;
+        const uint8_t* curve = curve_table + row * 256;
+        const uint32_t* picture = heat_overlay_picture(music_row) ? norm2 : norm;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 320; ++x) {
+                const int i = y * 320 + x;
+                uint32_t expected = picture[i];
+                if (x >= 200 && heat[i] != 0) {
+                    expected = 0;
+                    for (int shift : {16, 8, 0}) {
+                        const uint32_t sum = (picture[i] >> shift & 255) + curve[heat[i] >> shift & 255];
+                        expected |= std::min(sum, 255u) << shift;
+                    }
+                }
+                ASSERT_EQ(fb[i], expected)
+                    << "frame " << frame << " curve row " << row << " at " << x << "," << y;
+            }
+    }
+    EXPECT_TRUE(darker && lighter);
 }
 
 TEST_F(HeatTest, PicturesOfTheWrongSizeAreAFatalError) {
