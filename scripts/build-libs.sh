@@ -1,0 +1,158 @@
+#!/bin/bash
+# Builds the third-party libraries for a cross target (web or windows) from Debian's source packages.
+#
+#   scripts/build-libs.sh web|windows [LIBS_DIR]
+#
+# Installs headers and static libraries into LIBS_DIR/TARGET/{include,lib} (LIBS_DIR defaults to
+# build/libs). The sources come from `apt-get source` through a deb-src list made from the machine's
+# own apt sources, with apt state kept under LIBS_DIR so the system's apt is untouched. Every finished
+# library leaves a stamp, so a second run only checks the stamps.
+set -euo pipefail
+
+target=${1:-}
+root=$(cd "$(dirname "$0")/.." && pwd)
+libs=$(mkdir -p "${2:-$root/build/libs}" && cd "${2:-$root/build/libs}" && pwd)
+jobs=${JOBS:-2}
+
+# The versions the native build links (Debian 12).
+openmpt=libopenmpt=0.6.9-1
+jpeg=libjpeg-turbo=1:2.1.5-2
+sdl=libsdl2=2.26.5+dfsg-1
+
+case "$target" in
+web) packages="$openmpt $jpeg" ;;
+windows) packages="$openmpt $jpeg $sdl" ;;
+*)
+    echo "usage: $0 web|windows [LIBS_DIR]" >&2
+    exit 2
+    ;;
+esac
+
+prefix=$libs/$target
+work=$libs/work/$target
+src=$libs/src
+apt_dir=$libs/apt
+
+# Stamp name of a package=version pair.
+stamp_of() { echo "$prefix/.built-${1//[:=+]/_}"; }
+
+all_built=yes
+for p in $packages; do [ -e "$(stamp_of "$p")" ] || all_built=no; done
+if [ $all_built = yes ]; then
+    echo "$target libraries up to date in $prefix"
+    exit 0
+fi
+
+# Source directory dpkg-source unpacks a package=version into (epoch and Debian revision dropped).
+source_dir() {
+    local name=${1%%=*} version=${1#*=}
+    version=${version#*:}
+    echo "$src/$name-${version%-*}"
+}
+
+# Writes deb-src entries for every deb entry of the machine's apt sources.
+write_source_list() {
+    mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
+    rm -f "$apt_dir/sources.list.d/"*
+    local f n=0
+    for f in /etc/apt/sources.list.d/*.sources; do
+        [ -e "$f" ] || continue
+        n=$((n + 1))
+        sed -E 's/^Types:.*/Types: deb-src/' "$f" >"$apt_dir/sources.list.d/src$n.sources"
+    done
+    for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+        [ -e "$f" ] || continue
+        n=$((n + 1))
+        sed -nE 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$f" >"$apt_dir/sources.list.d/src$n.list"
+    done
+    if [ $n = 0 ]; then
+        echo "build-libs: no apt sources found in /etc/apt" >&2
+        exit 1
+    fi
+}
+
+fetch_sources() {
+    local missing="" p
+    for p in $packages; do [ -d "$(source_dir "$p")" ] || missing="$missing $p"; done
+    [ -z "$missing" ] && return
+    write_source_list
+    local opts=(-q -o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$apt_dir/sources.list.d"
+        -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache"
+        -o APT::Sandbox::User="$(id -un)" -o Debug::NoLocking=1)
+    apt-get "${opts[@]}" update >/dev/null
+    mkdir -p "$src"
+    # shellcheck disable=SC2086
+    (cd "$src" && apt-get "${opts[@]}" source $missing >/dev/null)
+}
+
+# libopenmpt's autotools build with everything optional switched off: only the library is needed.
+openmpt_configure_options=(--enable-static --disable-shared --disable-openmpt123 --disable-examples
+    --disable-tests --disable-doxygen-doc --without-zlib --without-mpg123 --without-ogg --without-vorbis
+    --without-vorbisfile --without-pulseaudio --without-portaudio --without-portaudiocpp --without-sdl2
+    --without-sndfile --without-flac)
+
+jpeg_cmake_options=(-DCMAKE_BUILD_TYPE=Release -DENABLE_SHARED=0 -DENABLE_STATIC=1 -DWITH_TURBOJPEG=0
+    -DWITH_JAVA=0 -DCMAKE_POSITION_INDEPENDENT_CODE=ON)
+
+build_web() {
+    export NODE_PATH=/usr/share/nodejs
+    case "$1" in
+    libopenmpt=*)
+        (cd "$2" && cross_compiling=yes emconfigure "$3/configure" --host=x86_64-pc-linux-gnu \
+            --prefix="$prefix" "${openmpt_configure_options[@]}" >configure.log 2>&1 &&
+            emmake make -j"$jobs" >make.log 2>&1 && emmake make install >>make.log 2>&1)
+        ;;
+    libjpeg-turbo=*)
+        emcmake cmake -S "$3" -B "$2" -G Ninja "${jpeg_cmake_options[@]}" -DWITH_SIMD=0 -DSIZE_T=4 \
+            -DUNSIGNED_LONG=4 -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_LIBDIR="$prefix/lib" >"$2/configure.log" 2>&1
+        cmake --build "$2" -j"$jobs" >"$2/make.log" 2>&1
+        cmake --install "$2" >>"$2/make.log" 2>&1
+        ;;
+    esac
+}
+
+# Windows: mingw-w64 with posix threads (libopenmpt uses std::thread and std::mutex); SDL2 as a DLL so
+# that the programs and the plug-in's two libraries share one SDL in a process.
+mingw=x86_64-w64-mingw32
+build_windows() {
+    case "$1" in
+    libopenmpt=*)
+        (cd "$2" && "$3/configure" --host=$mingw --prefix="$prefix" CC=$mingw-gcc-posix \
+            CXX=$mingw-g++-posix "${openmpt_configure_options[@]}" >configure.log 2>&1 &&
+            make -j"$jobs" >make.log 2>&1 && make install >>make.log 2>&1)
+        ;;
+    libjpeg-turbo=*)
+        cmake -S "$3" -B "$2" -G Ninja "${jpeg_cmake_options[@]}" -DCMAKE_SYSTEM_NAME=Windows \
+            -DCMAKE_SYSTEM_PROCESSOR=AMD64 -DCMAKE_C_COMPILER=$mingw-gcc-posix \
+            -DCMAKE_RC_COMPILER=$mingw-windres -DWITH_SIMD=0 \
+            -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_LIBDIR="$prefix/lib" >"$2/configure.log" 2>&1
+        cmake --build "$2" -j"$jobs" >"$2/make.log" 2>&1
+        cmake --install "$2" >>"$2/make.log" 2>&1
+        ;;
+    libsdl2=*)
+        (cd "$2" && "$3/configure" --host=$mingw --prefix="$prefix" CC=$mingw-gcc-posix \
+            --enable-shared --disable-static >configure.log 2>&1 &&
+            make -j"$jobs" >make.log 2>&1 && make install >>make.log 2>&1)
+        ;;
+    esac
+}
+
+fetch_sources
+mkdir -p "$prefix" "$work"
+for p in $packages; do
+    stamp=$(stamp_of "$p")
+    [ -e "$stamp" ] && continue
+    dir=$work/${p%%=*}
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    echo "building ${p%%=*} for $target"
+    start=$(date +%s)
+    if ! "build_$target" "$p" "$dir" "$(source_dir "$p")"; then
+        echo "build-libs: building ${p%%=*} for $target failed; logs in $dir" >&2
+        tail -n 20 "$dir"/*.log >&2 || true
+        exit 1
+    fi
+    echo "built ${p%%=*} for $target in $(($(date +%s) - start)) s"
+    touch "$stamp"
+done
+echo "$target libraries ready in $prefix"
