@@ -1,45 +1,56 @@
-// Clocks on the machine's monotonic time, or on a virtual counter that moves only on request.
+// Clocks on the system's monotonic counter, or on a virtual counter that moves only on request.
 #include "platform/clock.h"
 
+#include "platform/os.h"
+
 #include <atomic>
-#include <chrono>
-#include <thread>
 
 namespace {
 
-using steady = std::chrono::steady_clock;
-
-const steady::time_point start = steady::now();
+const int64_t start = os_counter();
 std::atomic<bool> virtual_on{false};
 std::atomic<uint64_t> virtual_us{0};
 
+// ticks * to / from without overflow for any count a run reaches.
+uint64_t rescale(uint64_t ticks, uint64_t from, uint64_t to) {
+    return ticks / from * to + ticks % from * to / from;
+}
+
 uint64_t real_us() {
-    return uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(steady::now() - start).count());
+    return rescale(uint64_t(os_counter() - start), uint64_t(os_counter_frequency()), 1000000);
 }
 
 } // namespace
 
-uint32_t clock_ms() { return uint32_t((virtual_on ? virtual_us.load() : real_us()) / 1000); }
+uint32_t clock_ms() {
+    return uint32_t((virtual_on ? virtual_us.load() : real_us()) / 1000);
+}
 
 void clock_sleep(uint32_t milliseconds) {
     if (virtual_on)
         virtual_us += uint64_t(milliseconds) * 1000;
     else
-        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        os_sleep(milliseconds);
 }
 
 int64_t perf_counter() {
-    if (virtual_on) return int64_t(virtual_us.load()) * 1000;
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(steady::now().time_since_epoch()).count();
+    if (virtual_on) return int64_t(rescale(virtual_us.load(), 1000000, uint64_t(os_counter_frequency())));
+    return os_counter();
 }
 
-int64_t perf_frequency() { return 1000000000; }
+int64_t perf_frequency() {
+    return os_counter_frequency();
+}
 
 void clock_use_virtual(bool on) {
     if (on && !virtual_on) virtual_us = 0;
     virtual_on = on;
 }
 
-bool clock_is_virtual() { return virtual_on; }
+bool clock_is_virtual() {
+    return virtual_on;
+}
 
-void clock_advance(uint64_t microseconds) { virtual_us += microseconds; }
+void clock_advance(uint64_t microseconds) {
+    virtual_us += microseconds;
+}

@@ -1,5 +1,6 @@
 // Choosing the backend, message boxes, the shell and the end of the process.
 #include "platform/headless.h"
+#include "platform/os.h"
 #include "platform/platform_internal.h"
 #include "platform/system.h"
 
@@ -7,8 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -56,7 +55,8 @@ void platform_set_vsync(bool on) {
 void message_box(const char* text, const char* caption) {
     std::fputs(text, stderr);
     std::fflush(stderr);
-    if (initialised && backend == Backend::sdl2) sdl_message_box(text, caption);
+    if (initialised && backend == Backend::sdl2 && !os_message_box(text, caption))
+        sdl_message_box(text, caption);
 }
 
 bool shell_open(const char* address) {
@@ -65,19 +65,7 @@ bool shell_open(const char* address) {
         headless_record_shell_open(address);
         return true;
     }
-    // Two forks, so the opener is adopted by init and never waits as a zombie of the show.
-    const pid_t child = fork();
-    if (child < 0) return false;
-    if (child == 0) {
-        if (fork() == 0) {
-            setsid();
-            execlp("xdg-open", "xdg-open", address, static_cast<char*>(nullptr));
-        }
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return true;
+    return os_shell_open(address);
 }
 
 void process_exit(int status) {

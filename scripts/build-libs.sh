@@ -18,10 +18,11 @@ jobs=${JOBS:-2}
 openmpt=libopenmpt=0.6.9-1
 jpeg=libjpeg-turbo=1:2.1.5-2
 sdl=libsdl2=2.26.5+dfsg-1
+zlib=zlib=1:1.2.13.dfsg-1
 
 case "$target" in
 web) packages="$openmpt $jpeg" ;;
-windows) packages="$openmpt $jpeg $sdl" ;;
+windows) packages="$openmpt $jpeg $sdl $zlib" ;;
 *)
     echo "usage: $0 web|windows [LIBS_DIR]" >&2
     exit 2
@@ -112,7 +113,8 @@ build_web() {
 }
 
 # Windows: mingw-w64 with posix threads (libopenmpt uses std::thread and std::mutex); SDL2 as a DLL so
-# that the programs and the plug-in's two libraries share one SDL in a process.
+# that the programs and the plug-in's two libraries share one SDL in a process; zlib for the
+# player's PNG capture (mingw-w64 carries none).
 mingw=x86_64-w64-mingw32
 build_windows() {
     case "$1" in
@@ -133,6 +135,11 @@ build_windows() {
         (cd "$2" && "$3/configure" --host=$mingw --prefix="$prefix" CC=$mingw-gcc-posix \
             --enable-shared --disable-static >configure.log 2>&1 &&
             make -j"$jobs" >make.log 2>&1 && make install >>make.log 2>&1)
+        ;;
+    zlib=*)
+        (cd "$3" && make -f win32/Makefile.gcc PREFIX=$mingw- BINARY_PATH="$prefix/bin" \
+            INCLUDE_PATH="$prefix/include" LIBRARY_PATH="$prefix/lib" libz.a install >"$2/make.log" 2>&1 &&
+            make -f win32/Makefile.gcc clean >/dev/null 2>&1)
         ;;
     esac
 }

@@ -1,0 +1,82 @@
+#!/bin/sh
+# Checks of the Windows build under Wine: windows_check.sh CHECK WINDOWS_BUILD SOURCE_DIR [NATIVE_RUN]
+# Exits 77 (skipped) when the Windows build was not made; one Wine prefix inside that build.
+set -u
+check=$1
+build=$2
+source=$3
+native=${4:-}
+run=$build/run
+[ -f "$run/player.exe" ] || { echo "no Windows build in $build (make windows)"; exit 77; }
+export WINEPREFIX="$build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" SDL_AUDIODRIVER=dummy
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Exported names of a PE file, sorted.
+pe_exports() {
+    x86_64-w64-mingw32-objdump -p "$1" |
+        sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/s/^[[:space:]]*\[ *[0-9]*\] //p' | sort
+}
+
+case $check in
+prefix)
+    # Made once, before the other checks run Wine at the same time.
+    [ -f "$WINEPREFIX/system.reg" ] && exit 0
+    wineboot -i >/dev/null 2>&1
+    wineserver -w
+    [ -f "$WINEPREFIX/system.reg" ]
+    ;;
+frame_hashes)
+    (cd "$run" && wine player.exe --frame-hashes 250) >"$work/out" || exit 1
+    tr -d '\r' <"$work/out" | diff - "$source/tests/show/frame_hashes.txt"
+    ;;
+plugin)
+    # The plug-in show captured at 2 frames a second under Wine and natively: the same frames and music.
+    mkdir "$work/native" "$work/windows"
+    "$native/part1-host" --capture "$work/native" --fps 2 >"$work/native.txt" || exit 1
+    (cd "$run" && wine part1-host.exe --capture "$work/windows" --fps 2) >"$work/windows.txt" || exit 1
+    tr -d '\r' <"$work/windows.txt" | diff "$work/native.txt" - || exit 1
+    cat "$work/native.txt"
+    frames=$(ls "$work/native" | grep -c '^frame.*\.tga$')
+    [ "$frames" -gt 90 ] || { echo "only $frames frames captured"; exit 1; }
+    diff -r "$work/native" "$work/windows"
+    ;;
+headless)
+    # The whole plug-in show in virtual time: the same frames and time as the native host's.
+    "$native/part1-host" --headless >"$work/native.txt" || exit 1
+    (cd "$run" && wine part1-host.exe --headless) >"$work/out" || exit 1
+    tr -d '\r' <"$work/out" | diff "$work/native.txt" - && cat "$work/native.txt"
+    ;;
+exports)
+    grep -o '"_F[A-Z]*_[A-Za-z0-9_]*@[0-9]*"' "$source/part1/fmod_binding.cpp" | tr -d '"' | sort >"$work/names"
+    [ "$(wc -l <"$work/names")" -eq 225 ] || { echo "the binding lists $(wc -l <"$work/names") names"; exit 1; }
+    pe_exports "$run/part3.dat" | diff "$work/names" - || { echo "part3.dat exports differ"; exit 1; }
+    [ "$(pe_exports "$run/part1.dat")" = lag ] || { echo "part1.dat exports:"; pe_exports "$run/part1.dat"; exit 1; }
+    ;;
+binding)
+    (cd "$run" && wine "$build/tests/windows/bind-check.exe") >"$work/out" || { cat "$work/out"; exit 1; }
+    tr -d '\r' <"$work/out"
+    ;;
+window)
+    # Under its own X server: the window's title and 4:3 client area, then Escape ends the show.
+    cd "$run"
+    wine player.exe windowed >"$work/out" 2>&1 &
+    show=$!
+    id=$(timeout 60 xdotool search --sync --name '^tvk/win v1\.0 \(alpha\)$' | head -n 1)
+    [ -n "$id" ] || { echo "no window titled 'tvk/win v1.0 (alpha)'"; kill $show; exit 1; }
+    sleep 2
+    size=$(xdotool getwindowgeometry "$id" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
+    echo "window $id $size"
+    set -- $size
+    [ "$(($1 * 3))" -eq "$(($2 * 4))" ] || { echo "the window is not 4:3"; kill $show; exit 1; }
+    xdotool windowactivate --sync "$id" key Escape || xdotool key --window "$id" Escape
+    wait $show
+    status=$?
+    echo "player.exe ended with status $status"
+    [ $status -eq 0 ]
+    ;;
+*)
+    echo "unknown check $check" >&2
+    exit 2
+    ;;
+esac
