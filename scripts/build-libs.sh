@@ -137,9 +137,13 @@ build_windows() {
             make -j"$jobs" >make.log 2>&1 && make install >>make.log 2>&1)
         ;;
     zlib=*)
-        (cd "$3" && make -f win32/Makefile.gcc PREFIX=$mingw- BINARY_PATH="$prefix/bin" \
-            INCLUDE_PATH="$prefix/include" LIBRARY_PATH="$prefix/lib" libz.a install >"$2/make.log" 2>&1 &&
-            make -f win32/Makefile.gcc clean >/dev/null 2>&1)
+        # The library alone: its sources compiled and archived, no makefile needed.
+        (cd "$2" && for c in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast \
+            inflate inftrees trees uncompr zutil; do
+            $mingw-gcc-posix -O2 -c "$3/$c.c" -o "$c.o" || exit 1
+        done >make.log 2>&1 && $mingw-ar rcs libz.a ./*.o &&
+            mkdir -p "$prefix/lib" "$prefix/include" && cp libz.a "$prefix/lib/" &&
+            cp "$3/zlib.h" "$3/zconf.h" "$prefix/include/")
         ;;
     esac
 }

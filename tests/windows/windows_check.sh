@@ -9,6 +9,9 @@ native=${4:-}
 run=$build/run
 [ -f "$run/player.exe" ] || { echo "no Windows build in $build (make windows)"; exit 77; }
 export WINEPREFIX="$build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" SDL_AUDIODRIVER=dummy
+# Debian's wine64 package alone has no wrapper in PATH.
+wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -22,19 +25,19 @@ case $check in
 prefix)
     # Made once, before the other checks run Wine at the same time.
     [ -f "$WINEPREFIX/system.reg" ] && exit 0
-    wineboot -i >/dev/null 2>&1
-    wineserver -w
+    "$wine" wineboot -i >/dev/null 2>&1
+    "$wineserver" -w
     [ -f "$WINEPREFIX/system.reg" ]
     ;;
 frame_hashes)
-    (cd "$run" && wine player.exe --frame-hashes 250) >"$work/out" || exit 1
+    (cd "$run" && "$wine" player.exe --frame-hashes 250) >"$work/out" || exit 1
     tr -d '\r' <"$work/out" | diff - "$source/tests/show/frame_hashes.txt"
     ;;
 plugin)
     # The plug-in show captured at 2 frames a second under Wine and natively: the same frames and music.
     mkdir "$work/native" "$work/windows"
     "$native/part1-host" --capture "$work/native" --fps 2 >"$work/native.txt" || exit 1
-    (cd "$run" && wine part1-host.exe --capture "$work/windows" --fps 2) >"$work/windows.txt" || exit 1
+    (cd "$run" && "$wine" part1-host.exe --capture "$work/windows" --fps 2) >"$work/windows.txt" || exit 1
     tr -d '\r' <"$work/windows.txt" | diff "$work/native.txt" - || exit 1
     cat "$work/native.txt"
     frames=$(ls "$work/native" | grep -c '^frame.*\.tga$')
@@ -44,7 +47,7 @@ plugin)
 headless)
     # The whole plug-in show in virtual time: the same frames and time as the native host's.
     "$native/part1-host" --headless >"$work/native.txt" || exit 1
-    (cd "$run" && wine part1-host.exe --headless) >"$work/out" || exit 1
+    (cd "$run" && "$wine" part1-host.exe --headless) >"$work/out" || exit 1
     tr -d '\r' <"$work/out" | diff "$work/native.txt" - && cat "$work/native.txt"
     ;;
 exports)
@@ -54,13 +57,13 @@ exports)
     [ "$(pe_exports "$run/part1.dat")" = lag ] || { echo "part1.dat exports:"; pe_exports "$run/part1.dat"; exit 1; }
     ;;
 binding)
-    (cd "$run" && wine "$build/tests/windows/bind-check.exe") >"$work/out" || { cat "$work/out"; exit 1; }
+    (cd "$run" && "$wine" "$build/tests/windows/bind-check.exe") >"$work/out" || { cat "$work/out"; exit 1; }
     tr -d '\r' <"$work/out"
     ;;
 window)
     # Under its own X server: the window's title and 4:3 client area, then Escape ends the show.
     cd "$run"
-    wine player.exe windowed >"$work/out" 2>&1 &
+    "$wine" player.exe windowed >"$work/out" 2>&1 &
     show=$!
     id=$(timeout 60 xdotool search --sync --name '^tvk/win v1\.0 \(alpha\)$' | head -n 1)
     [ -n "$id" ] || { echo "no window titled 'tvk/win v1.0 (alpha)'"; kill $show; exit 1; }
