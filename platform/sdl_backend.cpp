@@ -80,7 +80,8 @@ bool sdl_init(std::string* error) {
     }
     // Without a desktop SDL falls back to drivers that show nothing; only a chosen one counts then.
     const char* driver = SDL_GetCurrentVideoDriver();
-    const bool shows = driver && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0);
+    const bool shows = driver && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0 ||
+                                  std::strcmp(driver, "windows") == 0);
     if (!shows && !std::getenv("SDL_VIDEODRIVER")) {
         *error = std::string("no display available: no desktop to open a window on (video driver ") +
                  (driver ? driver : "none") + ")";

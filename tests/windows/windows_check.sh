@@ -8,6 +8,8 @@ source=$3
 native=${4:-}
 run=$build/run
 [ -f "$run/player.exe" ] || { echo "no Windows build in $build (make windows)"; exit 77; }
+build=$(cd "$build" && pwd)
+run=$build/run
 export WINEPREFIX="$build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" SDL_AUDIODRIVER=dummy
 # Debian's wine64 package alone has no wrapper in PATH.
 wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
@@ -61,22 +63,34 @@ binding)
     tr -d '\r' <"$work/out"
     ;;
 window)
-    # Under its own X server: the window's title and 4:3 client area, then Escape ends the show.
+    # Under its own X server: the window's title, the same size as the native player's window,
+    # then Escape ends the show with status 0.
+    geometry() { xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: \([0-9]*x[0-9]*\).*/\1/p'; }
+    title='^tvk/win v1\.0 \(alpha\)$'
+    (cd "$native" && exec ./player windowed) >/dev/null 2>&1 &
+    show=$!
+    id=$(timeout 60 xdotool search --sync --name "$title" | head -n 1)
+    sleep 1
+    expected=$(geometry "$id")
+    kill -KILL $show
+    wait $show 2>/dev/null
     cd "$run"
     "$wine" player.exe windowed >"$work/out" 2>&1 &
     show=$!
-    id=$(timeout 60 xdotool search --sync --name '^tvk/win v1\.0 \(alpha\)$' | head -n 1)
-    [ -n "$id" ] || { echo "no window titled 'tvk/win v1.0 (alpha)'"; kill $show; exit 1; }
+    id=$(timeout 60 xdotool search --sync --name "$title" | head -n 1)
+    [ -n "$id" ] || { echo "no window titled 'tvk/win v1.0 (alpha)'"; cat "$work/out"; exit 1; }
     sleep 2
-    size=$(xdotool getwindowgeometry "$id" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
-    echo "window $id $size"
-    set -- $size
-    [ "$(($1 * 3))" -eq "$(($2 * 4))" ] || { echo "the window is not 4:3"; kill $show; exit 1; }
-    xdotool windowactivate --sync "$id" key Escape || xdotool key --window "$id" Escape
+    size=$(geometry "$id")
+    echo "window $size, natively $expected"
+    [ -n "$expected" ] && [ "$size" = "$expected" ] || { kill $show; exit 1; }
+    # The show lasts two minutes: ending well before that is Escape's doing.
+    pressed=$(date +%s)
+    xdotool windowfocus --sync "$id" key Escape
     wait $show
     status=$?
-    echo "player.exe ended with status $status"
-    [ $status -eq 0 ]
+    after=$(($(date +%s) - pressed))
+    echo "player.exe ended with status $status $after s after Escape"
+    [ $status -eq 0 ] && [ $after -lt 60 ]
     ;;
 *)
     echo "unknown check $check" >&2
