@@ -23,13 +23,18 @@ pe_exports() {
         sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/s/^[[:space:]]*\[ *[0-9]*\] //p' | sort
 }
 
-case $check in
-prefix)
-    # Made once, before the other checks run Wine at the same time.
-    [ -f "$WINEPREFIX/system.reg" ] && exit 0
+# Makes the Wine prefix when it is missing.
+prefix_make() {
+    [ -f "$WINEPREFIX/system.reg" ] && return 0
     "$wine" wineboot -i >/dev/null 2>&1
     "$wineserver" -w
     [ -f "$WINEPREFIX/system.reg" ]
+}
+
+case $check in
+prefix)
+    # Made once, before the other checks run Wine at the same time.
+    prefix_make
     ;;
 frame_hashes)
     (cd "$run" && "$wine" player.exe --frame-hashes 250) >"$work/out" || exit 1
@@ -64,7 +69,10 @@ binding)
     ;;
 window)
     # Under its own X server: the window's title, the same size as the native player's window,
-    # then Escape ends the show with status 0.
+    # then Escape ends the show with status 0. A prefix of its own: Wine's desktop belongs to the
+    # display of the prefix's first program, which may be another check's.
+    export WINEPREFIX="$build/wineprefix-display"
+    prefix_make || exit 1
     geometry() { xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: \([0-9]*x[0-9]*\).*/\1/p'; }
     title='^tvk/win v1\.0 \(alpha\)$'
     (cd "$native" && exec ./player windowed) >/dev/null 2>&1 &
