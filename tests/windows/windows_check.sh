@@ -1,6 +1,6 @@
 #!/bin/sh
 # Checks of the Windows build under Wine: windows_check.sh CHECK WINDOWS_BUILD SOURCE_DIR [NATIVE_RUN]
-# Exits 77 (skipped) when the Windows build was not made; one Wine prefix inside that build.
+# Exits 77 (skipped) when the Windows build was not made. The Wine prefixes live inside that build.
 set -u
 check=$1
 build=$2
