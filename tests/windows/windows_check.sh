@@ -31,6 +31,15 @@ prefix_make() {
     [ -f "$WINEPREFIX/system.reg" ]
 }
 
+# The prefix of the checks with a window: Wine's desktop belongs to the display of the prefix's
+# first program, so these checks run one at a time, each with a Wine server of its own.
+display_prefix() {
+    export WINEPREFIX="$build/wineprefix-display"
+    prefix_make || exit 1
+    "$wineserver" -k 2>/dev/null
+    "$wineserver" -w
+}
+
 case $check in
 prefix)
     # Made once, before the other checks run Wine at the same time.
@@ -69,10 +78,8 @@ binding)
     ;;
 window)
     # Under its own X server: the window's title, the same size as the native player's window,
-    # then Escape ends the show with status 0. A prefix of its own: Wine's desktop belongs to the
-    # display of the prefix's first program, which may be another check's.
-    export WINEPREFIX="$build/wineprefix-display"
-    prefix_make || exit 1
+    # then Escape ends the show with status 0.
+    display_prefix
     geometry() { xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: \([0-9]*x[0-9]*\).*/\1/p'; }
     title='^tvk/win v1\.0 \(alpha\)$'
     (cd "$native" && exec ./player windowed) >/dev/null 2>&1 &
@@ -99,6 +106,15 @@ window)
     after=$(($(date +%s) - pressed))
     echo "player.exe ended with status $status $after s after Escape"
     [ $status -eq 0 ] && [ $after -lt 60 ]
+    ;;
+plugin_window)
+    # The plug-in show in its window on SDL2 under its own X server, left by an Escape after one
+    # second of virtual time: the same frames and time as the native host's.
+    display_prefix
+    export TVKWIN_FPS=60 TVKWIN_ESCAPE_MS=1000
+    "$native/part1-host" >"$work/native.txt" || exit 1
+    (cd "$run" && "$wine" part1-host.exe) >"$work/out" || exit 1
+    tr -d '\r' <"$work/out" | diff "$work/native.txt" - && cat "$work/native.txt"
     ;;
 *)
     echo "unknown check $check" >&2
