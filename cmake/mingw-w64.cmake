@@ -16,3 +16,5 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(ENV{PKG_CONFIG_LIBDIR} ${TVK_WINDOWS_LIBS}/lib/pkgconfig)
 set(ENV{PKG_CONFIG_PATH} "")
+# Paths from where the .pc files are, so that a copied or moved build tree still finds its libraries.
+set(PKG_CONFIG_ARGN --define-prefix)
