@@ -86,8 +86,9 @@ fetch_sources() {
     (cd "$src" && apt-get "${opts[@]}" source $missing >/dev/null)
 }
 
-# libopenmpt's autotools build with everything optional switched off: only the library is needed.
-openmpt_configure_options=(--enable-static --disable-shared --disable-openmpt123 --disable-examples
+# libopenmpt's autotools build with everything optional switched off: only the library is needed,
+# without debug information (autotools' default flags would add it).
+openmpt_configure_options=(CFLAGS=-O2 CXXFLAGS=-O2 --enable-static --disable-shared --disable-openmpt123 --disable-examples
     --disable-tests --disable-doxygen-doc --without-zlib --without-mpg123 --without-ogg --without-vorbis
     --without-vorbisfile --without-pulseaudio --without-portaudio --without-portaudiocpp --without-sdl2
     --without-sndfile --without-flac)

@@ -116,6 +116,25 @@ plugin_window)
     (cd "$run" && "$wine" part1-host.exe) >"$work/out" || exit 1
     tr -d '\r' <"$work/out" | diff "$work/native.txt" - && cat "$work/native.txt"
     ;;
+error_box)
+    # Without part2.dat beside it the player ends in a message box captioned "error", with the
+    # native player's text; OK closes it and the status is 1.
+    display_prefix
+    mkdir "$work/native" "$work/windows"
+    (cd "$work/native" && "$native/player" --headless) 2>"$work/native.txt" && exit 1
+    cp "$run/player.exe" "$run/SDL2.dll" "$work/windows/"
+    cd "$work/windows"
+    "$wine" player.exe windowed 2>"$work/windows.txt" &
+    show=$!
+    id=$(timeout 60 xdotool search --sync --name '^error$' | head -n 1)
+    [ -n "$id" ] || { echo "no message box captioned 'error'"; kill $show; exit 1; }
+    sleep 1
+    xdotool windowfocus --sync "$id" key Return
+    wait $show
+    status=$?
+    echo "player.exe ended with status $status"
+    tr -d '\r' <"$work/windows.txt" | diff "$work/native.txt" - && cat "$work/native.txt" && [ $status -eq 1 ]
+    ;;
 *)
     echo "unknown check $check" >&2
     exit 2
