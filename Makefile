@@ -1,4 +1,5 @@
 # The two commands of the README: `make play` and `make test`. Both install what is missing first.
+# `make windows` cross-builds the shipped programs for 64-bit Windows into build/windows/run and zips them.
 JOBS ?= $(shell nproc)
 RUN := build/release/run
 ARGS ?=
@@ -6,13 +7,14 @@ ARGS ?=
 FUZZ_SECONDS ?= 600
 
 WEB_PORT ?= 8000
+WINDOWS_ZIP := build/windows/tvkwin-windows.zip
 
-.PHONY: play test deps-play deps-test release debug fuzz fuzz-long web web-serve bench clean
+.PHONY: play test deps-play deps-test release debug fuzz fuzz-long web web-serve windows bench clean
 
 play: deps-play release
 	cd $(RUN) && ./player $(ARGS)
 
-test: deps-test release debug fuzz web
+test: deps-test release debug fuzz web windows
 	ctest --preset release -j $(JOBS)
 	ctest --preset debug -j $(JOBS)
 	ctest --preset fuzz
@@ -51,6 +53,15 @@ web-serve: web
 # Every fuzzer in turn for FUZZ_SECONDS, corpora kept in build/fuzz (make fuzz-long FUZZ_SECONDS=3600).
 fuzz-long: deps-test fuzz
 	scripts/fuzz-long.sh $(FUZZ_SECONDS)
+
+# The data files come from the native build's content tools; the libraries from scripts/build-libs.sh.
+windows: deps-test release
+	JOBS=$(JOBS) scripts/build-libs.sh windows
+	cmake --preset windows >/dev/null
+	cmake --build --preset windows -j $(JOBS)
+	rm -f $(WINDOWS_ZIP)
+	cd build/windows/run && zip -q -r -X ../$(notdir $(WINDOWS_ZIP)) .
+	@echo "$(WINDOWS_ZIP)"
 
 bench: deps-test release
 	@for b in build/release/bench/bench_*; do [ -x "$$b" ] && "$$b"; done

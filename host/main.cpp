@@ -4,14 +4,14 @@
 #include "platform/session.h"
 #include "platform/system.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 static constexpr const char* USAGE =
     "usage: part1-host [--headless] [--capture DIR] [--fps N]\n"
@@ -43,7 +43,9 @@ int main(int argc, char** argv) {
     }
     if (capture) {
         std::string first = std::string(capture) + "/frame00000.tga";
-        if ((mkdir(capture, 0755) != 0 && errno != EEXIST) || access(capture, W_OK) != 0) {
+        std::error_code error;
+        std::filesystem::create_directory(capture, error);
+        if (error || access(capture, W_OK) != 0) {
             fprintf(stderr, "part1-host: cannot write to %s\n", capture);
             return 1;
         }
@@ -51,7 +53,7 @@ int main(int argc, char** argv) {
             fprintf(stderr, "part1-host: %s already holds a capture; choose an empty folder\n", capture);
             return 1;
         }
-        setenv(CAPTURE_VARIABLE, capture, 1);
+        environment_set(CAPTURE_VARIABLE, capture);
         headless = true;
     }
     if (fps == 0) {
@@ -61,8 +63,8 @@ int main(int argc, char** argv) {
     if (headless) {
         char number[16];
         snprintf(number, sizeof number, "%ld", fps);
-        setenv(BACKEND_VARIABLE, "headless", 1);
-        setenv(FPS_VARIABLE, number, 1);
+        environment_set(BACKEND_VARIABLE, "headless");
+        environment_set(FPS_VARIABLE, number);
     }
     Library* plugin = library_load("part1.dat");
     if (!plugin) {

@@ -4,17 +4,26 @@
 
 #include "part1/pictures.h"
 
-// CARRIED_FILE: the path of the file written by the plug-in's content tool.
-__asm__(".pushsection .rodata\n"
+// CARRIED_FILE: the path of the file written by the plug-in's content tool. A PE file keeps
+// read-only data in .rdata, its assembler has no section stack (the code goes on in .text), and
+// it has no hidden symbols (its export table lists only `lag`).
+#if defined(_WIN32)
+#define CARRIED_SECTION_BEGIN ".section .rdata,\"dr\"\n"
+#define CARRIED_SECTION_END ".text\n"
+#define CARRIED_LABEL(name) ".globl " name "\n" name ":\n"
+#else
+#define CARRIED_SECTION_BEGIN ".pushsection .rodata\n"
+#define CARRIED_SECTION_END ".popsection\n"
+#define CARRIED_LABEL(name) ".globl " name "\n.hidden " name "\n" name ":\n"
+#endif
+// clang-format off
+__asm__(CARRIED_SECTION_BEGIN
         ".balign 16\n"
-        ".globl tvk_carried_begin\n"
-        ".hidden tvk_carried_begin\n"
-        "tvk_carried_begin:\n"
+        CARRIED_LABEL("tvk_carried_begin")
         ".incbin \"" CARRIED_FILE "\"\n"
-        ".globl tvk_carried_end\n"
-        ".hidden tvk_carried_end\n"
-        "tvk_carried_end:\n"
-        ".popsection\n");
+        CARRIED_LABEL("tvk_carried_end")
+        CARRIED_SECTION_END);
+// clang-format on
 
 extern "C" const uint8_t tvk_carried_begin[];
 extern "C" const uint8_t tvk_carried_end[];

@@ -1,16 +1,21 @@
-// Clocks on the machine's monotonic time, or on a virtual counter that moves only on request.
+// Clocks on the system's monotonic counter, or on a virtual counter that moves only on request.
 #include "platform/clock.h"
 
 #include "platform/backend.h"
+#include "platform/os.h"
 
 #include <atomic>
-#include <chrono>
-#include <thread>
 
 namespace {
 
+const int64_t start = os_counter();
 std::atomic<bool> virtual_on{false};
 std::atomic<uint64_t> virtual_us{0};
+
+// ticks * to / from without overflow for any count a run reaches.
+uint64_t rescale(uint64_t ticks, uint64_t from, uint64_t to) {
+    return ticks / from * to + ticks % from * to / from;
+}
 
 uint64_t real_us() {
     return backend().clock_us();
@@ -18,16 +23,12 @@ uint64_t real_us() {
 
 } // namespace
 
+// The machine's monotonic clock for the backends that use it: the system's performance counter.
 uint64_t monotonic_us() {
-    static const auto start = std::chrono::steady_clock::now();
-    return uint64_t(
-        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start)
-            .count());
+    return rescale(uint64_t(os_counter() - start), uint64_t(os_counter_frequency()), 1000000);
 }
 
-void monotonic_sleep_us(uint64_t microseconds) {
-    std::this_thread::sleep_for(std::chrono::microseconds(microseconds));
-}
+void monotonic_sleep_us(uint64_t microseconds) { os_sleep(uint32_t((microseconds + 999) / 1000)); }
 
 uint32_t clock_ms() {
     return uint32_t((virtual_on ? virtual_us.load() : real_us()) / 1000);

@@ -16,10 +16,11 @@ Library* library_load(const char* file_name);
 void library_free(Library* library);
 
 // The address of a function by the name its callers use: a decorated name ("_FSOUND_Init@12")
-// or a plain one ("lag"). nullptr when the library does not export it.
+// or a plain one ("lag"). nullptr when the library does not export it. On Windows the name is
+// looked up as it is; elsewhere through library_export_name.
 void* library_symbol(Library* library, const char* name);
 
-// The exported symbol that stands for a name. An ELF symbol cannot carry '@', so a decorated
+// The ELF exported symbol that stands for a name. An ELF symbol cannot carry '@', so a decorated
 // name "_Name@N" (a leading underscore, '@' and decimal digits at the end) is exported as
 // "Name__N": the leading underscore is dropped and the '@' becomes two underscores
 // ("_FSOUND_Init@12" is "FSOUND_Init__12"). Any other name is exported unchanged.

@@ -1,5 +1,6 @@
 // The SDL2 backend: real windows, keys as window messages, and surfaces shown through a texture.
 #include "platform/backend.h"
+#include "platform/os.h"
 #include "platform/platform_internal.h"
 #include "platform/sharp_scale.h"
 #include "platform/system.h"
@@ -165,7 +166,8 @@ bool sdl_init(std::string* error) {
     }
     // Without a desktop SDL falls back to drivers that show nothing; only a chosen one counts then.
     const char* driver = SDL_GetCurrentVideoDriver();
-    const bool shows = driver && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0);
+    const bool shows = driver && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0 ||
+                                  std::strcmp(driver, "windows") == 0);
     if (!shows && !std::getenv("SDL_VIDEODRIVER")) {
         *error = std::string("no display available: no desktop to open a window on (video driver ") +
                  (driver ? driver : "none") + ")";
@@ -360,8 +362,9 @@ void sdl_set_vsync(bool on) {
         if (sdl_of(window)) renderer_create(window);
 }
 
+// The system's own box where it has one, SDL's otherwise.
 void sdl_message_box(const char* text, const char* caption) {
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr);
+    if (!os_message_box(text, caption)) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr);
 }
 
 void sdl_set_cursor_visible(bool visible) {

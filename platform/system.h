@@ -37,8 +37,11 @@ void platform_set_square_pixels(bool on);
 // text to stderr. Returns when the box is closed.
 void message_box(const char* text, const char* caption);
 
-// Opens an address with the desktop's handler (xdg-open) without waiting for it.
+// Opens an address with the desktop's handler (xdg-open, or the Windows shell) without waiting for it.
 bool shell_open(const char* address);
+
+// Sets a variable of the process's environment, seen by every library of the process.
+void environment_set(const char* name, const char* value);
 
 // Flushes the standard streams, closes the platform and ends the process at once.
 [[noreturn]] void process_exit(int status);

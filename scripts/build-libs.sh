@@ -22,7 +22,7 @@ zlib=zlib=1:1.2.13.dfsg-1
 
 case "$target" in
 web) packages="$openmpt $jpeg $zlib" ;;
-windows) packages="$openmpt $jpeg $sdl" ;;
+windows) packages="$openmpt $jpeg $sdl $zlib" ;;
 *)
     echo "usage: $0 web|windows [LIBS_DIR]" >&2
     exit 2
@@ -86,8 +86,9 @@ fetch_sources() {
     (cd "$src" && apt-get "${opts[@]}" source $missing >/dev/null)
 }
 
-# libopenmpt's autotools build with everything optional switched off: only the library is needed.
-openmpt_configure_options=(--enable-static --disable-shared --disable-openmpt123 --disable-examples
+# libopenmpt's autotools build with everything optional switched off: only the library is needed,
+# without debug information (autotools' default flags would add it).
+openmpt_configure_options=(CFLAGS=-O2 CXXFLAGS=-O2 --enable-static --disable-shared --disable-openmpt123 --disable-examples
     --disable-tests --disable-doxygen-doc --without-zlib --without-mpg123 --without-ogg --without-vorbis
     --without-vorbisfile --without-pulseaudio --without-portaudio --without-portaudiocpp --without-sdl2
     --without-sndfile --without-flac)
@@ -120,7 +121,8 @@ build_web() {
 }
 
 # Windows: mingw-w64 with posix threads (libopenmpt uses std::thread and std::mutex); SDL2 as a DLL so
-# that the programs and the plug-in's two libraries share one SDL in a process.
+# that the programs and the plug-in's two libraries share one SDL in a process; zlib for the
+# player's PNG capture (mingw-w64 carries none).
 mingw=x86_64-w64-mingw32
 build_windows() {
     case "$1" in
@@ -141,6 +143,15 @@ build_windows() {
         (cd "$2" && "$3/configure" --host=$mingw --prefix="$prefix" CC=$mingw-gcc-posix \
             --enable-shared --disable-static >configure.log 2>&1 &&
             make -j"$jobs" >make.log 2>&1 && make install >>make.log 2>&1)
+        ;;
+    zlib=*)
+        # The library alone: its sources compiled and archived, no makefile needed.
+        (cd "$2" && for c in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast \
+            inflate inftrees trees uncompr zutil; do
+            $mingw-gcc-posix -O2 -c "$3/$c.c" -o "$c.o" || exit 1
+        done >make.log 2>&1 && $mingw-ar rcs libz.a ./*.o &&
+            mkdir -p "$prefix/lib" "$prefix/include" && cp libz.a "$prefix/lib/" &&
+            cp "$3/zlib.h" "$3/zconf.h" "$prefix/include/")
         ;;
     esac
 }

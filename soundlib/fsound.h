@@ -1,6 +1,7 @@
 // The sound library's own view of its calls: error codes and the six functions it carries out.
-// Every exported name is the decorated name of the call mapped by library_export_name
-// ("_FSOUND_Init@12" is exported as FSOUND_Init__12). The 219 calls that are not supported read
+// Every function is named after the decorated name of its call mapped by library_export_name
+// ("_FSOUND_Init@12" is FSOUND_Init__12), which is its ELF export; on Windows exports.def
+// exports it under the decorated name itself. The 219 calls that are not supported read
 // none of their arguments, set FSOUND_ERR_UNSUPPORTED and return 0, the library's failure value
 // (FALSE, a null handle or 0).
 #pragma once

@@ -11,6 +11,23 @@
 #include <strings.h>
 #include <vector>
 
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+// A member takes the file name after the last folder separator of either kind.
+static constexpr const char* FOLDER_SEPARATORS = "/\\";
+#else
+static constexpr const char* FOLDER_SEPARATORS = "/";
+#endif
+
+// The file name of a path: what follows its last folder separator.
+static const char* file_name_of(const char* path) {
+    const char* name = path;
+    for (const char* p = path; *p; ++p)
+        if (strchr(FOLDER_SEPARATORS, *p)) name = p + 1;
+    return name;
+}
+
 static void usage() {
     fprintf(stderr, "usage: pak list ARCHIVE\n"
                     "       pak extract ARCHIVE NAME [OUT]   (OUT '-' is the standard output)\n"
@@ -57,6 +74,9 @@ static int pak_extract(const char* archive, const char* name, const char* out) {
             if (strcasecmp(entries[i].name, name) == 0) out = entries[i].name;
     }
     bool to_stdout = strcmp(out, "-") == 0;
+#if defined(_WIN32)
+    if (to_stdout) _setmode(_fileno(stdout), _O_BINARY); // the member's bytes exactly, no CR before LF
+#endif
     FILE* f = to_stdout ? stdout : fopen(out, "wb");
     if (!f) fail((std::string("cannot create ") + out).c_str());
     bool ok = member.size == 0 || fwrite(member.data, 1, size_t(member.size), f) == size_t(member.size);
@@ -70,8 +90,7 @@ static int pak_create(const char* archive, char** files, int count) {
     std::vector<PakMember> members;
     for (int i = 0; i < count; ++i) {
         PakMember m;
-        const char* slash = strrchr(files[i], '/');
-        m.name = slash ? slash + 1 : files[i];
+        m.name = file_name_of(files[i]);
         if (!file_read(files[i], &m.data)) fail((std::string("cannot read ") + files[i]).c_str());
         members.push_back(std::move(m));
     }

@@ -11,7 +11,10 @@
 void* engine_calloc(size_t count, size_t size) {
     if (count == 0) return nullptr;
     void* memory = calloc(count, size);
-    if (!memory) fatal_error("out of memory for the 3D engine (%zu items of %zu bytes)", count, size);
+    // %llu rather than %zu: Windows' own printf, which the format check follows there, lacks %zu.
+    if (!memory)
+        fatal_error("out of memory for the 3D engine (%llu items of %llu bytes)", (unsigned long long)count,
+                    (unsigned long long)size);
     return memory;
 }
 

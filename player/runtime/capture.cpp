@@ -16,8 +16,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
-#include <sys/stat.h>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -159,9 +160,9 @@ void show_run_start(const ShowRun& settings) {
     if (!run.virtual_time) return;
     clock_use_virtual(true);
     if (!run.capture_dir) return;
-    mkdir(run.capture_dir, 0777);
-    struct stat info;
-    if (stat(run.capture_dir, &info) != 0 || !S_ISDIR(info.st_mode))
+    std::error_code error;
+    std::filesystem::create_directory(run.capture_dir, error);
+    if (!std::filesystem::is_directory(run.capture_dir, error))
         fatal_error("cannot write the capture folder %s", run.capture_dir);
     signals_catch();
     if (ffmpeg_available()) {

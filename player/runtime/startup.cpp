@@ -55,7 +55,7 @@ bool has_option(const char* word) {
 
 void write_log_banner() {
     if (!has_option("lag")) return;
-    std::FILE* file = std::fopen("log.txt", "w+");
+    std::FILE* file = std::fopen("log.txt", "w+b");
     if (!file) {
         std::fputs("cannot write log.txt: the show goes on without it\n", stderr);
         return;

@@ -1,0 +1,74 @@
+// Dynamic libraries over the POSIX dynamic loader, with the program's folder searched first.
+#include "platform/library.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+static char last_error[512];
+
+static void error_set(const char* file_name, const char* reason) {
+    snprintf(last_error, sizeof last_error, "%s: %s", file_name, reason ? reason : "cannot be loaded");
+}
+
+// The folder of the running program, with its trailing '/'; empty when unknown.
+static bool program_folder(char* out, size_t out_size) {
+    ssize_t length = readlink("/proc/self/exe", out, out_size - 1);
+    if (length <= 0) {
+        return false;
+    }
+    out[length] = 0;
+    char* slash = strrchr(out, '/');
+    if (!slash) {
+        return false;
+    }
+    slash[1] = 0;
+    return true;
+}
+
+static Library* open_path(const char* path, const char* file_name) {
+    void* handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        error_set(file_name, dlerror());
+    }
+    return static_cast<Library*>(handle);
+}
+
+Library* library_load(const char* file_name) {
+    if (strchr(file_name, '/')) {
+        return open_path(file_name, file_name);
+    }
+    char path[4096];
+    if (program_folder(path, sizeof path) && strlen(path) + strlen(file_name) < sizeof path) {
+        strcat(path, file_name);
+        if (access(path, F_OK) == 0) {
+            return open_path(path, file_name);
+        }
+    }
+    // "./" keeps the loader from searching its own path for a file of the working folder.
+    if (snprintf(path, sizeof path, "./%s", file_name) < static_cast<int>(sizeof path) &&
+        access(path, F_OK) == 0) {
+        return open_path(path, file_name);
+    }
+    return open_path(file_name, file_name);
+}
+
+void library_free(Library* library) {
+    if (library) {
+        dlclose(library);
+    }
+}
+
+void* library_symbol(Library* library, const char* name) {
+    char symbol[256];
+    if (!library || !library_export_name(name, symbol, sizeof symbol)) {
+        return nullptr;
+    }
+    return dlsym(library, symbol);
+}
+
+const char* library_error() {
+    return last_error;
+}

@@ -1,0 +1,86 @@
+// Dynamic libraries over the Windows loader, with the program's folder searched first. A PE
+// export table holds decorated names as they are, so a name is looked up unchanged.
+#include "platform/library.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+
+static char last_error[512];
+
+static void error_set(const char* file_name) {
+    char reason[256] = "cannot be loaded";
+    const DWORD code = GetLastError();
+    if (code != 0 && FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
+                                    0, reason, sizeof reason, nullptr) > 0) {
+        reason[strcspn(reason, "\r\n")] = 0;
+    }
+    snprintf(last_error, sizeof last_error, "%s: %s", file_name, reason);
+}
+
+static bool file_exists(const char* path) {
+    const DWORD attributes = GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The folder of the running program, with its trailing '\'.
+static bool program_folder(char* out, size_t out_size) {
+    const DWORD length = GetModuleFileNameA(nullptr, out, static_cast<DWORD>(out_size));
+    if (length == 0 || length >= out_size) {
+        return false;
+    }
+    char* slash = strrchr(out, '\\');
+    if (!slash) {
+        return false;
+    }
+    slash[1] = 0;
+    return true;
+}
+
+static Library* open_path(const char* path, const char* file_name) {
+    // No error box from the system when a file is missing or damaged: the caller reports it.
+    const UINT previous = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    HMODULE module = LoadLibraryA(path);
+    if (!module) {
+        error_set(file_name);
+    }
+    SetErrorMode(previous);
+    return reinterpret_cast<Library*>(module);
+}
+
+Library* library_load(const char* file_name) {
+    if (strpbrk(file_name, "/\\:")) {
+        return open_path(file_name, file_name);
+    }
+    char path[MAX_PATH * 2];
+    if (program_folder(path, sizeof path) && strlen(path) + strlen(file_name) < sizeof path) {
+        strcat(path, file_name);
+        if (file_exists(path)) {
+            return open_path(path, file_name);
+        }
+    }
+    // ".\" names the working folder, which the system's own search reaches only late or not at all.
+    if (snprintf(path, sizeof path, ".\\%s", file_name) < static_cast<int>(sizeof path) &&
+        file_exists(path)) {
+        return open_path(path, file_name);
+    }
+    return open_path(file_name, file_name);
+}
+
+void library_free(Library* library) {
+    if (library) {
+        FreeLibrary(reinterpret_cast<HMODULE>(library));
+    }
+}
+
+void* library_symbol(Library* library, const char* name) {
+    if (!library) {
+        return nullptr;
+    }
+    return reinterpret_cast<void*>(GetProcAddress(reinterpret_cast<HMODULE>(library), name));
+}
+
+const char* library_error() {
+    return last_error;
+}

@@ -1,0 +1,19 @@
+// The operating system's own pieces of the platform layer, chosen at build time: the
+// *_posix.cpp files on Linux, the *_win32.cpp files on Windows. Only platform/ includes this.
+#pragma once
+
+#include <cstdint>
+
+// Opens an address with the desktop's handler without waiting for it.
+bool os_shell_open(const char* address);
+
+// Shows the system's own message box with an OK button and returns when it is closed; false
+// when the system has none, so that the backend shows its own.
+bool os_message_box(const char* text, const char* caption);
+
+// A monotonic counter and its ticks per second.
+int64_t os_counter();
+int64_t os_counter_frequency();
+
+// Sleeps at least this many milliseconds.
+void os_sleep(uint32_t milliseconds);

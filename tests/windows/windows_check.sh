@@ -1,0 +1,142 @@
+#!/bin/sh
+# Checks of the Windows build under Wine: windows_check.sh CHECK WINDOWS_BUILD SOURCE_DIR [NATIVE_RUN]
+# Exits 77 (skipped) when the Windows build was not made. The Wine prefixes live inside that build.
+set -u
+check=$1
+build=$2
+source=$3
+native=${4:-}
+run=$build/run
+[ -f "$run/player.exe" ] || { echo "no Windows build in $build (make windows)"; exit 77; }
+build=$(cd "$build" && pwd)
+run=$build/run
+export WINEPREFIX="$build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" SDL_AUDIODRIVER=dummy
+# Debian's wine64 package alone has no wrapper in PATH.
+wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Exported names of a PE file, sorted.
+pe_exports() {
+    x86_64-w64-mingw32-objdump -p "$1" |
+        sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/s/^[[:space:]]*\[ *[0-9]*\] //p' | sort
+}
+
+# Makes the Wine prefix when it is missing.
+prefix_make() {
+    [ -f "$WINEPREFIX/system.reg" ] && return 0
+    "$wine" wineboot -i >/dev/null 2>&1
+    "$wineserver" -w
+    [ -f "$WINEPREFIX/system.reg" ]
+}
+
+# The prefix of the checks with a window: Wine's desktop belongs to the display of the prefix's
+# first program, so these checks run one at a time, each with a Wine server of its own.
+display_prefix() {
+    export WINEPREFIX="$build/wineprefix-display"
+    prefix_make || exit 1
+    "$wineserver" -k 2>/dev/null
+    "$wineserver" -w
+}
+
+case $check in
+prefix)
+    # Made once, before the other checks run Wine at the same time.
+    prefix_make
+    ;;
+frame_hashes)
+    (cd "$run" && "$wine" player.exe --frame-hashes 250) >"$work/out" || exit 1
+    tr -d '\r' <"$work/out" | diff - "$source/tests/show/frame_hashes.txt"
+    ;;
+plugin)
+    # The plug-in show captured at 2 frames a second under Wine and natively: the same frames and music.
+    mkdir "$work/native" "$work/windows"
+    "$native/part1-host" --capture "$work/native" --fps 2 >"$work/native.txt" || exit 1
+    (cd "$run" && "$wine" part1-host.exe --capture "$work/windows" --fps 2) >"$work/windows.txt" || exit 1
+    tr -d '\r' <"$work/windows.txt" | diff "$work/native.txt" - || exit 1
+    cat "$work/native.txt"
+    frames=$(ls "$work/native" | grep -c '^frame.*\.tga$')
+    [ "$frames" -gt 90 ] || { echo "only $frames frames captured"; exit 1; }
+    diff -r "$work/native" "$work/windows"
+    ;;
+headless)
+    # The whole plug-in show in virtual time: the same frames and time as the native host's.
+    "$native/part1-host" --headless >"$work/native.txt" || exit 1
+    (cd "$run" && "$wine" part1-host.exe --headless) >"$work/out" || exit 1
+    tr -d '\r' <"$work/out" | diff "$work/native.txt" - && cat "$work/native.txt"
+    ;;
+exports)
+    grep -o '"_F[A-Z]*_[A-Za-z0-9_]*@[0-9]*"' "$source/part1/fmod_binding.cpp" | tr -d '"' | sort >"$work/names"
+    [ "$(wc -l <"$work/names")" -eq 225 ] || { echo "the binding lists $(wc -l <"$work/names") names"; exit 1; }
+    pe_exports "$run/part3.dat" | diff "$work/names" - || { echo "part3.dat exports differ"; exit 1; }
+    [ "$(pe_exports "$run/part1.dat")" = lag ] || { echo "part1.dat exports:"; pe_exports "$run/part1.dat"; exit 1; }
+    ;;
+binding)
+    (cd "$run" && "$wine" "$build/tests/windows/bind-check.exe") >"$work/out" || { cat "$work/out"; exit 1; }
+    tr -d '\r' <"$work/out"
+    ;;
+window)
+    # Under its own X server: the window's title, the same size as the native player's window,
+    # then Escape ends the show with status 0.
+    display_prefix
+    geometry() { xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: \([0-9]*x[0-9]*\).*/\1/p'; }
+    title='^tvk/win v1\.0 \(alpha\)$'
+    (cd "$native" && exec ./player windowed) >/dev/null 2>&1 &
+    show=$!
+    id=$(timeout 60 xdotool search --sync --name "$title" | head -n 1)
+    sleep 1
+    expected=$(geometry "$id")
+    kill -KILL $show
+    wait $show 2>/dev/null
+    cd "$run"
+    "$wine" player.exe windowed >"$work/out" 2>&1 &
+    show=$!
+    id=$(timeout 60 xdotool search --sync --name "$title" | head -n 1)
+    [ -n "$id" ] || { echo "no window titled 'tvk/win v1.0 (alpha)'"; cat "$work/out"; exit 1; }
+    sleep 2
+    size=$(geometry "$id")
+    echo "window $size, natively $expected"
+    [ -n "$expected" ] && [ "$size" = "$expected" ] || { kill $show; exit 1; }
+    # The show lasts two minutes: ending well before that is Escape's doing.
+    pressed=$(date +%s)
+    xdotool windowfocus --sync "$id" key Escape
+    wait $show
+    status=$?
+    after=$(($(date +%s) - pressed))
+    echo "player.exe ended with status $status $after s after Escape"
+    [ $status -eq 0 ] && [ $after -lt 60 ]
+    ;;
+plugin_window)
+    # The plug-in show in its window on SDL2 under its own X server, left by an Escape after one
+    # second of virtual time: the same frames and time as the native host's.
+    display_prefix
+    export TVKWIN_FPS=60 TVKWIN_ESCAPE_MS=1000
+    "$native/part1-host" >"$work/native.txt" || exit 1
+    (cd "$run" && "$wine" part1-host.exe) >"$work/out" || exit 1
+    tr -d '\r' <"$work/out" | diff "$work/native.txt" - && cat "$work/native.txt"
+    ;;
+error_box)
+    # Without part2.dat beside it the player ends in a message box captioned "error", with the
+    # native player's text; OK closes it and the status is 1.
+    display_prefix
+    mkdir "$work/native" "$work/windows"
+    (cd "$work/native" && "$native/player" --headless) 2>"$work/native.txt" && exit 1
+    cp "$run/player.exe" "$run/SDL2.dll" "$work/windows/"
+    cd "$work/windows"
+    "$wine" player.exe windowed 2>"$work/windows.txt" &
+    show=$!
+    id=$(timeout 60 xdotool search --sync --name '^error$' | head -n 1)
+    [ -n "$id" ] || { echo "no message box captioned 'error'"; kill $show; exit 1; }
+    sleep 1
+    xdotool windowfocus --sync "$id" key Return
+    wait $show
+    status=$?
+    echo "player.exe ended with status $status"
+    tr -d '\r' <"$work/windows.txt" | diff "$work/native.txt" - && cat "$work/native.txt" && [ $status -eq 1 ]
+    ;;
+*)
+    echo "unknown check $check" >&2
+    exit 2
+    ;;
+esac
