@@ -24,7 +24,8 @@ static std::vector<uint32_t> capture_row;
 static std::vector<uint8_t> capture_bytes;
 static volatile sig_atomic_t interrupted;
 static bool interrupt_seen;
-static struct sigaction previous_int, previous_term;
+using SignalHandler = void (*)(int);
+static SignalHandler previous_int, previous_term;
 
 static void interrupt_note(int) {
     interrupted = 1;
@@ -34,15 +35,11 @@ static void interrupt_note(int) {
 // Escape would, so that the sound library still writes music.wav for the frames written.
 static void signals_catch(bool on) {
     if (on) {
-        struct sigaction action {};
-        action.sa_handler = interrupt_note;
-        action.sa_flags = SA_RESTART;
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGINT, &action, &previous_int);
-        sigaction(SIGTERM, &action, &previous_term);
+        previous_int = std::signal(SIGINT, interrupt_note);
+        previous_term = std::signal(SIGTERM, interrupt_note);
     } else {
-        sigaction(SIGINT, &previous_int, nullptr);
-        sigaction(SIGTERM, &previous_term, nullptr);
+        std::signal(SIGINT, previous_int == SIG_ERR ? SIG_DFL : previous_int);
+        std::signal(SIGTERM, previous_term == SIG_ERR ? SIG_DFL : previous_term);
     }
 }
 

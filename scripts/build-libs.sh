@@ -37,10 +37,28 @@ apt_dir=$libs/apt
 # Stamp name of a package=version pair.
 stamp_of() { echo "$prefix/.built-${1//[:=+]/_}"; }
 
-all_built=yes
-for p in $packages; do [ -e "$(stamp_of "$p")" ] || all_built=no; done
-if [ $all_built = yes ]; then
+# Whether every library has its stamp in a folder of built libraries.
+all_built_in() {
+    local p name
+    for p in $packages; do
+        name=$(basename "$(stamp_of "$p")")
+        [ -e "$1/$name" ] || return 1
+    done
+}
+
+if all_built_in "$prefix"; then
     echo "$target libraries up to date in $prefix"
+    exit 0
+fi
+
+# A finished set is also kept in the user's cache, so that a new clone on the same machine copies
+# it in seconds instead of building it again (TVK_LIBS_CACHE= turns this off).
+user_cache=${XDG_CACHE_HOME:-${HOME:+$HOME/.cache}}
+cache=${TVK_LIBS_CACHE-${user_cache:+$user_cache/tvkwin/libs}}
+if [ -n "$cache" ] && all_built_in "$cache/$target"; then
+    mkdir -p "$prefix"
+    cp -a "$cache/$target/." "$prefix/"
+    echo "$target libraries copied from $cache/$target"
     exit 0
 fi
 
@@ -174,4 +192,9 @@ for p in $packages; do
     echo "built ${p%%=*} for $target in $(($(date +%s) - start)) s"
     touch "$stamp"
 done
+if [ -n "$cache" ]; then
+    rm -rf "$cache/$target"
+    mkdir -p "$cache/$target"
+    cp -a "$prefix/." "$cache/$target/"
+fi
 echo "$target libraries ready in $prefix"

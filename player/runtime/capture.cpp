@@ -39,14 +39,13 @@ void interrupt_note(int) {
 
 // SIGINT and SIGTERM only raise a flag: the next frame finishes the capture. A writer that dies
 // (ffmpeg) makes writes fail with EPIPE instead of ending the show.
+// (std::signal keeps the handler and restarts interrupted calls where the system has such signals.)
 void signals_catch() {
-    struct sigaction action {};
-    action.sa_handler = interrupt_note;
-    action.sa_flags = SA_RESTART;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    std::signal(SIGINT, interrupt_note);
+    std::signal(SIGTERM, interrupt_note);
+#ifdef SIGPIPE
     std::signal(SIGPIPE, SIG_IGN);
+#endif
 }
 
 std::string capture_path(const char* name) { return std::string(run.capture_dir) + "/" + name; }
