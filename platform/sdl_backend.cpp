@@ -117,6 +117,18 @@ void window_read_back(Window* window) {
                     y - window_frame_top(window) + h + window_frame_height(window)};
 }
 
+// Whether an OpenGL renderer draws on the processor (a virtual display has no graphics card).
+bool renderer_rasterizes_in_software(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const char* name =
+        get_string ? reinterpret_cast<const char*>(get_string(0x1F01)) : nullptr; // GL_RENDERER
+    return name &&
+           (std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") || std::strstr(name, "Software"));
+}
+
 void renderer_create(Window* window) {
     SdlWindow* side = sdl(window);
     if (side->renderer) SDL_DestroyRenderer(side->renderer);
@@ -124,6 +136,13 @@ void renderer_create(Window* window) {
     side->texture_width = side->texture_height = 0;
     Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     SDL_Renderer* renderer = SDL_CreateRenderer(sdl_of(window), -1, flags);
+    // OpenGL drawn on the processor costs three times what SDL's own renderer does for a picture
+    // that is only copied; that one then writes straight into the window's shared memory.
+    if (renderer && renderer_rasterizes_in_software(renderer)) {
+        SDL_DestroyRenderer(renderer);
+        renderer = nullptr;
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     if (!renderer) renderer = SDL_CreateRenderer(sdl_of(window), -1, SDL_RENDERER_SOFTWARE);
     side->renderer = renderer;
 }
@@ -364,7 +383,8 @@ void sdl_set_vsync(bool on) {
 
 // The system's own box where it has one, SDL's otherwise.
 void sdl_message_box(const char* text, const char* caption) {
-    if (!os_message_box(text, caption)) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr);
+    if (!os_message_box(text, caption))
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr);
 }
 
 void sdl_set_cursor_visible(bool visible) {
