@@ -148,9 +148,9 @@ void renderer_create(Window* window) {
 }
 
 // The largest rectangle of the aspect aspect_w:aspect_h that fits the area, centred in it.
-SDL_Rect picture_fit(const SDL_Rect& area, int32_t aspect_w, int32_t aspect_h) {
-    int32_t tw = area.w, th = int32_t(int64_t(area.w) * aspect_h / aspect_w);
-    if (th > area.h) th = area.h, tw = int32_t(int64_t(area.h) * aspect_w / aspect_h);
+SDL_Rect picture_centred(const SDL_Rect& area, int32_t aspect_w, int32_t aspect_h) {
+    int32_t tw, th;
+    picture_fit(area.w, area.h, aspect_w, aspect_h, &tw, &th);
     return {area.x + (area.w - tw) / 2, area.y + (area.h - th) / 2, tw, th};
 }
 
@@ -318,7 +318,7 @@ void sdl_present(Window* window, const ScreenImage& image, const Rect& src_rect,
         area = {int(dst->left * sx), int(dst->top * sy), int((dst->right - dst->left) * sx),
                 int((dst->bottom - dst->top) * sy)};
     }
-    const SDL_Rect target = picture_fit(area, square_pixels ? w : 4, square_pixels ? h : 3);
+    const SDL_Rect target = picture_centred(area, square_pixels ? w : 4, square_pixels ? h : 3);
     if (target.w <= 0 || target.h <= 0) return;
 
     // The picture is scaled sharply here, at the target's size, so the renderer only copies it:

@@ -45,6 +45,15 @@ const uint32_t* row_widened(SharpScale* scale, const uint32_t* src, int32_t src_
 
 } // namespace
 
+void picture_fit(int32_t area_w, int32_t area_h, int32_t aspect_w, int32_t aspect_h, int32_t* w, int32_t* h) {
+    *w = area_w;
+    *h = int32_t(int64_t(area_w) * aspect_h / aspect_w);
+    if (*h > area_h) {
+        *h = area_h;
+        *w = int32_t(int64_t(area_h) * aspect_w / aspect_h);
+    }
+}
+
 void sharp_scale_prepare(SharpScale* scale, int32_t src_w, int32_t src_h, int32_t dst_w, int32_t dst_h) {
     src_w = std::max(1, src_w), src_h = std::max(1, src_h), dst_w = std::max(1, dst_w),
     dst_h = std::max(1, dst_h);

@@ -18,6 +18,9 @@ struct SharpScale {
     int32_t widened_row[2];
 };
 
+// The largest size of the shape aspect_w:aspect_h that fits an area of area_w x area_h.
+void picture_fit(int32_t area_w, int32_t area_h, int32_t aspect_w, int32_t aspect_h, int32_t* w, int32_t* h);
+
 // Prepares the taps for scaling src_w x src_h onto dst_w x dst_h (all at least 1); keeps the
 // buffers of an earlier call of the same sizes, so it may be called before every frame.
 void sharp_scale_prepare(SharpScale* scale, int32_t src_w, int32_t src_h, int32_t dst_w, int32_t dst_h);

@@ -225,15 +225,10 @@ bool web_locks_fail() {
 }
 void web_surface_track(Surface*, bool) {}
 
-// The largest rectangle of the picture's shape (4:3, or its own with square pixels) on the stage.
-void picture_fit(int32_t stage_w, int32_t stage_h, int32_t aspect_w, int32_t aspect_h, int32_t* w,
-                 int32_t* h) {
-    *w = stage_w;
-    *h = int32_t(int64_t(stage_w) * aspect_h / aspect_w);
-    if (*h > stage_h) {
-        *h = stage_h;
-        *w = int32_t(int64_t(stage_h) * aspect_w / aspect_h);
-    }
+// The largest rectangle of the picture's shape (4:3, or its own with square pixels) on the stage,
+// at least one pixel.
+void stage_fit(int32_t stage_w, int32_t stage_h, int32_t aspect_w, int32_t aspect_h, int32_t* w, int32_t* h) {
+    picture_fit(stage_w, stage_h, aspect_w, aspect_h, w, h);
     *w = std::max(*w, 1);
     *h = std::max(*h, 1);
 }
@@ -243,7 +238,7 @@ void web_present(Window*, const ScreenImage& image, const Rect& src_rect, const 
     if (w > 0 && h > 0 && image.bits) {
         int32_t stage_w = 0, stage_h = 0, out_w = 0, out_h = 0;
         web_js_stage_size(&stage_w, &stage_h);
-        picture_fit(stage_w, stage_h, square_pixels ? w : 4, square_pixels ? h : 3, &out_w, &out_h);
+        stage_fit(stage_w, stage_h, square_pixels ? w : 4, square_pixels ? h : 3, &out_w, &out_h);
         picture.resize(size_t(w) * size_t(h));
         const int32_t bytes = pixel_format_bytes(image.format);
         for (int32_t y = 0; y < h; ++y) {
