@@ -2,6 +2,8 @@
 #include "player/resources/pak.h"
 #include "player/runtime/startup.h"
 
+#include "fuzz/scratch.h"
+
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
@@ -14,7 +16,7 @@ static void fatal_hook(const char*) {
     longjmp(fatal_return, 1);
 }
 
-static char archive_path[] = "/tmp/fuzz_pak_XXXXXX";
+static char archive_path[64];
 
 static void member_exercise(const char* name) {
     // Names with a folder in them would read files of this machine instead of members.
@@ -31,7 +33,7 @@ static void member_exercise(const char* name) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static int fd = mkstemp(archive_path);
+    static int fd = (scratch_path(archive_path, sizeof archive_path, "fuzz_pak_XXXXXX"), mkstemp(archive_path));
     static int cleanup = atexit([] { unlink(archive_path); });
     (void)cleanup;
     if (fd < 0 || ftruncate(fd, 0) != 0 || pwrite(fd, data, size, 0) != ssize_t(size)) abort();

@@ -7,6 +7,8 @@
 #include "player/runtime/display.h"
 #include "player/runtime/startup.h"
 
+#include "fuzz/scratch.h"
+
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -22,7 +24,8 @@ static void fatal_catch(const char*) {
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char folder[] = "/tmp/fuzz_3ds_XXXXXX";
+    char folder[64];
+    scratch_path(folder, sizeof folder, "fuzz_3ds_XXXXXX");
     if (!mkdtemp(folder)) abort();
     snprintf(file_path, sizeof file_path, "%s/fuzz.3ds", folder);
     // The loader's warning would flood the output.

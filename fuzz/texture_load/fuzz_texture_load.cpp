@@ -2,6 +2,8 @@
 #include "player/resources/texture.h"
 #include "player/runtime/startup.h"
 
+#include "fuzz/scratch.h"
+
 #include <csetjmp>
 #include <cstdint>
 #include <cstdlib>
@@ -12,10 +14,10 @@ static void fatal_hook(const char*) {
     longjmp(fatal_return, 1);
 }
 
-static char picture_path[] = "/tmp/fuzz_texture_XXXXXX";
+static char picture_path[64];
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static int fd = mkstemp(picture_path);
+    static int fd = (scratch_path(picture_path, sizeof picture_path, "fuzz_texture_XXXXXX"), mkstemp(picture_path));
     static int cleanup = atexit([] { unlink(picture_path); });
     (void)cleanup;
     if (fd < 0 || ftruncate(fd, 0) != 0 || pwrite(fd, data, size, 0) != ssize_t(size)) abort();

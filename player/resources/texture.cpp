@@ -19,6 +19,7 @@ struct MemberSource {
     MemberFile* file;
     JOCTET* buffer;
     boolean start_of_file;
+    boolean ended;
 };
 
 // The library's error manager followed by where its error exit returns to.
@@ -36,6 +37,7 @@ constexpr uint64_t MAX_PIXELS = 4096 * 4096;
 
 static void source_init(j_decompress_ptr cinfo) {
     reinterpret_cast<MemberSource*>(cinfo->src)->start_of_file = TRUE;
+    reinterpret_cast<MemberSource*>(cinfo->src)->ended = FALSE;
 }
 
 static boolean source_fill(j_decompress_ptr cinfo) {
@@ -47,6 +49,7 @@ static boolean source_fill(j_decompress_ptr cinfo) {
         WARNMS(cinfo, JWRN_JPEG_EOF);
         source->buffer[0] = 0xFF;
         source->buffer[1] = JPEG_EOI;
+        source->ended = TRUE;
         n = 2;
     }
     source->pub.next_input_byte = source->buffer;
@@ -61,6 +64,9 @@ static void source_skip(j_decompress_ptr cinfo, long count) {
     while (count > long(source->bytes_in_buffer)) {
         count -= long(source->bytes_in_buffer);
         source_fill(cinfo);
+        // A skip past the end of the file stops at the inserted end marker, which is then read,
+        // rather than eating one marker after another for the rest of the count.
+        if (reinterpret_cast<MemberSource*>(source)->ended) return;
     }
     source->next_input_byte += count;
     source->bytes_in_buffer -= size_t(count);
