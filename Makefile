@@ -3,8 +3,9 @@
 JOBS ?= $(shell nproc)
 RUN := build/release/run
 ARGS ?=
-# Seconds each fuzzer runs under `make fuzz-long`.
+# Seconds each fuzzer runs under `make fuzz-long`, and the executions that end it sooner (0: none).
 FUZZ_SECONDS ?= 600
+FUZZ_RUNS ?= 0
 
 WEB_PORT ?= 8000
 WINDOWS_ZIP := build/windows/tvkwin-windows.zip
@@ -50,9 +51,10 @@ web-serve: web
 	@echo "the show: http://127.0.0.1:$(WEB_PORT)/"
 	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory build/web
 
-# Every fuzzer in turn for FUZZ_SECONDS, corpora kept in build/fuzz (make fuzz-long FUZZ_SECONDS=3600).
+# Every fuzzer in turn for FUZZ_SECONDS or FUZZ_RUNS executions, corpora kept in build/fuzz
+# (make fuzz-long FUZZ_SECONDS=3600 FUZZ_RUNS=10000000; FUZZERS="pak_open mixer" picks some).
 fuzz-long: deps-test fuzz
-	scripts/fuzz-long.sh $(FUZZ_SECONDS)
+	FUZZ_RUNS=$(FUZZ_RUNS) scripts/fuzz-long.sh $(FUZZ_SECONDS) $(FUZZERS)
 
 # The data files come from the native build's content tools; the libraries from scripts/build-libs.sh.
 windows: deps-test release
