@@ -89,7 +89,11 @@ TEST_F(Texture, TruncatedPictureStillGivesAFullTexture) {
 
 TEST_F(Texture, PicturesThatCannotBeTexturesAreFatalErrors) {
     std::vector<uint8_t> grey(64 * 64, 128);
+    // A comment segment that claims 65535 bytes where the file ends after 1000.
+    std::vector<uint8_t> cut_segment = {0xFF, 0xD8, 0xFF, 0xFE, 0xFF, 0xFF};
+    cut_segment.resize(1000, 0x20);
     archive({{"intro.jpg", jpeg_encode(quarters_rgb(300, 200), 300, 200, 3, 80)},
+             {"cutseg.jpg", cut_segment},
              {"notjpeg.jpg", random_bytes(3000, 9)},
              {"empty.jpg", {}},
              {"grey.jpg", jpeg_encode(grey, 64, 64, 1, 80)},
@@ -101,6 +105,7 @@ TEST_F(Texture, PicturesThatCannotBeTexturesAreFatalErrors) {
     const Case cases[] = {
         {"notjpeg.jpg", "notjpeg.jpg: Not a JPEG file"}, {"empty.jpg", "empty.jpg: Empty input file"},
         {"grey.jpg", "grey.jpg is not a colour JPEG"},   {"header.jpg", "header.jpg: "},
+        {"cutseg.jpg", "cutseg.jpg: "},
         {"absent.jpg", "file not found [absent.jpg]"},
     };
     for (const Case& c : cases) {
