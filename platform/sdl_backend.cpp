@@ -325,7 +325,9 @@ void sdl_present(Window* window, const ScreenImage& image, const Rect& src_rect,
     // a software renderer filters far slower than it copies.
     if (!side->texture || side->texture_width != target.w || side->texture_height != target.h) {
         if (side->texture) SDL_DestroyTexture(side->texture);
-        side->texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+        // The pixels' own layout, 0x00RRGGBB without alpha: nothing to blend, and SDL's software
+        // renderer copies it straight into a 32-bit window.
+        side->texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                           target.w, target.h);
         side->texture_width = target.w;
         side->texture_height = target.h;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <emmintrin.h>
 
 namespace {
 
@@ -28,6 +29,23 @@ inline uint32_t mix(uint32_t a, uint32_t b, uint32_t weight) {
     return (rb & 0xFF00FF) | (g & 0x00FF00);
 }
 
+// mix() of four pixel pairs at once; wlo holds the weights of the two lower pixels, four 16-bit
+// lanes each, whi those of the two upper ones.
+inline __m128i mix4(__m128i a, __m128i b, __m128i wlo, __m128i whi) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(256);
+    // a * (256 - w) + b * w is at most 255 * 256 per channel: it fits 16 unsigned bits.
+    const __m128i lo = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), _mm_sub_epi16(full, wlo)),
+                      _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), wlo)),
+        8);
+    const __m128i hi = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), _mm_sub_epi16(full, whi)),
+                      _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), whi)),
+        8);
+    return _mm_and_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(0xFFFFFF));
+}
+
 const uint32_t* row_widened(SharpScale* scale, const uint32_t* src, int32_t src_pitch, int32_t y) {
     for (int32_t i = 0; i < 2; ++i)
         if (scale->widened_row[i] == y) return scale->widened[i].data();
@@ -36,10 +54,23 @@ const uint32_t* row_widened(SharpScale* scale, const uint32_t* src, int32_t src_
     scale->widened_row[slot] = y;
     uint32_t* out = scale->widened[slot].data();
     const uint32_t* in = src + size_t(y) * size_t(src_pitch);
-    for (int32_t x = 0; x < scale->dst_w; ++x) {
-        const SharpTap& t = scale->columns[size_t(x)];
-        out[x] = t.weight ? mix(in[t.first], in[t.second], t.weight) : in[t.first];
+    const SharpTap* taps = scale->columns.data();
+    const __m128i* weights = reinterpret_cast<const __m128i*>(scale->column_weights.data());
+    int32_t x = 0;
+    for (; x + 4 <= scale->dst_w; x += 4) {
+        const SharpTap* t = taps + x;
+        const __m128i a = _mm_set_epi32(int32_t(in[t[3].first]), int32_t(in[t[2].first]),
+                                        int32_t(in[t[1].first]), int32_t(in[t[0].first]));
+        if ((t[0].weight | t[1].weight | t[2].weight | t[3].weight) == 0) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), a); // inside whole pixels: copies
+            continue;
+        }
+        const __m128i b = _mm_set_epi32(int32_t(in[t[3].second]), int32_t(in[t[2].second]),
+                                        int32_t(in[t[1].second]), int32_t(in[t[0].second]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
+                         mix4(a, b, _mm_loadu_si128(weights + x / 2), _mm_loadu_si128(weights + x / 2 + 1)));
     }
+    for (; x < scale->dst_w; ++x) out[x] = mix(in[taps[x].first], in[taps[x].second], taps[x].weight);
     return out;
 }
 
@@ -62,6 +93,9 @@ void sharp_scale_prepare(SharpScale* scale, int32_t src_w, int32_t src_h, int32_
         return;
     scale->src_w = src_w, scale->src_h = src_h, scale->dst_w = dst_w, scale->dst_h = dst_h;
     taps_make(&scale->columns, src_w, dst_w);
+    scale->column_weights.resize(size_t(dst_w) * 4);
+    for (size_t i = 0; i < scale->column_weights.size(); ++i)
+        scale->column_weights[i] = uint16_t(scale->columns[i / 4].weight);
     taps_make(&scale->rows, src_h, dst_h);
     for (auto& row : scale->widened) row.assign(size_t(dst_w), 0);
 }
@@ -78,6 +112,12 @@ void sharp_scale_run(SharpScale* scale, const uint32_t* src, int32_t src_pitch, 
             continue;
         }
         const uint32_t* b = row_widened(scale, src, src_pitch, t.second);
-        for (int32_t x = 0; x < scale->dst_w; ++x) out[x] = mix(a[x], b[x], t.weight);
+        const __m128i w = _mm_set1_epi16(int16_t(t.weight));
+        int32_t x = 0;
+        for (; x + 4 <= scale->dst_w; x += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
+                             mix4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x)),
+                                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x)), w, w));
+        for (; x < scale->dst_w; ++x) out[x] = mix(a[x], b[x], t.weight);
     }
 }

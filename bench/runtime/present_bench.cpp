@@ -1,4 +1,6 @@
-// present_frame's conversions against a plain copy of the frame and SDL_ConvertPixels.
+// present_frame's conversions against a plain copy of the frame and SDL_ConvertPixels; the sharp
+// scale of a 320x240 picture to the window's size against a plain copy of that size.
+#include "platform/sharp_scale.h"
 #include "player/runtime/display.h"
 
 #include <SDL.h>
@@ -58,5 +60,32 @@ void sdl_convert(benchmark::State& state) {
     }
 }
 BENCHMARK(sdl_convert)->Arg(32)->Arg(24)->Arg(16)->Arg(15);
+
+// Window sizes: 960x720 is a whole multiple (rows are only copied), 1024x768 blends most rows.
+void target_copy(benchmark::State& state) {
+    const int32_t w = int32_t(state.range(0)), h = w * 3 / 4;
+    std::vector<uint32_t> from(size_t(w) * h, 0x123456), to(size_t(w) * h);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), to.size() * 4);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(target_copy)->Arg(960)->Arg(1024);
+
+void sharp_scale(benchmark::State& state) {
+    const int32_t w = int32_t(state.range(0)), h = w * 3 / 4;
+    std::vector<uint32_t> picture(320 * 240);
+    for (size_t i = 0; i < picture.size(); ++i) picture[i] = uint32_t(i) * 2654435761u & 0xFFFFFF;
+    std::vector<uint32_t> to(size_t(w) * h);
+    SharpScale scale{};
+    for (auto _ : state) {
+        sharp_scale_prepare(&scale, 320, 240, w, h);
+        sharp_scale_run(&scale, picture.data(), 320, reinterpret_cast<uint8_t*>(to.data()), w * 4);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(sharp_scale)->Arg(960)->Arg(1024);
 
 } // namespace

@@ -83,4 +83,36 @@ TEST(SharpScale, OtherSizesBlendOnlyNeighboursAndKeepEvenShares) {
     }
 }
 
+// Per channel, (a * (256 - w) + b * w) / 256 rounded down.
+uint32_t blend(uint32_t a, uint32_t b, uint32_t w) {
+    uint32_t v = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+        v |= (((a >> shift & 255) * (256 - w) + (b >> shift & 255) * w) >> 8) << shift;
+    return v;
+}
+
+// Every output pixel, whatever its place among the four pixels blended at once, is the blend of
+// its two columns in each of its two rows, then of those rows, by the taps' weights.
+TEST(SharpScale, EveryPixelIsTheBlendOfItsTaps) {
+    const int32_t w = 37, h = 23;
+    const std::vector<uint32_t> src = picture(w, h);
+    for (const auto& [dw, dh] : {std::pair{1, 1}, {7, 5}, {101, 77}, {150, 70}, {643, 481}}) {
+        SharpScale scale{};
+        sharp_scale_prepare(&scale, w, h, dw, dh);
+        std::vector<uint32_t> out(size_t(dw) * size_t(dh), 0xDEADBEEF);
+        sharp_scale_run(&scale, src.data(), w, reinterpret_cast<uint8_t*>(out.data()), dw * 4);
+        for (int32_t y = 0; y < dh; ++y) {
+            const SharpTap r = scale.rows[size_t(y)];
+            for (int32_t x = 0; x < dw; ++x) {
+                const SharpTap c = scale.columns[size_t(x)];
+                const uint32_t* a = &src[size_t(r.first) * w];
+                const uint32_t* b = &src[size_t(r.second) * w];
+                const uint32_t expected = blend(blend(a[c.first], a[c.second], c.weight),
+                                                blend(b[c.first], b[c.second], c.weight), r.weight);
+                ASSERT_EQ(out[size_t(y) * dw + x], expected) << dw << "x" << dh << " at " << x << "," << y;
+            }
+        }
+    }
+}
+
 } // namespace
