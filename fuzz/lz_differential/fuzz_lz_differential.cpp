@@ -17,9 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Exact-size buffers so that the sanitizer sees any step outside them.
     uint8_t* in = static_cast<uint8_t*>(malloc(packed.size() + 1));
     uint8_t* out = static_cast<uint8_t*>(malloc(out_size + 1));
-    memcpy(in, packed.data(), packed.size());
+    // An empty stream or output has no data pointer, which memcpy and memcmp may not be given.
+    if (!packed.empty()) memcpy(in, packed.data(), packed.size());
     bool ok = lz_unpack_stream(in, uint32_t(packed.size()), out, out_size);
-    if (ok != expected_ok || (ok && memcmp(out, expected.data(), out_size) != 0)) abort();
+    if (ok != expected_ok || (ok && out_size && memcmp(out, expected.data(), out_size) != 0)) abort();
     free(in);
     free(out);
     return 0;
