@@ -5,6 +5,7 @@
 #include "content/music/music_synth.h"
 #include "content/music/show_rows.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <span>
@@ -158,11 +159,12 @@ void beat_drums(Pattern& p, const Marks& marks, int32_t hat_volume) {
         if (row % 8 == 3 || row % 8 == 4) p.note(row, CHANNEL_SNARE, DRUM_PITCH, INSTRUMENT_SNARE, 56);
         p.note(row, CHANNEL_HATS, DRUM_PITCH, INSTRUMENT_HAT_CLOSED, hat_volume + 8);
         // A mark up to three rows on (in this order or the next) is struck from quiet: the ring
-        // of this one stops half a row before it.
+        // of this one stops half a row before it, or on row 63 when that row is in the next order.
         for (int32_t gap = 1; gap <= 3; ++gap)
             if (marks[(row + gap) & 63]) {
-                p.effect(row + gap - 1, CHANNEL_DRUM, 'S', 0xC3);
-                p.effect(row + gap - 1, CHANNEL_SNARE, 'S', 0xC3);
+                const int32_t cut = std::min(row + gap - 1, 63);
+                p.effect(cut, CHANNEL_DRUM, 'S', 0xC3);
+                p.effect(cut, CHANNEL_SNARE, 'S', 0xC3);
                 break;
             }
     }
@@ -441,6 +443,11 @@ void greeting(Pattern& p) {
 }
 
 } // namespace
+
+void beat_drums_write(S3mPattern& pattern, const int32_t (&marks)[64], int32_t hat_volume) {
+    Pattern p(pattern);
+    beat_drums(p, marks, hat_volume);
+}
 
 S3mSong tovala_song() {
     S3mSong song;

@@ -21,3 +21,7 @@ inline constexpr uint8_t MUSIC_TEMPO = 132; // a row lasts 15 / 132 s: order 16 
 inline constexpr int32_t MUSIC_ORDERS = 17;
 
 S3mSong tovala_song();
+
+// The drums of a scene that jumps on the rows where marks is nonzero, as the song writes them into
+// its patterns; a mark near the end also looks at the first rows of marks, as of the next order.
+void beat_drums_write(S3mPattern& pattern, const int32_t (&marks)[64], int32_t hat_volume);

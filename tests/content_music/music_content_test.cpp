@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <map>
 #include <set>
@@ -119,6 +120,28 @@ TEST(TovalaPatterns, DrumHitsFallOnTheMarkedRows) {
                 pitched(m.by_order[static_cast<size_t>(c.order)][static_cast<size_t>(row)][CHANNEL_DRUM]);
             EXPECT_EQ(hit, c.marks[row] != 0) << "order " << c.order << " row " << row;
         }
+}
+
+// A mark late in an order followed by one early in the next: the ring is cut on the pattern's
+// last row, and nothing is written past it (here into the pattern that follows in memory).
+TEST(TovalaPatterns, DrumCutsStayInsideTheirPattern) {
+    struct CutCase {
+        int32_t late, early; // the marked rows
+    };
+    const CutCase cases[] = {{61, 0}, {62, 0}, {62, 1}, {63, 0}, {63, 1}, {63, 2}};
+    const S3mPattern empty{};
+    for (const CutCase& c : cases) {
+        int32_t marks[64] = {};
+        marks[c.late] = marks[c.early] = 1;
+        std::vector<S3mPattern> patterns(2);
+        beat_drums_write(patterns[0], marks, 18);
+        for (int32_t channel : {CHANNEL_DRUM, CHANNEL_SNARE}) {
+            const S3mCell& cut = patterns[0].cells[63][channel];
+            EXPECT_EQ(cut.effect, s3m_effect('S')) << c.late << " then " << c.early;
+            EXPECT_EQ(cut.parameter, 0xC3) << c.late << " then " << c.early;
+        }
+        EXPECT_EQ(std::memcmp(&patterns[1], &empty, sizeof empty), 0) << c.late << " then " << c.early;
+    }
 }
 
 struct WordCase {
