@@ -7,6 +7,11 @@
 
 namespace {
 
+// Instrument headers and patterns are found through 16-bit paragraph numbers, sample data
+// through 24-bit ones.
+constexpr uint32_t LAST_SHORT_PARAGRAPH = 0xFFFF;
+constexpr uint32_t LAST_SAMPLE_PARAGRAPH = 0xFFFFFF;
+
 void put_u16(std::vector<uint8_t>& out, size_t at, uint32_t value) {
     out[at] = static_cast<uint8_t>(value);
     out[at + 1] = static_cast<uint8_t>(value >> 8);
@@ -136,12 +141,15 @@ std::vector<uint8_t> s3m_write(const S3mSong& song) {
     }
     // Patterns come before the sample data so that their 16-bit paragraph pointers reach them.
     for (size_t i = 0; i < pattern_count; ++i) {
-        put_u16(out, pattern_pointers + 2 * i, align_paragraph(out));
+        const uint32_t paragraph = align_paragraph(out);
+        if (paragraph > LAST_SHORT_PARAGRAPH) return {};
+        put_u16(out, pattern_pointers + 2 * i, paragraph);
         write_pattern(out, song.patterns[i], channels);
     }
     for (size_t i = 0; i < instrument_count; ++i) {
         const S3mInstrument& instrument = song.instruments[i];
-        uint32_t paragraph = align_paragraph(out);
+        const uint32_t paragraph = align_paragraph(out);
+        if (paragraph > LAST_SAMPLE_PARAGRAPH) return {};
         out[headers[i] + 13] = static_cast<uint8_t>(paragraph >> 16);
         put_u16(out, headers[i] + 14, paragraph & 0xFFFF);
         if (instrument.sixteen_bit) {
@@ -158,10 +166,19 @@ std::vector<uint8_t> s3m_write(const S3mSong& song) {
     return out;
 }
 
-bool s3m_save(const S3mSong& song, const char* path) {
+bool s3m_save(const S3mSong& song, const char* path, std::string* error) {
     std::vector<uint8_t> bytes = s3m_write(song);
+    if (bytes.empty()) {
+        *error = "the module is too large for the format: its patterns must start within 1 MiB and "
+                 "its samples within 256 MiB";
+        return false;
+    }
     FILE* file = std::fopen(path, "wb");
-    if (!file) return false;
-    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && written;
+    bool written = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    if (!file || std::fclose(file) != 0 || !written) {
+        if (file) std::remove(path);
+        *error = std::string("cannot write ") + path;
+        return false;
+    }
+    return true;
 }

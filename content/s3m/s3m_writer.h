@@ -70,8 +70,11 @@ struct S3mSong {
 };
 
 // The module's bytes. Values out of the format's range (more than 32 channels, a loop past the
-// end of the sample, more than 255 orders...) are clamped to what the format can hold.
+// end of the sample, more than 255 orders...) are clamped to what the format can hold. Empty when
+// the song is too large for the format's pointers: every instrument header and pattern must start
+// within the first 1 MiB, every sample within the first 256 MiB.
 std::vector<uint8_t> s3m_write(const S3mSong& song);
 
-// Writes the module to a file; false when the file cannot be written.
-bool s3m_save(const S3mSong& song, const char* path);
+// Writes the module to a file; false, with the reason in error, when the song is too large for
+// the format or the file cannot be written (nothing is left at path then).
+bool s3m_save(const S3mSong& song, const char* path, std::string* error);

@@ -91,7 +91,8 @@ class Music : public ::testing::Test {
         clock_use_virtual(true);
         fatal_message.clear();
         fatal_error_set_hook(catch_fatal);
-        ASSERT_TRUE(s3m_save(steady_song(6, 125, 2), "tune.s3m"));
+        std::string error;
+        ASSERT_TRUE(s3m_save(steady_song(6, 125, 2), "tune.s3m", &error)) << error;
     }
     void TearDown() override {
         music_fade_out();

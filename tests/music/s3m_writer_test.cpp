@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 namespace {
 
@@ -128,9 +130,45 @@ TEST(S3mWriter, PackedPatterns) {
 TEST(S3mWriter, SavesWhatItWrites) {
     S3mSong song = two_instrument_song();
     TempDir folder;
-    ASSERT_TRUE(s3m_save(song, "saved.s3m"));
+    std::string error;
+    ASSERT_TRUE(s3m_save(song, "saved.s3m", &error)) << error;
     EXPECT_EQ(read_file("saved.s3m"), s3m_write(song));
-    EXPECT_FALSE(s3m_save(song, "no/such/folder/saved.s3m"));
+    EXPECT_FALSE(s3m_save(song, "no/such/folder/saved.s3m", &error));
+    EXPECT_NE(error.find("no/such/folder/saved.s3m"), std::string::npos) << error;
+}
+
+// Every cell of every channel filled packs a pattern into 12354 bytes (12368 with its padding):
+// the 85th starts below 1 MiB, the 86th past what a 16-bit paragraph pointer reaches, so such a
+// song is refused instead of written with pointers cut short.
+TEST(S3mWriter, RefusesPatternsPastTheFirstMegabyte) {
+    struct SizeCase {
+        size_t patterns;
+        bool fits;
+    };
+    for (const SizeCase c : {SizeCase{85, true}, SizeCase{86, false}}) {
+        S3mSong song;
+        song.channel_count = S3M_MAX_CHANNELS;
+        song.orders = {0};
+        song.patterns.resize(c.patterns);
+        for (S3mPattern& pattern : song.patterns)
+            for (auto& row : pattern.cells)
+                for (S3mCell& cell : row) cell = {s3m_note(4, 0), 1, 32, s3m_effect('A'), 6};
+        std::vector<uint8_t> m = s3m_write(song);
+        TempDir folder;
+        std::string error;
+        EXPECT_EQ(s3m_save(song, "big.s3m", &error), c.fits) << c.patterns << " patterns: " << error;
+        EXPECT_EQ(std::filesystem::exists("big.s3m"), c.fits) << c.patterns << " patterns";
+        if (!c.fits) {
+            EXPECT_TRUE(m.empty()) << c.patterns << " patterns";
+            EXPECT_NE(error.find("too large"), std::string::npos) << error;
+            continue;
+        }
+        const size_t last = paragraph(m, 96 + 2 + 2 * (c.patterns - 1));
+        ASSERT_GT(last, 1000000u);
+        ASSERT_LE(last + 12354, m.size());
+        EXPECT_EQ(read_u16(&m[last]), 12354);
+        EXPECT_EQ(m[last + 2], 32 | 64 | 128); // channel 0, every column
+    }
 }
 
 } // namespace
