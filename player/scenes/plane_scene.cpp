@@ -73,6 +73,12 @@ void plane_scene_capture(const uint32_t* pixels) {
 }
 
 void plane_scene_strip_build(double travel) {
+    // From 2^53 on every double is whole, so its place in the period is exact and keeps the
+    // conversions below in range; a travel that is not finite shows the start.
+    if (!std::isfinite(travel))
+        travel = 0.0;
+    else if (std::fabs(travel) >= 0x1p53)
+        travel = std::fmod(travel, SCROLL_PERIOD);
     // Whole pixels round up; a travel before the start still lands inside the period.
     int64_t whole = int64_t(std::ceil(travel)) % SCROLL_PERIOD;
     if (whole < 0) whole += SCROLL_PERIOD;

@@ -66,14 +66,17 @@ TEST_F(PlaneTest, CaptureScalesTheFrameUpsideDown) {
             EXPECT_EQ(texture[v * 256 + u], uint32_t(row_of(v) * 1000 + column_of(u)));
 }
 
+// Far travels keep their place in the period (2^60 is 736 modulo 1680); one that is not a number
+// or infinite shows the start.
 TEST_F(PlaneTest, StripShowsTheScrollAtItsTravel) {
     const struct {
         double travel;
         int32_t whole;     // first scroll column
         uint32_t fraction; // weight of the column to its right
     } cases[] = {
-        {0.0, 0, 0},       {0.5, 1, 128},    {27.0, 27, 0},  {100.25, 101, 64},
-        {1679.0, 1679, 0}, {1679.5, 0, 128}, {1680.0, 0, 0}, {1700.0, 20, 0},
+        {0.0, 0, 0},      {0.5, 1, 128},        {27.0, 27, 0},    {100.25, 101, 64}, {1679.0, 1679, 0},
+        {1679.5, 0, 128}, {1680.0, 0, 0},       {1700.0, 20, 0},  {0x1p60, 736, 0},  {-0x1p60, 944, 0},
+        {1e300, 960, 0},  {std::nan(""), 0, 0}, {HUGE_VAL, 0, 0}, {-HUGE_VAL, 0, 0},
     };
     for (const auto& c : cases) {
         plane_scene_strip_build(c.travel);
