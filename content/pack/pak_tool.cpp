@@ -1,4 +1,5 @@
 // pak: lists, extracts and creates archives; extraction unpacks through the player's own archive code.
+#include "content/pack/file_replace.h"
 #include "content/pack/lz_pack.h"
 #include "content/pack/pak_write.h"
 #include "player/resources/pak.h"
@@ -103,7 +104,7 @@ static int pak_create(const char* archive, char** files, int count) {
     if (!f) fail(("cannot create " + temporary).c_str());
     bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     ok = fclose(f) == 0 && ok;
-    if (!ok || rename(temporary.c_str(), archive) != 0) {
+    if (!ok || !file_replace(temporary.c_str(), archive)) {
         remove(temporary.c_str());
         fail((std::string("cannot write ") + archive).c_str());
     }

@@ -3,6 +3,7 @@
 #include "content/pack/lz_pack.h"
 
 #include <cstring>
+#include <map>
 
 static void put_u16(std::vector<uint8_t>* out, uint32_t v) {
     out->push_back(uint8_t(v));
@@ -25,6 +26,19 @@ bool pak_build(const std::vector<PakMember>& members, std::vector<uint8_t>* arch
         }
         if (m.data.size() > 0x7FFFFFFF) {
             *error = m.name + " is larger than 2 GiB";
+            return false;
+        }
+    }
+    // The reader finds members whatever the case of their ASCII letters, so two names that differ
+    // only in case would leave one of them out of reach.
+    std::map<std::string, const std::string*> folded;
+    for (const PakMember& m : members) {
+        std::string key = m.name;
+        for (char& c : key)
+            if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+        auto [at, added] = folded.emplace(key, &m.name);
+        if (!added) {
+            *error = "members " + *at->second + " and " + m.name + " have the same name but for letter case";
             return false;
         }
     }

@@ -10,6 +10,7 @@ struct PakMember {
     std::vector<uint8_t> data;
 };
 
-// Packs every member and lays the archive out in memory. On a name that does not fit, more than
-// 65535 members or an archive beyond 4 GiB: false, with the reason in error.
+// Packs every member and lays the archive out in memory. On a name that does not fit, two names
+// equal but for letter case, more than 65535 members or an archive beyond 4 GiB: false, with the
+// reason in error.
 bool pak_build(const std::vector<PakMember>& members, std::vector<uint8_t>* archive, std::string* error);

@@ -1,4 +1,5 @@
 // The PAK archive: directory, look-up rules, plain files, reads and seeks, and archives that must be refused.
+#include "content/pack/lz_pack.h"
 #include "content/pack/pak_write.h"
 #include "player/resources/pak.h"
 #include "tests/resources/resources_support.h"
@@ -55,9 +56,15 @@ TEST_F(Pak, MembersComeBackAsWrittenAndTheDirectoryDescribesThem) {
     EXPECT_LT(pak_entries()[2].packed_size, 100u);
 }
 
+// Names equal but for case come only from other writers (ours refuses them).
 TEST_F(Pak, LookUpIgnoresCaseAndTakesTheLaterOfEqualNames) {
-    pak_open(archive({{"intro.jpg", text("first")}, {"other.bin", text("x")}, {"INTRO.jpg", text("second")}})
-                 .c_str());
+    auto raw = [](const char* name, const char* content) {
+        std::vector<uint8_t> bytes = text(content);
+        return RawEntry{name, lz_pack(bytes.data(), bytes.size()), uint32_t(bytes.size())};
+    };
+    file_write("equal.dat", archive_layout({raw("intro.jpg", "first"), raw("other.bin", "x"),
+                                            raw("INTRO.jpg", "second")}));
+    pak_open("equal.dat");
     EXPECT_EQ(contents("intro.jpg"), text("second"));
     EXPECT_EQ(contents("INTRO.JPG"), text("second"));
     EXPECT_EQ(contents("Other.Bin"), text("x"));
@@ -203,4 +210,28 @@ TEST(PakWriter, RefusesNamesThatDoNotFit) {
     EXPECT_FALSE(pak_build({{"thirteen_char", {}}}, &bytes, &error));
     EXPECT_NE(error.find("thirteen_char"), std::string::npos);
     EXPECT_FALSE(pak_build({{"", {}}}, &bytes, &error));
+}
+
+// The reader ignores letter case, so of two such names it would find only one.
+TEST(PakWriter, RefusesNamesEqualButForCase) {
+    struct Case {
+        std::vector<std::string> names;
+        bool refused;
+    };
+    const Case cases[] = {
+        {{"song.s3m", "SONG.S3M"}, true},
+        {{"a.bin", "b.bin", "A.bin"}, true},
+        {{"same.bin", "same.bin"}, true},
+        {{"a[b.bin", "a{b.bin"}, false}, // only letters fold, though '[' and '{' differ by the case bit
+    };
+    for (const Case& c : cases) {
+        std::vector<PakMember> members;
+        for (const std::string& name : c.names) members.push_back({name, {1, 2, 3}});
+        std::vector<uint8_t> bytes;
+        std::string error;
+        EXPECT_EQ(pak_build(members, &bytes, &error), !c.refused) << c.names.back() << ": " << error;
+        if (c.refused) {
+            EXPECT_NE(error.find(c.names.back()), std::string::npos) << error;
+        }
+    }
 }

@@ -66,9 +66,24 @@ TEST_F(PakTool, CreateListExtract) {
     EXPECT_EQ(file_read("out.bin"), empty);
 }
 
+// A second create over the same archive replaces it.
+TEST_F(PakTool, CreateReplacesAnExistingArchive) {
+    file_write("first.bin", {1, 2, 3});
+    file_write("second.bin", {4, 5});
+    ASSERT_EQ(pak("create show.dat first.bin").status, 0) << errors();
+    ASSERT_EQ(pak("create show.dat second.bin").status, 0) << errors();
+    ToolRun list = pak("list show.dat");
+    EXPECT_EQ(list.out.find("first.bin"), std::string::npos) << list.out;
+    EXPECT_EQ(pak("extract show.dat second.bin -").out, std::string("\x04\x05"));
+    EXPECT_FALSE(std::filesystem::exists("show.dat.tmp"));
+}
+
 TEST_F(PakTool, ErrorsGoToStderrWithAFailingStatus) {
     file_write("a_name_too_long.bin", {1, 2, 3});
     file_write("junk.dat", random_bytes(100, 1));
+    file_write("song.bin", {1});
+    std::filesystem::create_directory("other");
+    file_write("other/SONG.BIN", {2});
     struct Case {
         const char* arguments;
         const char* message;
@@ -78,6 +93,7 @@ TEST_F(PakTool, ErrorsGoToStderrWithAFailingStatus) {
         {"list junk.dat", "junk.dat is not a valid PAK file"},
         {"create x.dat a_name_too_long.bin", "a_name_too_long.bin"},
         {"create x.dat nothing.bin", "cannot read nothing.bin"},
+        {"create x.dat song.bin other/SONG.BIN", "song.bin and SONG.BIN"},
         {"frobnicate x.dat", "usage"},
     };
     for (const Case& c : cases) {
