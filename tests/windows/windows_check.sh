@@ -76,6 +76,16 @@ binding)
     (cd "$run" && "$wine" "$build/tests/windows/bind-check.exe") >"$work/out" || { cat "$work/out"; exit 1; }
     tr -d '\r' <"$work/out"
     ;;
+pak)
+    # A second create over the same archive replaces it, as on Linux.
+    cd "$work"
+    printf one >first.bin
+    printf two >second.bin
+    "$wine" "$run/pak.exe" create show.dat first.bin || exit 1
+    "$wine" "$run/pak.exe" create show.dat second.bin || exit 1
+    [ "$("$wine" "$run/pak.exe" extract show.dat second.bin -)" = two ] || { echo "show.dat was not replaced"; exit 1; }
+    [ ! -e show.dat.tmp ] && echo "show.dat replaced"
+    ;;
 window)
     # Under its own X server: the window's title, the same size as the native player's window,
     # then Escape ends the show with status 0.
