@@ -26,19 +26,46 @@ void usage_print() {
                 "  --vsync             present once a screen refresh (the default)\n"
                 "  --square-pixels     show the 320x200 pixels square instead of at 4:3\n"
                 "  --help, --version\n"
+                "an option's value may also follow an equals sign: --capture=DIR, --fps=30\n"
                 "keys: Escape ends the show, F1 screenshot, F2 full screen or window, F8 the makers' page\n");
 }
 
-// The number after an option, within [low, high]; false with a message otherwise.
-bool option_number(int argc, char** argv, int* i, int32_t low, int32_t high, int32_t* value) {
-    const char* option = argv[*i];
+// An option's name and its value, when it comes as --name=value.
+struct OptionWord {
+    std::string name;
+    const char* value; // after '=', nullptr when the argument has none
+};
+
+OptionWord option_word_split(const char* argument) {
+    const char* equals = std::strncmp(argument, "--", 2) == 0 ? std::strchr(argument, '=') : nullptr;
+    if (!equals) return {argument, nullptr};
+    return {std::string(argument, size_t(equals - argument)), equals + 1};
+}
+
+bool option_is_flag(const std::string& name) {
+    static constexpr const char* FLAGS[] = {"--help",      "--version", "--headless", "--trace",
+                                            "--benchmark", "--vsync",   "--no-vsync", "--square-pixels"};
+    for (const char* flag : FLAGS)
+        if (name == flag) return true;
+    return false;
+}
+
+// The value of an option: what follows its '=', else the next argument, which is taken.
+const char* option_value(int argc, char** argv, int* i, const OptionWord& word) {
+    if (word.value) return word.value;
+    return *i + 1 < argc ? argv[++*i] : nullptr;
+}
+
+// The option's value as a number within [low, high]; false with a message otherwise.
+bool option_number(int argc, char** argv, int* i, const OptionWord& word, int32_t low, int32_t high,
+                   int32_t* value) {
+    const char* text = option_value(argc, argv, i, word);
     char* end = nullptr;
-    const long number = *i + 1 < argc ? std::strtol(argv[*i + 1], &end, 10) : 0;
-    if (*i + 1 >= argc || !end || end == argv[*i + 1] || *end || number < low || number > high) {
-        std::fprintf(stderr, "player: %s needs a number from %d to %d\n", option, low, high);
+    const long number = text ? std::strtol(text, &end, 10) : 0;
+    if (!text || end == text || *end || number < low || number > high) {
+        std::fprintf(stderr, "player: %s needs a number from %d to %d\n", word.name.c_str(), low, high);
         return false;
     }
-    ++*i;
     *value = int32_t(number);
     return true;
 }
@@ -59,39 +86,46 @@ OptionsVerdict options_parse(int argc, char** argv, PlayerOptions* options) {
     options->vsync = true;
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
-        if (std::strcmp(a, "--help") == 0) {
+        const OptionWord word = option_word_split(a);
+        const std::string& name = word.name;
+        if (word.value && option_is_flag(name)) {
+            std::fprintf(stderr, "player: %s takes no value\n", name.c_str());
+            return OptionsVerdict::wrong;
+        }
+        if (name == "--help") {
             usage_print();
             return OptionsVerdict::done;
-        } else if (std::strcmp(a, "--version") == 0) {
+        } else if (name == "--version") {
             std::printf("%s\n", SHOW_TITLE);
             return OptionsVerdict::done;
-        } else if (std::strcmp(a, "--headless") == 0) {
+        } else if (name == "--headless") {
             options->run.virtual_time = true;
-        } else if (std::strcmp(a, "--capture") == 0) {
-            if (i + 1 >= argc) {
+        } else if (name == "--capture") {
+            options->run.capture_dir = option_value(argc, argv, &i, word);
+            if (!options->run.capture_dir) {
                 std::fprintf(stderr, "player: --capture needs a folder\n");
                 return OptionsVerdict::wrong;
             }
-            options->run.capture_dir = argv[++i];
             options->run.virtual_time = true;
-        } else if (std::strcmp(a, "--fps") == 0) {
-            if (!option_number(argc, argv, &i, 1, 1000, &options->run.fps)) return OptionsVerdict::wrong;
-        } else if (std::strcmp(a, "--capture-every") == 0) {
-            if (!option_number(argc, argv, &i, 1, 1000000, &options->run.capture_every))
+        } else if (name == "--fps") {
+            if (!option_number(argc, argv, &i, word, 1, 1000, &options->run.fps))
                 return OptionsVerdict::wrong;
-        } else if (std::strcmp(a, "--frame-hashes") == 0) {
-            if (!option_number(argc, argv, &i, 1, 1000000, &options->run.hash_every))
+        } else if (name == "--capture-every") {
+            if (!option_number(argc, argv, &i, word, 1, 1000000, &options->run.capture_every))
+                return OptionsVerdict::wrong;
+        } else if (name == "--frame-hashes") {
+            if (!option_number(argc, argv, &i, word, 1, 1000000, &options->run.hash_every))
                 return OptionsVerdict::wrong;
             options->run.virtual_time = true;
-        } else if (std::strcmp(a, "--trace") == 0) {
+        } else if (name == "--trace") {
             options->run.trace = true;
-        } else if (std::strcmp(a, "--benchmark") == 0) {
+        } else if (name == "--benchmark") {
             options->run.benchmark = options->run.virtual_time = true;
-        } else if (std::strcmp(a, "--vsync") == 0) {
+        } else if (name == "--vsync") {
             options->vsync = true;
-        } else if (std::strcmp(a, "--no-vsync") == 0) {
+        } else if (name == "--no-vsync") {
             options->vsync = false;
-        } else if (std::strcmp(a, "--square-pixels") == 0) {
+        } else if (name == "--square-pixels") {
             options->square_pixels = true;
         } else if (std::strncmp(a, "--", 2) == 0 && !holds_show_word(a)) {
             std::fprintf(stderr, "player: unknown option %s (see --help)\n", a);

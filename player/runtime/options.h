@@ -20,6 +20,8 @@ enum class OptionsVerdict {
     wrong, // a message on stderr says what: exit 2
 };
 
-// Reads argv[1..argc-1]. An argument that is none of the double-dash options joins the words;
-// a double-dash argument that is neither an option nor holds one of the show's words is wrong.
+// Reads argv[1..argc-1]. An option that takes a value takes the next argument or, written
+// --name=value, what follows the equals sign; a flag given a value is wrong. An argument that is
+// none of the double-dash options joins the words; a double-dash argument that is neither an
+// option nor holds one of the show's words is wrong.
 OptionsVerdict options_parse(int argc, char** argv, PlayerOptions* options);

@@ -186,6 +186,56 @@ TEST(Entry, ShowWordsCountWithDashesAndUnknownOptionsAreRefused) {
     EXPECT_TRUE(std::filesystem::exists("log.txt"));
 }
 
+// An option's value after an equals sign is the option's, never a show word, even when it holds
+// one ("/tmp/flags" holds "lag").
+TEST(Entry, OptionsTakeTheirValueAfterAnEqualsSign) {
+    const struct {
+        std::vector<const char*> args;
+        OptionsVerdict verdict;
+        const char* capture;
+        int32_t fps, every, hashes;
+        const char* words;
+    } cases[] = {
+        {{"--capture=/tmp/flags"}, OptionsVerdict::play, "/tmp/flags", 60, 1, 0, ""},
+        {{"--capture", "/tmp/flags", "lag"}, OptionsVerdict::play, "/tmp/flags", 60, 1, 0, "lag"},
+        {{"--capture=a=b", "--fps=30"}, OptionsVerdict::play, "a=b", 30, 1, 0, ""},
+        {{"--capture-every=7", "--frame-hashes=250", "windowed"},
+         OptionsVerdict::play,
+         nullptr,
+         60,
+         7,
+         250,
+         "windowed"},
+        {{"--capture="}, OptionsVerdict::play, "", 60, 1, 0, ""},
+        {{"--fps=lag"}, OptionsVerdict::wrong, nullptr, 0, 0, 0, ""},
+        {{"--fps="}, OptionsVerdict::wrong, nullptr, 0, 0, 0, ""},
+        {{"--fps=0"}, OptionsVerdict::wrong, nullptr, 0, 0, 0, ""},
+        {{"--frame-hashes=1x"}, OptionsVerdict::wrong, nullptr, 0, 0, 0, ""},
+        {{"--headless=flag"}, OptionsVerdict::wrong, nullptr, 0, 0, 0, ""},
+        {{"--help=lag"}, OptionsVerdict::wrong, nullptr, 0, 0, 0, ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<char*> argv = {const_cast<char*>("player")};
+        for (const char* a : c.args) argv.push_back(const_cast<char*>(a));
+        PlayerOptions options;
+        const OptionsVerdict verdict = options_parse(int(argv.size()), argv.data(), &options);
+        EXPECT_EQ(verdict, c.verdict) << c.args[0];
+        if (verdict != OptionsVerdict::play) continue;
+        EXPECT_STREQ(options.run.capture_dir, c.capture) << c.args[0];
+        EXPECT_EQ(options.run.fps, c.fps) << c.args[0];
+        EXPECT_EQ(options.run.capture_every, c.every) << c.args[0];
+        EXPECT_EQ(options.run.hash_every, c.hashes) << c.args[0];
+        EXPECT_EQ(options.run.virtual_time, c.capture || c.hashes) << c.args[0];
+        EXPECT_EQ(options.words, c.words) << c.args[0];
+    }
+    TempDir dir;
+    std::string err;
+    EXPECT_EQ(player_run("--fps=0", &err), 2);
+    EXPECT_EQ(err, "player: --fps needs a number from 1 to 1000\n");
+    EXPECT_EQ(player_run("--trace=lag", &err), 2);
+    EXPECT_EQ(err, "player: --trace takes no value\n");
+}
+
 TEST(Entry, ABackendNameThatIsNoneOfOursIsRefused) {
     TempDir dir;
     std::string err;
