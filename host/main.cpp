@@ -18,21 +18,39 @@ static constexpr const char* USAGE =
     "  --headless     no window and no sound device; the show runs in virtual time\n"
     "  --capture DIR  headless, and every frame (DIR/frame00000.tga...) and the music as heard\n"
     "                 (DIR/music.wav) are written to DIR\n"
-    "  --fps N        frames a second of virtual time (default 60, 30 when capturing)\n";
+    "  --fps N        frames a second of virtual time (default 60, 30 when capturing)\n"
+    "a value may also follow an equals sign: --capture=DIR, --fps=30\n";
+
+// Whether argv[*i] is the option `name`, written `name VALUE` (the value is taken) or
+// `name=VALUE`; *value is then the value, nullptr when it is missing.
+static bool option_take(const char* name, int argc, char** argv, int* i, const char** value) {
+    const size_t length = strlen(name);
+    const char* argument = argv[*i];
+    if (strncmp(argument, name, length) != 0) return false;
+    if (argument[length] == '=') {
+        *value = argument + length + 1;
+    } else if (argument[length] == '\0') {
+        *value = *i + 1 < argc ? argv[++*i] : nullptr;
+    } else {
+        return false;
+    }
+    return true;
+}
 
 int main(int argc, char** argv) {
     bool headless = false;
     const char* capture = nullptr;
     long fps = 0;
     for (int i = 1; i < argc; i++) {
+        const char* value = nullptr;
         if (strcmp(argv[i], "--headless") == 0) {
             headless = true;
-        } else if (strcmp(argv[i], "--capture") == 0 && i + 1 < argc) {
-            capture = argv[++i];
-        } else if (strcmp(argv[i], "--fps") == 0 && i + 1 < argc) {
+        } else if (option_take("--capture", argc, argv, &i, &value) && value) {
+            capture = value;
+        } else if (option_take("--fps", argc, argv, &i, &value) && value) {
             char* end = nullptr;
-            fps = strtol(argv[++i], &end, 10);
-            if (*end != 0 || fps < 1 || fps > 1000) {
+            fps = strtol(value, &end, 10);
+            if (end == value || *end != 0 || fps < 1 || fps > 1000) {
                 fprintf(stderr, "part1-host: --fps takes a whole number from 1 to 1000\n");
                 return 2;
             }

@@ -245,6 +245,19 @@ TEST(Host, RefusesUnknownOptions) {
     const HostRun run = host_run("", "--fps 0");
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(host_run("", "--bogus").status, 2);
+    for (const char* options :
+         {"--fps=0", "--fps=", "--fps=2x", "--headless=1", "--capture", "--capturex=out"})
+        EXPECT_EQ(host_run("", options).status, 2) << options;
+}
+
+// An option's value may follow an equals sign: the same run as with the value apart.
+TEST(Host, OptionsTakeTheirValueAfterAnEqualsSign) {
+    TempDir working;
+    const HostRun run = host_run("", "--capture=a=b --fps=2");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output, host_run("", "--headless --fps 2").output);
+    EXPECT_TRUE(std::filesystem::exists(working.path / "a=b/frame00000.tga"));
+    EXPECT_TRUE(std::filesystem::exists(working.path / "a=b/music.wav"));
 }
 
 TEST(Host, TellsWhenThePluginIsMissing) {
