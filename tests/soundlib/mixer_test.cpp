@@ -1,6 +1,7 @@
 // The sound library's streams through its mixer: every sample layout and rate, channels named in
 // play calls, where a stream's bytes are, and an output thread that pulls the mixer.
 #include "platform/headless.h"
+#include "platform/system.h"
 #include "soundlib/fsound.h"
 #include "soundlib/mixer.h"
 
@@ -200,6 +201,7 @@ TEST_F(Mixer, AStreamIsTheLengthBytesAtItsOffset) {
 // allows, and stopping it afterwards leaves the channel's next stream alone. Under
 // ThreadSanitizer any state the two threads share outside the lock is reported.
 TEST(MixerOnOutput, StreamsEndOnTheAudioThreadWhileTheCallerPlaysAndStops) {
+    ASSERT_TRUE(platform_init(Backend::headless));
     headless_set_audio_block(256);
     ASSERT_EQ(FSOUND_Init__12(OUTPUT_RATE, 1, 0), 1);
     const std::vector<uint8_t> short_file =
@@ -233,5 +235,12 @@ TEST(MixerOnOutput, StreamsEndOnTheAudioThreadWhileTheCallerPlaysAndStops) {
             << "stopping the ended stream freed the channel";
         EXPECT_EQ(FSOUND_Stream_Stop__4(steady), 1);
     }
+    // Stopped with no call in between that takes the lock, after the audio thread has most likely
+    // ended the stream: the read of its channel must still be ordered after that thread's write.
+    ASSERT_EQ(FSOUND_Stream_Play__8(FSOUND_FREE, brief), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_EQ(FSOUND_Stream_Stop__4(brief), 1);
+    EXPECT_EQ(FSOUND_Stream_Play__8(FSOUND_FREE, steady), 0);
     FSOUND_Close__0();
+    platform_shutdown();
 }
