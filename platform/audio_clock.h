@@ -40,5 +40,5 @@ inline constexpr AudioClock AUDIO_CLOCK_NONE = {0, 0, -1};
 void audio_clock_note_fill(AudioClock* clock, int64_t frames_rendered, int32_t latency, int64_t now_us);
 
 // The frame being heard at now_us: the last fill's, advanced at rate frames a second, never past
-// the last frame written. -1 before a fill.
+// the last frame written. Negative before frame 0 is heard, and before the first fill.
 int64_t audio_clock_heard(const AudioClock& clock, int64_t now_us, int32_t rate);
