@@ -53,8 +53,8 @@ struct BackendOps {
     bool (*shell_open)(const char* address);
 
     // Audio out: a stream of stereo 16-bit samples at a rate, pulled through fill. nullptr when
-    // there is no output (the caller then plays silently). latency_frames: how many frames
-    // written through fill have not yet been heard.
+    // there is no output (the caller then plays silently). latency_frames, asked by the fill: the
+    // frames handed through fill and not yet heard, the block being filled included (audio_latency).
     AudioOut* (*audio_open)(int32_t rate, AudioFill fill, void* user);
     void (*audio_start)(AudioOut* out);
     void (*audio_lock)(AudioOut* out);

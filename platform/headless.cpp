@@ -1,10 +1,18 @@
 // The headless backend: a screen in memory whose modes, formats and failures tests can set.
 #include "platform/headless.h"
+#include "platform/audio_clock.h"
 #include "platform/backend.h"
+#include "platform/clock.h"
 #include "platform/platform_internal.h"
+#include "platform/session.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -13,6 +21,11 @@ struct ModeRule {
     bool accepted;
     PixelFormat format;
 };
+
+int32_t audio_block_asked() {
+    const char* text = std::getenv(HEADLESS_AUDIO_VARIABLE);
+    return text ? std::clamp(std::atoi(text), 0, 1 << 16) : 0;
+}
 
 struct HeadlessState {
     int32_t desktop_width = 1024, desktop_height = 768;
@@ -25,6 +38,7 @@ struct HeadlessState {
     HeadlessScreen screen{};
     std::vector<uint8_t> screen_copy;
     std::string shell_open;
+    int32_t audio_block = audio_block_asked();
 };
 
 HeadlessState state;
@@ -101,6 +115,10 @@ int32_t headless_window_count() {
     return int32_t(windows_all().size());
 }
 
+void headless_set_audio_block(int32_t frames) {
+    state.audio_block = std::max(frames, 0);
+}
+
 namespace {
 
 void headless_present(Window*, const ScreenImage& whole, const Rect& src_rect, const Rect* dst, bool flip) {
@@ -150,6 +168,72 @@ void headless_track_surface(Surface* surface, bool add) {
         std::erase(state.surfaces, surface);
 }
 
+// The sound output: a block is heard right after the one before it, the first one block after the
+// start, and each is asked of the fill as the one before it starts playing. So frame n is heard
+// block + n frames after the start, and the output reports as played what its clock says.
+struct HeadlessAudio {
+    AudioFill fill;
+    void* user;
+    int32_t rate, block;
+    std::vector<int16_t> samples;
+    std::mutex lock; // held by the fill and by audio_lock
+    std::thread thread;
+    std::atomic<bool> running;
+    int64_t written; // frames asked of the fill, the block being filled included
+    int64_t played;  // frames heard when the fill was last asked
+};
+
+HeadlessAudio* headless_audio(AudioOut* out) {
+    return reinterpret_cast<HeadlessAudio*>(out);
+}
+
+void headless_audio_run(HeadlessAudio* audio) {
+    const uint64_t start = monotonic_us();
+    for (int64_t k = 0; audio->running.load(); ++k) {
+        // On an absolute schedule, so that a late block is followed by an early one.
+        const uint64_t due = start + uint64_t(k * audio->block * 1000000 / audio->rate);
+        const uint64_t now = monotonic_us();
+        if (due > now) std::this_thread::sleep_for(std::chrono::microseconds(due - now));
+        std::lock_guard<std::mutex> hold(audio->lock);
+        audio->written += audio->block;
+        audio->played = audio_played_by_clock(int64_t(start), int64_t(monotonic_us()), audio->rate,
+                                              audio->block, audio->written, audio->block);
+        audio->fill(audio->samples.data(), audio->block, audio->user);
+    }
+}
+
+// A capture renders its music in virtual time itself, so it gets no output.
+AudioOut* headless_audio_open(int32_t rate, AudioFill fill, void* user) {
+    const char* capture = std::getenv(CAPTURE_VARIABLE);
+    if (state.audio_block <= 0 || rate <= 0 || !fill || clock_is_virtual() || (capture && *capture))
+        return nullptr;
+    HeadlessAudio* audio = new HeadlessAudio{};
+    audio->fill = fill;
+    audio->user = user;
+    audio->rate = rate;
+    audio->block = state.audio_block;
+    audio->samples.resize(size_t(audio->block) * 2);
+    return reinterpret_cast<AudioOut*>(audio);
+}
+
+void headless_audio_start(AudioOut* out) {
+    HeadlessAudio* audio = headless_audio(out);
+    if (audio->running.exchange(true)) return;
+    audio->thread = std::thread(headless_audio_run, audio);
+}
+
+int32_t headless_audio_latency(AudioOut* out) {
+    const HeadlessAudio* audio = headless_audio(out);
+    return audio_latency(audio->written, audio->played);
+}
+
+void headless_audio_close(AudioOut* out) {
+    HeadlessAudio* audio = headless_audio(out);
+    audio->running = false;
+    if (audio->thread.joinable()) audio->thread.join();
+    delete audio;
+}
+
 } // namespace
 
 // Nothing is shown and nothing heard: windows, presents and the cursor live in the records only.
@@ -183,12 +267,12 @@ const BackendOps headless_backend = {
         state.shell_open = address;
         return true;
     },
-    [](int32_t, AudioFill, void*) { return static_cast<AudioOut*>(nullptr); },
-    [](AudioOut*) {},
-    [](AudioOut*) {},
-    [](AudioOut*) {},
-    [](AudioOut*) { return int32_t(0); },
-    [](AudioOut*) {},
+    headless_audio_open,
+    headless_audio_start,
+    [](AudioOut* out) { headless_audio(out)->lock.lock(); },
+    [](AudioOut* out) { headless_audio(out)->lock.unlock(); },
+    headless_audio_latency,
+    headless_audio_close,
     monotonic_us,
     monotonic_sleep_us,
 };
