@@ -41,7 +41,9 @@ void startup(char* line, int command) {
     music_released = framebuffer_released = display_released = false;
 }
 
-int startup_show_command() { return show_command; }
+int startup_show_command() {
+    return show_command;
+}
 
 bool has_option(char* word) {
     upper_case(word);
@@ -66,7 +68,9 @@ void write_log_banner() {
     std::fclose(file);
 }
 
-void fatal_error_set_hook(FatalHook hook) { fatal_hook = hook; }
+void fatal_error_set_hook(FatalHook hook) {
+    fatal_hook = hook;
+}
 
 void fatal_error(const char* format, ...) {
     char message[800];
@@ -75,6 +79,11 @@ void fatal_error(const char* format, ...) {
     std::vsnprintf(message, sizeof message, format, args);
     va_end(args);
     if (fatal_hook) fatal_hook(message);
+    // Only the first error is told: one met while shutting down after it only ends the run.
+    static bool failing;
+    if (failing) process_exit(1);
+    failing = true;
+    capture_abandon();
     char box[1024];
     std::snprintf(box, sizeof box, "error: %s\n", message);
     shutdown();
@@ -100,5 +109,7 @@ void shutdown() {
 
 void quit() {
     shutdown();
-    process_exit(0);
+    // A signal that ended the show gives the status a shell reports for it: 130 or 143.
+    const int signal = interrupt_caught();
+    process_exit(signal ? 128 + signal : 0);
 }

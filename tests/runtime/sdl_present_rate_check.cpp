@@ -1,0 +1,56 @@
+// Presents on the SDL2 backend under a virtual X server, whose renderer cannot wait for the
+// refresh, so the presents keep their own schedule: over 5 seconds they come at the screen's 60 Hz
+// on average (60 +- 1 a second), and after a stall they go on at that pace instead of catching up.
+#include "platform/system.h"
+#include "player/runtime/display.h"
+#include "player/runtime/startup.h"
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+namespace {
+
+// Presents the Framebuffer for this long; how many presents there were.
+int32_t presents_during(std::chrono::milliseconds span) {
+    int32_t presents = 0;
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < span) {
+        present_frame(fb);
+        presents++;
+    }
+    return presents;
+}
+
+} // namespace
+
+int main() {
+    if (!platform_init(Backend::sdl2)) {
+        std::fprintf(stderr, "%s\n", platform_error());
+        return 1;
+    }
+    std::string line = "windowed";
+    startup(line.data(), SW_SHOWNORMAL);
+    if (!display_open(320, 200, true)) {
+        std::fprintf(stderr, "the window did not open\n");
+        return 1;
+    }
+    for (int32_t i = 0; i < fb_pixel_count; ++i) fb[i] = 0x00406080;
+    presents_during(std::chrono::milliseconds(200)); // the window settles
+
+    const double rate = presents_during(std::chrono::seconds(5)) / 5.0;
+    std::printf("presents a second over 5 s: %.2f\n", rate);
+    const bool on_average = rate >= 59.0 && rate <= 61.0;
+
+    // Half a second without presents, then a tenth of a second: 6 presents at 60 Hz, where a
+    // schedule that caught up would fire the 30 it missed at once.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const int32_t after_stall = presents_during(std::chrono::milliseconds(100));
+    std::printf("presents in the 100 ms after a stall: %d\n", after_stall);
+    const bool no_burst = after_stall <= 8;
+
+    display_release();
+    platform_shutdown();
+    return on_average && no_burst ? 0 : 1;
+}
