@@ -30,13 +30,16 @@ HostRun host_run(const std::string& command) {
     return run;
 }
 
-std::string first_line(const std::string& text) { return text.substr(0, text.find('\n')); }
+std::string first_line(const std::string& text) {
+    return text.substr(0, text.find('\n'));
+}
 
 // The names in the folder ("-" when the folder does not exist).
 std::set<std::string> contents(const std::string& folder) {
     if (!std::filesystem::exists(folder)) return {"-"};
     std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename());
     return names;
 }
 
@@ -55,10 +58,12 @@ TEST(HostFailure, ACaptureFolderThatCannotTakeTheCaptureIsRefusedBeforeAnythingI
     } rows[] = {
         {"", "part1-host: cannot capture into \"\": the name is empty", "/"},
         {"afile", "part1-host: cannot capture into \"afile\": it is a file, not a folder", "."},
-        {"afile/sub", "part1-host: cannot capture into \"afile/sub\": cannot create it: Not a directory", "."},
+        {"afile/sub", "part1-host: cannot capture into \"afile/sub\": cannot create it: Not a directory",
+         "."},
         {"/sys", "part1-host: cannot capture into \"/sys\": cannot write into it: *", "/sys"},
-        {"old", "part1-host: old already holds a capture (frame00000.tga, frame00001.tga, music.wav); choose an "
-                "empty folder",
+        {"old",
+         "part1-host: old already holds a capture (frame00000.tga, frame00001.tga, music.wav); choose an "
+         "empty folder",
          "old"},
     };
     for (const auto& row : rows) {
@@ -94,8 +99,8 @@ TEST(HostFailure, WithoutThePluginNoCaptureFolderStays) {
 
 // No display and no headless backend asked for: the plug-in says why, and the run fails.
 TEST(HostFailure, WithoutADisplayTheRunSaysSoAndFails) {
-    const HostRun run = host_run("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u TVKWIN_BACKEND " + run_dir +
-                             "/part1-host");
+    const HostRun run = host_run("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u TVKWIN_BACKEND " +
+                                 run_dir + "/part1-host");
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(run.output.find("part1.dat: no display available"), std::string::npos) << run.output;
 }
@@ -106,9 +111,10 @@ TEST(HostFailure, ACaptureWithoutTheSoundLibraryKeepsItsFramesAndFails) {
     TempDir dir;
     const HostRun run = host_run(host_copy(dir.path, {"part1.dat"}) + " --capture out --fps 10");
     EXPECT_EQ(run.status, 1) << run.output;
-    EXPECT_NE(run.output.find("part1-host: the capture in out has its frames but no music.wav: the sound library "
-                              "did not load: "),
-              std::string::npos)
+    EXPECT_NE(
+        run.output.find("part1-host: the capture in out has its frames but no music.wav: the sound library "
+                        "did not load: "),
+        std::string::npos)
         << run.output;
     EXPECT_NE(run.output.find("part3.dat"), std::string::npos) << run.output;
     EXPECT_FALSE(std::filesystem::exists("out/music.wav"));
@@ -117,7 +123,8 @@ TEST(HostFailure, ACaptureWithoutTheSoundLibraryKeepsItsFramesAndFails) {
 
 // An Escape time too large for microseconds never comes: the show ends by itself.
 TEST(HostFailure, AnEscapeTimeBeyondAnyCountNeverComes) {
-    const HostRun run = host_run("TVKWIN_ESCAPE_MS=9223372036854775807 " + run_dir + "/part1-host --headless --fps 10");
+    const HostRun run =
+        host_run("TVKWIN_ESCAPE_MS=9223372036854775807 " + run_dir + "/part1-host --headless --fps 10");
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output, "frames 470, virtual time 47000 ms\n");
 }

@@ -27,8 +27,9 @@ std::string command_output(const std::string& command) {
 
 // A number ffprobe prints for one entry of one stream ("v:0", "a:0"); NaN when there is none.
 double probed(const std::string& file, const char* stream, const char* entry) {
-    const std::string text = command_output("ffprobe -v error -select_streams " + std::string(stream) +
-                                            " -count_frames -show_entries stream=" + entry + " -of csv=p=0 " + file);
+    const std::string text =
+        command_output("ffprobe -v error -select_streams " + std::string(stream) +
+                       " -count_frames -show_entries stream=" + entry + " -of csv=p=0 " + file);
     return text.empty() ? NAN : std::atof(text.c_str());
 }
 
@@ -50,10 +51,10 @@ TEST(CaptureVideo, HoldsEveryFrameAndTheMusicAndRepeatsByteForByte) {
         GTEST_SKIP() << "ffmpeg is not installed (scripts/install-deps.sh test installs it)";
     TempDir dir;
     std::filesystem::create_symlink(std::string(TVK_RUN_DIR) + "/part2.dat", "part2.dat");
-    // The whole show on a 10 Hz clock, one frame in 10 kept: a video of one frame a second.
+    // The whole show on a 10 Hz clock, one frame in 20 kept: a video of one frame in two seconds.
     for (const char* folder : {"a", "b"}) {
         const std::string run = std::string(TVK_RUN_DIR) + "/player --capture " + folder +
-                                " --fps 10 --capture-every 10 >/dev/null 2>" + folder + ".txt";
+                                " --fps 10 --capture-every 20 >/dev/null 2>" + folder + ".txt";
         ASSERT_EQ(std::system(run.c_str()), 0) << file_bytes(std::string(folder) + ".txt");
     }
     const std::string video = file_bytes("a/show.mp4");
@@ -61,14 +62,14 @@ TEST(CaptureVideo, HoldsEveryFrameAndTheMusicAndRepeatsByteForByte) {
     EXPECT_TRUE(video == file_bytes("b/show.mp4")) << "two captures gave different videos";
     EXPECT_FALSE(std::filesystem::exists("a/video.mp4"));
 
-    // As many pictures as the run wrote, one a second.
+    // As many pictures as the run wrote, each shown for two seconds.
     const std::string errors = file_bytes("a.txt");
     const size_t said = errors.rfind("frames ");
     ASSERT_NE(said, std::string::npos) << errors;
     const int written = std::atoi(errors.c_str() + said + 7);
-    EXPECT_GT(written, 100);
+    EXPECT_GT(written, 50);
     EXPECT_EQ(probed("a/show.mp4", "v:0", "nb_read_frames"), double(written));
-    EXPECT_NEAR(probed("a/show.mp4", "v:0", "duration"), double(written), 0.01);
+    EXPECT_NEAR(probed("a/show.mp4", "v:0", "duration"), 2.0 * written, 0.01);
 
     // The music: as long as show.wav and as loud (the encoder changes the samples, not their power).
     const std::string wav = file_bytes("a/show.wav");

@@ -57,41 +57,76 @@ std::vector<std::string> messages(const std::string& errors) {
 std::set<std::string> contents(const std::string& folder) {
     if (!std::filesystem::exists(folder)) return {"-"};
     std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename());
     return names;
 }
 
-bool archive_built() { return std::filesystem::exists(std::string(TVK_RUN_DIR) + "/part2.dat"); }
+bool archive_built() {
+    return std::filesystem::exists(std::string(TVK_RUN_DIR) + "/part2.dat");
+}
 
-bool ffmpeg_installed() { return std::system("command -v ffmpeg >/dev/null 2>&1") == 0; }
+bool ffmpeg_installed() {
+    return std::system("command -v ffmpeg >/dev/null 2>&1") == 0;
+}
 
 TEST(FailedRun, SaysWhyOnceExitsWithOneAndLeavesNothing) {
     if (!archive_built()) GTEST_SKIP() << "no part2.dat in the run folder";
     const struct {
         const char* what;
-        const char* folder;   // the capture folder given
-        bool archive;         // part2.dat in the working folder
-        bool ffmpeg;          // ffmpeg on the path, or frames as PNG files
-        const char* message;  // the first message, up to its end or to a trailing '*'
-        const char* watched;  // the folder whose contents are compared before and after
+        const char* folder;  // the capture folder given
+        bool archive;        // part2.dat in the working folder
+        bool ffmpeg;         // ffmpeg on the path, or frames as PNG files
+        const char* message; // the first message, up to its end or to a trailing '*'
+        const char* watched; // the folder whose contents are compared before and after
         std::set<std::string> after;
     } rows[] = {
         {"empty name", "", true, true, "error: cannot capture into \"\": the name is empty", "/", {}},
-        {"a file", "afile", true, true, "error: cannot capture into \"afile\": it is a file, not a folder", ".",
+        {"a file",
+         "afile",
+         true,
+         true,
+         "error: cannot capture into \"afile\": it is a file, not a folder",
+         ".",
          {}},
-        {"a folder under a file", "afile/sub", true, true,
-         "error: cannot capture into \"afile/sub\": cannot create it: Not a directory", ".", {}},
+        {"a folder under a file",
+         "afile/sub",
+         true,
+         true,
+         "error: cannot capture into \"afile/sub\": cannot create it: Not a directory",
+         ".",
+         {}},
         // Read-only for root as well: sysfs creates no files on request.
-        {"an unwritable folder", "/sys", true, true, "error: cannot capture into \"/sys\": cannot write into it: *",
-         "/sys", {}},
+        {"an unwritable folder",
+         "/sys",
+         true,
+         true,
+         "error: cannot capture into \"/sys\": cannot write into it: *",
+         "/sys",
+         {}},
         {"a missing archive", "out", false, false, "error: file not found [part2.dat]", "out", {"-"}},
-        {"a missing archive, frames through ffmpeg", "out", false, true, "error: file not found [part2.dat]", "out", {"-"}},
-        {"a missing archive, folder made before", "empty", false, false, "error: file not found [part2.dat]",
-         "empty", {}},
-        {"an earlier capture", "old", true, true,
+        {"a missing archive, frames through ffmpeg",
+         "out",
+         false,
+         true,
+         "error: file not found [part2.dat]",
+         "out",
+         {"-"}},
+        {"a missing archive, folder made before",
+         "empty",
+         false,
+         false,
+         "error: file not found [part2.dat]",
+         "empty",
+         {}},
+        {"an earlier capture",
+         "old",
+         true,
+         true,
          "error: old already holds a capture (frame-000000.png, frame-000001.png, show.wav); choose an empty "
          "folder",
-         "old", {"frame-000000.png", "frame-000001.png", "show.wav", "notes.txt"}},
+         "old",
+         {"frame-000000.png", "frame-000001.png", "show.wav", "notes.txt"}},
     };
     std::string skipped;
     for (const auto& row : rows) {
@@ -100,11 +135,13 @@ TEST(FailedRun, SaysWhyOnceExitsWithOneAndLeavesNothing) {
             continue;
         }
         TempDir dir;
-        if (row.archive) std::filesystem::create_symlink(std::string(TVK_RUN_DIR) + "/part2.dat", "part2.dat");
+        if (row.archive)
+            std::filesystem::create_symlink(std::string(TVK_RUN_DIR) + "/part2.dat", "part2.dat");
         std::ofstream("afile") << "not a folder";
         std::filesystem::create_directory("empty");
         std::filesystem::create_directory("old");
-        for (const char* name : {"old/frame-000000.png", "old/frame-000001.png", "old/show.wav", "old/notes.txt"})
+        for (const char* name :
+             {"old/frame-000000.png", "old/frame-000001.png", "old/show.wav", "old/notes.txt"})
             std::ofstream(name) << name;
         const std::string watched = std::string(row.watched) == "." ? dir.path.string() : row.watched;
         const std::set<std::string> before = contents(watched);
@@ -119,9 +156,11 @@ TEST(FailedRun, SaysWhyOnceExitsWithOneAndLeavesNothing) {
                 << row.what;
         else
             EXPECT_EQ(lines[0], expected) << row.what;
-        EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find("error") != std::string::npos; }),
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& l) { return l.find("error") != std::string::npos; }),
                   1)
-            << row.what << "\n" << run.errors;
+            << row.what << "\n"
+            << run.errors;
         // Nothing written: the watched folder holds what it held, or what the row says it holds.
         const std::set<std::string> after = contents(watched);
         if (row.after.empty())
