@@ -19,8 +19,10 @@ namespace {
 // Presents wait for the screen's refresh unless the show asks for speed.
 bool vsync = true;
 bool square_pixels;
-// When the present after the last paced one is due.
+// When the present after the last paced one is due, and how late it may come before the schedule
+// gives up the presents it missed.
 std::chrono::steady_clock::time_point next_present;
+constexpr std::chrono::milliseconds STALL{100};
 
 // The SDL side of a window record.
 struct SdlWindow {
@@ -164,8 +166,8 @@ SDL_Rect picture_centred(const SDL_Rect& area, int32_t aspect_w, int32_t aspect_
 // With vsync a present takes its pace from the screen. A renderer that cannot wait for the refresh
 // (a software one, a virtual display) returns at once, so presents keep a schedule of their own:
 // each is due one refresh period after the one before, which gives the refresh rate on average
-// whatever a present costs (one that came a little late is made up by the next ones); after a stall
-// of more than four periods the schedule starts again from now instead of hurrying to catch up.
+// whatever a present costs (presents that came late, as when the machine is busy, are made up by
+// the next ones); after a stall the schedule starts again from now instead of hurrying to catch up.
 void present_pace(Window* window) {
     SdlWindow* side = window_is_live(window) ? sdl(window) : nullptr;
     if (!vsync || (side && side->renderer && side->waits_for_refresh)) return;
@@ -179,7 +181,7 @@ void present_pace(Window* window) {
     next_present += period;
     if (now < next_present)
         std::this_thread::sleep_until(next_present);
-    else if (now - next_present > 4 * period)
+    else if (now - next_present > STALL)
         next_present = now;
 }
 

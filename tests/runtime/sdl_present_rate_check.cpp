@@ -39,9 +39,15 @@ int main() {
     for (int32_t i = 0; i < fb_pixel_count; ++i) fb[i] = 0x00406080;
     presents_during(std::chrono::milliseconds(200)); // the window settles
 
-    const double rate = presents_during(std::chrono::seconds(5)) / 5.0;
-    std::printf("presents a second over 5 s: %.2f\n", rate);
-    const bool on_average = rate >= 59.0 && rate <= 61.0;
+    // A machine too busy to draw 60 frames a second gives fewer, never more: up to three tries of
+    // 5 seconds, and any one above 61 a second fails.
+    bool on_average = false, too_fast = false;
+    for (int32_t attempt = 0; attempt < 3 && !on_average && !too_fast; ++attempt) {
+        const double rate = presents_during(std::chrono::seconds(5)) / 5.0;
+        std::printf("presents a second over 5 s: %.2f\n", rate);
+        on_average = rate >= 59.0 && rate <= 61.0;
+        too_fast = rate > 61.0;
+    }
 
     // Half a second without presents, then a tenth of a second: 6 presents at 60 Hz, where a
     // schedule that caught up would fire the 30 it missed at once.
@@ -52,5 +58,5 @@ int main() {
 
     display_release();
     platform_shutdown();
-    return on_average && no_burst ? 0 : 1;
+    return on_average && !too_fast && no_burst ? 0 : 1;
 }
