@@ -1,6 +1,8 @@
 // Presents on the SDL2 backend under a virtual X server, whose renderer cannot wait for the
 // refresh, so the presents keep their own schedule: over 5 seconds they come at the screen's 60 Hz
-// on average (60 +- 1 a second), and after a stall they go on at that pace instead of catching up.
+// on average (60 +- 1 a second), after a stall they go on at that pace instead of catching up, and a
+// present that has nothing to show keeps the pace too.
+#include "platform/display_device.h"
 #include "platform/system.h"
 #include "player/runtime/display.h"
 #include "player/runtime/startup.h"
@@ -56,7 +58,27 @@ int main() {
     std::printf("presents in the 100 ms after a stall: %d\n", after_stall);
     const bool no_burst = after_stall <= 8;
 
+    // A blit onto one pixel of the window leaves no picture to draw: nothing is shown, but the
+    // present still keeps the pace instead of returning at once.
     display_release();
+    DisplayDevice* device = ddraw_create();
+    ddraw_set_cooperative_level(device, nullptr, DDSCL_NORMAL);
+    Surface* primary = ddraw_create_primary(device, 0);
+    Surface* source = ddraw_create_offscreen(device, 320, 200);
+    ddraw_attach_clipper(device, primary, display_window());
+    const Rect pixel = {0, 0, 1, 1};
+    int32_t empty_presents = 0;
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(1)) {
+        surface_blit(primary, &pixel, source, nullptr);
+        empty_presents++;
+    }
+    std::printf("presents of nothing in a second: %d\n", empty_presents);
+    const bool empty_paced = empty_presents <= 66;
+    surface_release(source);
+    surface_release(primary);
+    ddraw_release(device);
+
     platform_shutdown();
-    return on_average && !too_fast && no_burst ? 0 : 1;
+    return on_average && !too_fast && no_burst && empty_paced ? 0 : 1;
 }
