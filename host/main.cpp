@@ -1,10 +1,8 @@
 // part1-host: loads the plug-in part1.dat (from this program's folder, then the working folder),
-// calls its `lag` and exits 0 when the show is over.
+// calls its `lag` and exits 0 when the show is over, 1 when it could not be played or captured whole.
 #include "platform/library.h"
 #include "platform/session.h"
 #include "platform/system.h"
-
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +35,21 @@ static bool option_take(const char* name, int argc, char** argv, int* i, const c
     return true;
 }
 
+// A capture is the frames and the music: without music.wav it failed, though its frames stay.
+// The sound library writes music.wav as the show closes it; one that never loaded wrote none.
+static bool capture_has_music(const char* capture) {
+    if (std::filesystem::exists(std::string(capture) + "/music.wav")) return true;
+    std::string why = "the sound library wrote none";
+    if (Library* sound = library_load("part3.dat")) {
+        library_free(sound);
+    } else {
+        why = std::string("the sound library did not load: ") + library_error();
+    }
+    fprintf(stderr, "part1-host: the capture in %s has its frames but no music.wav: %s\n", capture,
+            why.c_str());
+    return false;
+}
+
 int main(int argc, char** argv) {
     bool headless = false;
     const char* capture = nullptr;
@@ -59,16 +72,18 @@ int main(int argc, char** argv) {
             return strcmp(argv[i], "--help") == 0 ? 0 : 2;
         }
     }
+    bool created = false;
     if (capture) {
-        std::string first = std::string(capture) + "/frame00000.tga";
-        std::error_code error;
-        std::filesystem::create_directory(capture, error);
-        if (error || access(capture, W_OK) != 0) {
-            fprintf(stderr, "part1-host: cannot write to %s\n", capture);
+        // The folder is checked before anything is written, and an earlier capture is never mixed in.
+        std::string why;
+        if (!folder_prepare(capture, &created, &why)) {
+            fprintf(stderr, "part1-host: cannot capture into \"%s\": %s\n", capture, why.c_str());
             return 1;
         }
-        if (access(first.c_str(), F_OK) == 0) {
-            fprintf(stderr, "part1-host: %s already holds a capture; choose an empty folder\n", capture);
+        const std::string earlier = folder_names_listed(capture, {"frame", "music.wav"});
+        if (!earlier.empty()) {
+            fprintf(stderr, "part1-host: %s already holds a capture (%s); choose an empty folder\n", capture,
+                    earlier.c_str());
             return 1;
         }
         environment_set(CAPTURE_VARIABLE, capture);
@@ -85,17 +100,21 @@ int main(int argc, char** argv) {
         environment_set(FPS_VARIABLE, number);
     }
     Library* plugin = library_load("part1.dat");
-    if (!plugin) {
-        fprintf(stderr, "part1-host: %s\n", library_error());
-        return 1;
-    }
-    auto lag = reinterpret_cast<void (*)()>(library_symbol(plugin, "lag"));
+    auto lag = plugin ? reinterpret_cast<void (*)()>(library_symbol(plugin, "lag")) : nullptr;
     if (!lag) {
-        fprintf(stderr, "part1-host: part1.dat does not export lag\n");
-        library_free(plugin);
+        if (plugin) {
+            fprintf(stderr, "part1-host: part1.dat does not export lag\n");
+            library_free(plugin);
+        } else {
+            fprintf(stderr, "part1-host: %s\n", library_error());
+        }
+        // The run failed before the show: a folder made for it goes again.
+        std::error_code error;
+        if (created) std::filesystem::remove(capture, error);
         return 1;
     }
     lag();
     library_free(plugin);
+    if (capture && !capture_has_music(capture)) return 1;
     return 0;
 }

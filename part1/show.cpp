@@ -78,7 +78,9 @@ void lag() {
         char text[512];
         snprintf(text, sizeof text, "part1.dat: %s\n", platform_error());
         message_box(text, PLUGIN_TITLE);
-        return;
+        // lag returns nothing, so the host could not tell a show that never started from one
+        // that played: the run ends here as failed.
+        process_exit(1);
     }
     if (!pictures_load()) {
         session_end();

@@ -34,6 +34,7 @@ struct HeadlessState {
     int32_t smallest_width = 0, smallest_height = 0;
     int32_t pitch_padding = 0;
     bool locks_fail = false;
+    bool windows_fail = false;
     std::vector<Surface*> surfaces;
     HeadlessScreen screen{};
     std::vector<uint8_t> screen_copy;
@@ -97,6 +98,10 @@ void headless_set_pitch_padding(int32_t bytes) {
 
 void headless_fail_locks(bool fail) {
     state.locks_fail = fail;
+}
+
+void headless_fail_windows(bool fail) {
+    state.windows_fail = fail;
 }
 
 void headless_lose_surfaces() {
@@ -244,7 +249,7 @@ const BackendOps headless_backend = {
         return true;
     },
     [] {},
-    [](Window*) { return true; },
+    [](Window*) { return !state.windows_fail; },
     [](Window*) {},
     [](Window*) {},
     [](Window*, bool) {},

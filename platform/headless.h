@@ -8,8 +8,8 @@
 #include <cstdint>
 
 // Back to the defaults: a 1024x768 desktop in 32-bit RGB, every mode of 8, 15, 16, 24 or
-// 32 bits accepted (16 as 5-6-5, 15 as 5-5-5), rows packed, locks succeed, no shell requests,
-// the sound output that HEADLESS_AUDIO_VARIABLE asks for.
+// 32 bits accepted (16 as 5-6-5, 15 as 5-5-5), rows packed, locks succeed, windows open, no
+// shell requests, the sound output that HEADLESS_AUDIO_VARIABLE asks for.
 void headless_reset();
 
 void headless_set_desktop(int32_t width, int32_t height, const PixelFormat& format);
@@ -29,6 +29,9 @@ void headless_set_smallest_mode(int32_t width, int32_t height);
 void headless_set_pitch_padding(int32_t bytes);
 
 void headless_fail_locks(bool fail);
+
+// Windows fail to open, as when the desktop refuses one.
+void headless_fail_windows(bool fail);
 
 // Marks every existing surface lost, as when another program took the screen.
 void headless_lose_surfaces();

@@ -20,7 +20,10 @@ namespace {
 // Presents wait for the screen's refresh unless the show asks for speed.
 bool vsync = true;
 bool square_pixels;
-std::chrono::steady_clock::time_point last_present;
+// When the present after the last paced one is due, and how late it may come before the schedule
+// gives up the presents it missed.
+std::chrono::steady_clock::time_point next_present;
+constexpr std::chrono::milliseconds STALL{100};
 
 // The SDL side of a window record.
 struct SdlWindow {
@@ -30,6 +33,7 @@ struct SdlWindow {
     int32_t texture_width, texture_height;
     std::vector<uint32_t> picture; // the picture in 0x00RRGGBB before it is scaled
     SharpScale scale;
+    bool waits_for_refresh; // the renderer's present itself waits for the screen
 };
 
 SdlWindow* sdl(Window* window) {
@@ -146,6 +150,11 @@ void renderer_create(Window* window) {
     }
     if (!renderer) renderer = SDL_CreateRenderer(sdl_of(window), -1, SDL_RENDERER_SOFTWARE);
     side->renderer = renderer;
+    // SDL's own renderer may claim vsync that the window's memory never waits for.
+    SDL_RendererInfo info;
+    side->waits_for_refresh = vsync && renderer && SDL_GetRendererInfo(renderer, &info) == 0 &&
+                              (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 &&
+                              (info.flags & SDL_RENDERER_SOFTWARE) == 0;
 }
 
 // The largest rectangle of the aspect aspect_w:aspect_h that fits the area, centred in it.
@@ -156,30 +165,32 @@ SDL_Rect picture_centred(const SDL_Rect& area, int32_t aspect_w, int32_t aspect_
 }
 
 // With vsync a present takes its pace from the screen. A renderer that cannot wait for the refresh
-// (a software one, a virtual display) returns at once, so the present sleeps out the rest of the
-// refresh period; a present that did wait finds nothing left to sleep.
+// (a software one, a virtual display) returns at once, so presents keep a schedule of their own:
+// each is due one refresh period after the one before, which gives the refresh rate on average
+// whatever a present costs (presents that came late, as when the machine is busy, are made up by
+// the next ones); after a stall the schedule starts again from now instead of hurrying to catch up.
 void present_pace(Window* window) {
+    SdlWindow* side = window_is_live(window) ? sdl(window) : nullptr;
+    if (!vsync || (side && side->renderer && side->waits_for_refresh)) return;
+    SDL_DisplayMode mode;
+    const int index = side ? SDL_GetWindowDisplayIndex(side->window) : -1;
+    const int rate = index >= 0 && SDL_GetCurrentDisplayMode(index, &mode) == 0 && mode.refresh_rate > 0
+                         ? mode.refresh_rate
+                         : 60;
+    const auto period = std::chrono::nanoseconds(1000000000 / rate);
     const auto now = std::chrono::steady_clock::now();
-    if (vsync) {
-        SDL_DisplayMode mode;
-        const int index = SDL_GetWindowDisplayIndex(sdl_of(window));
-        const int rate = index >= 0 && SDL_GetCurrentDisplayMode(index, &mode) == 0 && mode.refresh_rate > 0
-                             ? mode.refresh_rate
-                             : 60;
-        // A little under the period, so that a present that waited for the refresh never sleeps too.
-        const auto period = std::chrono::microseconds(950000 / rate);
-        if (now - last_present < period) {
-            std::this_thread::sleep_until(last_present + period);
-            last_present = std::chrono::steady_clock::now();
-            return;
-        }
-    }
-    last_present = now;
+    next_present += period;
+    if (now < next_present)
+        std::this_thread::sleep_until(next_present);
+    else if (now - next_present > STALL)
+        next_present = now;
 }
 
 bool sdl_init(std::string* error) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // SDL would turn SIGINT and SIGTERM into a quit event; the show catches them itself.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         *error = std::string("no display available: ") + SDL_GetError();
         return false;
@@ -223,7 +234,7 @@ bool sdl_window_open(Window* window) {
     SDL_Window* sdl = SDL_CreateWindow(window->title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                        std::max(1, w), std::max(1, h), flags);
     if (!sdl) return false;
-    window->backend_window = new SdlWindow{sdl, nullptr, nullptr, 0, 0, {}, {}};
+    window->backend_window = new SdlWindow{sdl, nullptr, nullptr, 0, 0, {}, {}, false};
     window_read_back(window);
     renderer_create(window);
     return true;
@@ -299,7 +310,8 @@ void sdl_pump_events() {
     }
 }
 
-void sdl_present(Window* window, const ScreenImage& image, const Rect& src_rect, const Rect* dst, bool) {
+// Draws the picture and shows it, when there is a window and a renderer to show it with.
+void present_draw(Window* window, const ScreenImage& image, const Rect& src_rect, const Rect* dst) {
     if (!window_is_live(window)) return;
     SdlWindow* side = sdl(window);
     SDL_Renderer* renderer = side ? side->renderer : nullptr;
@@ -360,6 +372,12 @@ void sdl_present(Window* window, const ScreenImage& image, const Rect& src_rect,
         if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer, &bar);
     SDL_RenderCopy(renderer, texture, nullptr, &target);
     SDL_RenderPresent(renderer);
+}
+
+// Every present is paced, also one that showed nothing: a show whose window or texture fails must
+// not spin a core.
+void sdl_present(Window* window, const ScreenImage& image, const Rect& src_rect, const Rect* dst, bool) {
+    present_draw(window, image, src_rect, dst);
     present_pace(window);
 }
 

@@ -8,8 +8,9 @@
 #include "platform/system.h"
 #include "platform/window.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,26 +23,8 @@ static int32_t frames_shown;
 static std::string capture_folder;
 static std::vector<uint32_t> capture_row;
 static std::vector<uint8_t> capture_bytes;
-static volatile sig_atomic_t interrupted;
+static bool catching;
 static bool interrupt_seen;
-using SignalHandler = void (*)(int);
-static SignalHandler previous_int, previous_term;
-
-static void interrupt_note(int) {
-    interrupted = 1;
-}
-
-// During a capture SIGINT and SIGTERM only raise a flag; the next shown frame ends the show as
-// Escape would, so that the sound library still writes music.wav for the frames written.
-static void signals_catch(bool on) {
-    if (on) {
-        previous_int = std::signal(SIGINT, interrupt_note);
-        previous_term = std::signal(SIGTERM, interrupt_note);
-    } else {
-        std::signal(SIGINT, previous_int == SIG_ERR ? SIG_DFL : previous_int);
-        std::signal(SIGTERM, previous_term == SIG_ERR ? SIG_DFL : previous_term);
-    }
-}
 
 // Appends one row as run-length packets: runs of 2 or more equal pixels, raw stretches between.
 static void row_pack(const uint32_t* row, int32_t width, std::vector<uint8_t>* out) {
@@ -135,7 +118,8 @@ bool session_begin() {
     if (frames_per_second > 1000) {
         frames_per_second = 1000;
     }
-    int64_t escape_ms = number_from_environment(ESCAPE_VARIABLE, -1);
+    // Any number of milliseconds, however large, stays within the microsecond count.
+    int64_t escape_ms = std::min<int64_t>(number_from_environment(ESCAPE_VARIABLE, -1), INT64_MAX / 1000);
     escape_at_us = escape_ms >= 0 ? escape_ms * 1000 : -1;
     const char* capture = getenv(CAPTURE_VARIABLE);
     capture_folder = capture && frames_per_second > 0 ? capture : "";
@@ -143,16 +127,22 @@ bool session_begin() {
         return false;
     }
     clock_use_virtual(frames_per_second > 0);
-    interrupted = 0;
     interrupt_seen = false;
-    if (!capture_folder.empty()) {
-        signals_catch(true);
+    // A show that can be seen or a capture ends at SIGINT or SIGTERM as at Escape; a plain headless
+    // run keeps the signals' own action.
+    catching = !capture_folder.empty() || platform_backend() != Backend::headless;
+    if (catching) {
+        interrupts_catch(true);
     }
     return true;
 }
 
 void session_frame_shown() {
     frames_shown++;
+    if (catching && interrupt_caught() && !interrupt_seen) {
+        interrupt_seen = true;
+        window_post_message(window_foreground(), WM_KEYDOWN, VK_ESCAPE, 0);
+    }
     if (frames_per_second <= 0) {
         return;
     }
@@ -164,10 +154,6 @@ void session_frame_shown() {
             remove(path.c_str());
             process_exit(1);
         }
-    }
-    if (interrupted && !interrupt_seen) {
-        interrupt_seen = true;
-        window_post_message(window_foreground(), WM_KEYDOWN, VK_ESCAPE, 0);
     }
     // Whole microseconds from the start, so that rounding never accumulates.
     int64_t before = (int64_t{frames_shown} - 1) * 1000000 / frames_per_second;
@@ -186,14 +172,20 @@ void session_end() {
         fflush(stdout);
         clock_use_virtual(false);
     }
-    if (!capture_folder.empty()) {
-        signals_catch(false);
+    const int signal = interrupt_seen ? interrupt_caught() : 0;
+    if (catching) {
+        interrupts_catch(false);
+        catching = false;
     }
     platform_shutdown();
-    if (interrupt_seen) {
+    if (signal && !capture_folder.empty()) {
         fprintf(stderr, "capture interrupted: %s holds %d frames and the music up to the last of them\n",
                 capture_folder.c_str(), frames_shown);
         process_exit(130);
+    }
+    // As a shell reports a process that the signal ended.
+    if (signal) {
+        process_exit(128 + signal);
     }
 }
 

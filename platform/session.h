@@ -21,11 +21,12 @@ bool session_begin();
 
 // Called once a frame has been shown: advances virtual time by one frame and captures it. A frame
 // that cannot be written ends the process with status 1 after naming the file and the reason.
-// A capture that receives SIGINT or SIGTERM posts Escape to the foreground window here.
+// A shown show or a capture that receives SIGINT or SIGTERM posts Escape to the foreground window here.
 void session_frame_shown();
 
 // Closes the backend. In virtual time it writes "frames F, virtual time T ms" to stdout. After
-// an interrupted capture it says so and ends the process with status 130.
+// an interrupted capture it says so and ends the process with status 130; after another show
+// that a signal ended, with 128 + the signal (130 for SIGINT, 143 for SIGTERM).
 void session_end();
 
 // Frames shown since session_begin.

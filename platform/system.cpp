@@ -2,10 +2,15 @@
 #include "platform/backend.h"
 #include "platform/system.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
+#include <vector>
 
 namespace {
 
@@ -128,6 +133,59 @@ void message_box(const char* text, const char* caption) {
 
 bool shell_open(const char* address) {
     return address && backend().shell_open(address);
+}
+
+bool folder_prepare(const char* path, bool* created, std::string* why) {
+    *created = false;
+    if (!path || !*path) {
+        *why = "the name is empty";
+        return false;
+    }
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (std::filesystem::exists(status) && !std::filesystem::is_directory(status)) {
+        *why = "it is a file, not a folder";
+        return false;
+    }
+    if (!std::filesystem::exists(status)) {
+        if (!std::filesystem::create_directory(path, error)) {
+            *why = "cannot create it: " + error.message();
+            return false;
+        }
+        *created = true;
+    }
+    // Permissions do not tell (root writes past them, a read-only mount refuses everyone): a file does.
+    const std::string probe = std::string(path) + "/.tvkwin-probe";
+    std::FILE* file = std::fopen(probe.c_str(), "wb");
+    const int reason = file ? 0 : errno;
+    if (file) {
+        std::fclose(file);
+        std::remove(probe.c_str());
+        return true;
+    }
+    *why = std::string("cannot write into it: ") + std::strerror(reason);
+    if (*created) std::filesystem::remove(path, error);
+    *created = false;
+    return false;
+}
+
+std::string folder_names_listed(const char* path, std::initializer_list<const char*> prefixes) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(path, error)) {
+        const std::string name = entry.path().filename().string();
+        for (const char* prefix : prefixes)
+            if (name.rfind(prefix, 0) == 0) {
+                names.push_back(name);
+                break;
+            }
+    }
+    std::sort(names.begin(), names.end());
+    std::string listed;
+    const size_t shown = std::min<size_t>(names.size(), 3);
+    for (size_t i = 0; i < shown; ++i) listed += (i ? ", " : "") + names[i];
+    if (names.size() > shown) listed += " and " + std::to_string(names.size() - shown) + " more";
+    return listed;
 }
 
 void process_exit(int status) {

@@ -1,6 +1,9 @@
 // The platform as a whole: choosing the backend, message boxes, the shell, ending the process.
 #pragma once
 
+#include <initializer_list>
+#include <string>
+
 enum class Backend {
     sdl2,     // a real window and sound device
     headless, // everything in memory; see headless.h
@@ -42,6 +45,22 @@ bool shell_open(const char* address);
 
 // Sets a variable of the process's environment, seen by every library of the process.
 void environment_set(const char* name, const char* value);
+
+// From now on SIGINT and SIGTERM (on Windows Ctrl-C, Ctrl-Break and closing the console) only
+// note that they came, so that the show's frame loop can end the show as Escape does; off gives
+// them back their default action.
+void interrupts_catch(bool on);
+// The signal noted since interrupts_catch(true): SIGINT (also Ctrl-C, Ctrl-Break) or SIGTERM (also
+// the console closing); 0 when none came.
+int interrupt_caught();
+
+// Makes sure a folder can take files before anything is written into it: creates it when it does
+// not exist (*created says so), then writes and removes a probe file. False with the reason.
+bool folder_prepare(const char* path, bool* created, std::string* why);
+
+// The names in a folder that begin with one of the prefixes, sorted, as "a, b and 7 more"; empty
+// when there are none (an earlier capture that a new one must not mix with).
+std::string folder_names_listed(const char* path, std::initializer_list<const char*> prefixes);
 
 // Flushes the standard streams, closes the platform and ends the process at once.
 [[noreturn]] void process_exit(int status);

@@ -1,9 +1,12 @@
-// The POSIX shell (xdg-open in a detached process) and environment; no message box of the system's own.
+// The POSIX shell (xdg-open in a detached process), environment and signals; no message box of the
+// system's own.
 #include "platform/os.h"
 #include "platform/system.h"
 
+#include <csignal>
 #include <cstdlib>
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,4 +32,30 @@ bool os_message_box(const char*, const char*) {
 
 void environment_set(const char* name, const char* value) {
     setenv(name, value, 1);
+}
+
+namespace {
+
+volatile std::sig_atomic_t caught_signal;
+
+// Only a note: everything else waits for the frame loop, where it is safe to do.
+void interrupt_note(int signal) {
+    if (!caught_signal) caught_signal = signal;
+}
+
+} // namespace
+
+void interrupts_catch(bool on) {
+    if (on) caught_signal = 0;
+    struct sigaction action {};
+    action.sa_handler = on ? interrupt_note : SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    // Interrupted calls restart: a write into ffmpeg's pipe is not cut short by the signal.
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+int interrupt_caught() {
+    return caught_signal;
 }

@@ -30,23 +30,8 @@ std::FILE* video; // the pipe into ffmpeg, or nullptr when frames go to PNG file
 std::vector<uint8_t> png_rows;
 std::vector<uint8_t> png_packed;
 bool finished;
-bool progress_open; // the progress line waits for its newline
-volatile std::sig_atomic_t interrupted;
-
-void interrupt_note(int) {
-    interrupted = 1;
-}
-
-// SIGINT and SIGTERM only raise a flag: the next frame finishes the capture. A writer that dies
-// (ffmpeg) makes writes fail with EPIPE instead of ending the show.
-// (std::signal keeps the handler and restarts interrupted calls where the system has such signals.)
-void signals_catch() {
-    std::signal(SIGINT, interrupt_note);
-    std::signal(SIGTERM, interrupt_note);
-#ifdef SIGPIPE
-    std::signal(SIGPIPE, SIG_IGN);
-#endif
-}
+bool progress_open;  // the progress line waits for its newline
+bool folder_created; // the capture made its folder, so abandoning it removes the folder too
 
 std::string capture_path(const char* name) { return std::string(run.capture_dir) + "/" + name; }
 
@@ -74,9 +59,9 @@ bool png_chunk(std::FILE* file, const char* type, const uint8_t* data, uint32_t 
            std::fwrite(tail, 1, 4, file) == 4;
 }
 
-// A 320x200 RGB PNG: each row a filter byte 0 and the pixels as red, green, blue. Returns 0, or
-// the system's reason for the first write that failed.
-int png_write(const char* path, const uint32_t* pixels) {
+// A 320x200 RGB PNG: each row a filter byte 0 and the pixels as red, green, blue. Returns nullptr,
+// or the reason it could not be written whole.
+const char* png_write(const char* path, const uint32_t* pixels) {
     const int32_t w = fb_width, h = fb_height;
     png_rows.resize(size_t(h) * (1 + 3 * size_t(w)));
     for (int32_t y = 0; y < h; ++y) {
@@ -91,9 +76,10 @@ int png_write(const char* path, const uint32_t* pixels) {
     }
     uLongf packed_size = compressBound(uLong(png_rows.size()));
     png_packed.resize(packed_size);
-    compress2(png_packed.data(), &packed_size, png_rows.data(), uLong(png_rows.size()), 6);
+    if (compress2(png_packed.data(), &packed_size, png_rows.data(), uLong(png_rows.size()), 6) != Z_OK)
+        return "the pixels could not be compressed";
     std::FILE* file = std::fopen(path, "wb");
-    if (!file) return errno;
+    if (!file) return std::strerror(errno);
     static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     uint8_t header[13];
     store_be32(header, uint32_t(w));
@@ -105,7 +91,7 @@ int png_write(const char* path, const uint32_t* pixels) {
                          png_chunk(file, "IEND", nullptr, 0);
     int error = written ? 0 : errno;
     if (std::fclose(file) != 0 && error == 0) error = errno;
-    return error;
+    return error ? std::strerror(error) : nullptr;
 }
 
 uint64_t frame_hash(const uint32_t* pixels) {
@@ -159,11 +145,24 @@ void show_run_start(const ShowRun& settings) {
     if (!run.virtual_time) return;
     clock_use_virtual(true);
     if (!run.capture_dir) return;
-    std::error_code error;
-    std::filesystem::create_directory(run.capture_dir, error);
-    if (!std::filesystem::is_directory(run.capture_dir, error))
-        fatal_error("cannot write the capture folder %s", run.capture_dir);
-    signals_catch();
+    // Nothing is written before the folder is known to take the capture.
+    std::string why;
+    if (!folder_prepare(run.capture_dir, &folder_created, &why)) {
+        finished = true;
+        fatal_error("cannot capture into \"%s\": %s", run.capture_dir, why.c_str());
+    }
+    const std::string earlier = folder_names_listed(run.capture_dir, {"frame-", "show.", "video.mp4"});
+    if (!earlier.empty()) {
+        finished = true;
+        fatal_error("%s already holds a capture (%s); choose an empty folder", run.capture_dir,
+                    earlier.c_str());
+    }
+    // SIGINT and SIGTERM only raise a flag: the next frame finishes the capture. A writer that dies
+    // (ffmpeg) makes writes fail with EPIPE instead of ending the show.
+    interrupts_catch(true);
+#ifdef SIGPIPE
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
     if (ffmpeg_available()) {
         // Four times the size, each pixel a sharp block; shown with the aspect of a 4:3 screen.
         const std::string command = "ffmpeg -loglevel error -y -f rawvideo -pixel_format bgr0 -video_size 320x200 "
@@ -179,7 +178,7 @@ const ShowRun& show_run() { return run; }
 
 void capture_frame(const uint32_t* pixels) {
     if (!run.virtual_time || finished) return;
-    if (interrupted) capture_interrupt();
+    if (run.capture_dir && interrupt_caught()) capture_interrupt();
     const uint64_t before = frame_index * 1000000 / uint64_t(run.fps);
     if (run.hash_every > 0 && pixels && frame_index % uint64_t(run.hash_every) == 0)
         std::printf("frame %llu hash %016llx\n", static_cast<unsigned long long>(frame_index),
@@ -191,14 +190,14 @@ void capture_frame(const uint32_t* pixels) {
         const size_t count = size_t(fb_width) * size_t(fb_height);
         if (std::fwrite(pixels, sizeof(uint32_t), count, video) != count) {
             // ffmpeg ends too when Ctrl-C reaches the whole process group.
-            if (interrupted) capture_interrupt();
+            if (interrupt_caught()) capture_interrupt();
             capture_fail(capture_path("video.mp4"), std::strerror(errno));
         }
     } else {
         char name[32];
         std::snprintf(name, sizeof name, "frame-%06llu.png", static_cast<unsigned long long>(frames_written));
         const std::string path = capture_path(name);
-        if (const int error = png_write(path.c_str(), pixels)) capture_fail(path, std::strerror(error));
+        if (const char* why = png_write(path.c_str(), pixels)) capture_fail(path, why);
     }
     frames_written++;
     if (frames_written % 30 == 1) progress_print();
@@ -215,7 +214,7 @@ void capture_finish() {
     const int status = pclose(video);
     video = nullptr;
     // ffmpeg that Ctrl-C reached has closed the video itself.
-    if (status != 0 && !interrupted)
+    if (status != 0 && !interrupt_caught())
         capture_fail(capture_path("video.mp4"), "ffmpeg failed (its message is above)");
     // The music joins the pictures in one file.
     const std::string show = capture_path("show.mp4");
@@ -225,4 +224,20 @@ void capture_finish() {
                                 shell_quoted(show);
     if (std::system(command.c_str()) != 0) capture_fail(show, "ffmpeg failed to join the video and show.wav");
     std::remove(capture_path("video.mp4").c_str());
+}
+
+void capture_abandon() {
+    if (!run.virtual_time || !run.capture_dir || finished) return;
+    finished = true;
+    progress_end();
+    if (video) pclose(video);
+    video = nullptr;
+    for (uint64_t i = 0; i < frames_written; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame-%06llu.png", static_cast<unsigned long long>(i));
+        std::remove(capture_path(name).c_str());
+    }
+    for (const char* name : {"video.mp4", "show.wav", "show.mp4"}) std::remove(capture_path(name).c_str());
+    std::error_code error;
+    if (folder_created) std::filesystem::remove(run.capture_dir, error);
 }

@@ -14,9 +14,10 @@ struct ShowRun {
     int32_t hash_every;      // print a hash of one frame in this many (0: none)
 };
 
-// Switches the clocks to virtual time when asked, and opens the capture folder (a fatal error
-// when it cannot be written). During a capture SIGINT and SIGTERM end the run at the next frame:
-// the capture is finished as it stands and the process exits with status 130.
+// Switches the clocks to virtual time when asked, and opens the capture folder: a fatal error when
+// it is no folder, cannot be written or holds an earlier capture. During a capture SIGINT and
+// SIGTERM end the run at the next frame: the capture is finished as it stands and the process
+// exits with status 130.
 void show_run_start(const ShowRun& run);
 const ShowRun& show_run();
 
@@ -29,3 +30,7 @@ void capture_frame(const uint32_t* pixels);
 // Ends the capture: writes show.wav (the music as heard, fade-out included), closes the video and
 // joins the two in show.mp4; a failure is fatal as for the frames.
 void capture_finish();
+
+// A run that failed for another reason leaves no capture: removes every file written (and the
+// folder, when the capture made it) and joins nothing. Does nothing once the capture finished.
+void capture_abandon();

@@ -323,7 +323,8 @@ bool poll_messages() {
         message_translate(&message);
         message_dispatch(&message);
     }
-    return false;
+    // SIGINT or SIGTERM ends a real-time show as Escape does; a capture finishes itself.
+    return !show_run().virtual_time && interrupt_caught();
 }
 
 intptr_t window_proc(Window* w, uint32_t message, uintptr_t wparam, intptr_t lparam) {
@@ -391,6 +392,7 @@ void display_free_framebuffer() {
     fb_storage.clear();
     fb_storage.shrink_to_fit();
     fb = nullptr;
+    last_frame = nullptr; // it pointed into the Framebuffer, or at pixels already gone
 }
 
 Window* display_window() {

@@ -61,7 +61,8 @@ void display_free_framebuffer();
 
 intptr_t window_proc(Window* window, uint32_t message, uintptr_t wparam, intptr_t lparam);
 
-// Dispatches every queued message; true when a quit message was taken.
+// Dispatches every queued message; true when a quit message was taken, or when SIGINT or
+// SIGTERM came during a show in real time.
 bool poll_messages();
 
 // The show's window (nullptr before display_open).

@@ -17,12 +17,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\nrun with --headless to play the show without a window\n", platform_error());
         return 1;
     }
+    // A show that plays in real time ends at SIGINT or SIGTERM as at Escape (a capture catches them itself).
+    if (!options.run.virtual_time) interrupts_catch(true);
     platform_set_vsync(options.vsync);
     platform_set_square_pixels(options.square_pixels);
 
     show_run_start(options.run); // virtual time starts before the show clock does
     startup(options.words.data(), SW_SHOWNORMAL);
-    display_open(320, 200, has_option("windowed"));
+    if (!display_open(320, 200, has_option("windowed"))) fatal_error("cannot open the show's window");
     timeline_setup();
     timeline_play();
     quit();

@@ -75,6 +75,11 @@ void fatal_error(const char* format, ...) {
     std::vsnprintf(message, sizeof message, format, args);
     va_end(args);
     if (fatal_hook) fatal_hook(message);
+    // Only the first error is told: one met while shutting down after it only ends the run.
+    static bool failing;
+    if (failing) process_exit(1);
+    failing = true;
+    capture_abandon();
     char box[1024];
     std::snprintf(box, sizeof box, "error: %s\n", message);
     shutdown();
@@ -100,5 +105,7 @@ void shutdown() {
 
 void quit() {
     shutdown();
-    process_exit(0);
+    // A signal that ended the show gives the status a shell reports for it: 130 or 143.
+    const int signal = interrupt_caught();
+    process_exit(signal ? 128 + signal : 0);
 }

@@ -14,7 +14,8 @@ bool has_option(const char* word);
 // Writes log.txt when the command line holds "lag".
 void write_log_banner();
 
-// Shows "error: <message>\n" after releasing the screen and music, and exits with status 1.
+// Shows "error: <message>\n" after releasing the screen and music and abandoning a capture, and
+// exits with status 1.
 [[noreturn]] void fatal_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Where fatal_error goes instead of ending the process (fuzzers and tests): the hook gets the
@@ -25,7 +26,7 @@ void fatal_error_set_hook(FatalHook hook);
 // Fades the music out and releases the Framebuffer and the display; safe to call twice.
 void shutdown();
 
-// Ends the show normally: shutdown, then exit with status 0.
+// Ends the show normally: shutdown, then exit with status 0, or 128 + the signal that ended it.
 [[noreturn]] void quit();
 
 // The show command given at start-up.

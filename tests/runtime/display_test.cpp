@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -353,6 +355,42 @@ TEST_F(DisplayTest, EscapeAndClosingEndTheShowWithSuccess) {
             present_frame(fb);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// SIGINT and SIGTERM take Escape's way out at the next present, with the status a shell reports
+// for a process the signal ended.
+TEST_F(DisplayTest, ASignalEndsTheShowAsEscapeDoesWithTheSignalsStatus) {
+    open("windowed");
+    for (const auto& [signal, status] : {std::pair{SIGINT, 130}, std::pair{SIGTERM, 143}}) {
+        EXPECT_EXIT(
+            {
+                interrupts_catch(true);
+                std::raise(signal);
+                std::fputs("noted\n", stderr); // the signal itself ended nothing
+                present_frame(fb);
+            },
+            ::testing::ExitedWithCode(status), "noted");
+    }
+}
+
+// A screenshot after the Framebuffer is gone reads nothing of it.
+TEST_F(DisplayTest, TheLastFrameGoesWithTheFramebuffer) {
+    open("");
+    present_frame(fb);
+    EXPECT_EQ(last_frame, fb);
+    display_free_framebuffer();
+    EXPECT_EQ(last_frame, nullptr);
+    const int32_t shots = screenshot_counter();
+    screenshot();
+    EXPECT_EQ(screenshot_counter(), shots);
+}
+
+TEST_F(DisplayTest, AWindowThatCannotBeCreatedIsReported) {
+    headless_fail_windows(true);
+    std::string line;
+    startup(line.data(), SW_SHOWNORMAL);
+    EXPECT_FALSE(display_open(320, 200, true));
+    EXPECT_EQ(display_window(), nullptr);
 }
 
 } // namespace

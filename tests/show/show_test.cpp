@@ -204,8 +204,12 @@ TEST(Capture, AFolderThatFillsUpEndsTheRunAtTheFirstFailedWrite) {
         {"SMALL_DISK_PER_FILE=1 3072", false, "--fps 10 --capture-every 50", "show.wav"},
         {"256", true, "--fps 10", ""},
     };
+    bool skipped = false;
     for (const auto& c : cases) {
-        if (c.through_ffmpeg && !ffmpeg) continue;
+        if (c.through_ffmpeg && !ffmpeg) {
+            skipped = true;
+            continue;
+        }
         TempDir dir;
         std::string out;
         std::string disk = c.disk;
@@ -231,6 +235,7 @@ TEST(Capture, AFolderThatFillsUpEndsTheRunAtTheFirstFailedWrite) {
         }
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator("kept"), {}), frames);
     }
+    if (skipped) GTEST_SKIP() << "ffmpeg is not installed: the case through it was not run";
 }
 
 // SIGINT or SIGTERM during a capture: the run says so and exits with 130, keeping every frame,
@@ -242,8 +247,12 @@ TEST(Capture, ASignalFinishesTheCaptureAtTheLastFrame) {
         int signal;
         bool through_ffmpeg;
     } cases[] = {{SIGINT, false}, {SIGTERM, false}, {SIGINT, true}};
+    bool skipped = false;
     for (const auto& c : cases) {
-        if (c.through_ffmpeg && !ffmpeg) continue;
+        if (c.through_ffmpeg && !ffmpeg) {
+            skipped = true;
+            continue;
+        }
         TempDir dir;
         std::filesystem::create_symlink(std::string(TVK_RUN_DIR) + "/part2.dat", "part2.dat");
         const pid_t child = fork();
@@ -284,6 +293,7 @@ TEST(Capture, ASignalFinishesTheCaptureAtTheLastFrame) {
             EXPECT_EQ(frames_complete("out"), int32_t(frames));
         }
     }
+    if (skipped) GTEST_SKIP() << "ffmpeg is not installed: the case through it was not run";
 }
 
 // Frames at fixed times of the headless show against the stored expectation. When a change to the

@@ -1,0 +1,132 @@
+// part1-host runs that cannot be made: each says why, exits with status 1 and leaves no capture
+// behind, nor mixes with an earlier one; a capture without its music is a failure too.
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+const std::string run_dir = TVK_RUN_DIR;
+
+struct HostRun {
+    int status;
+    std::string output; // stderr and stdout
+};
+
+HostRun host_run(const std::string& command) {
+    HostRun run{-1, ""};
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (!pipe) return run;
+    char buffer[512];
+    while (fgets(buffer, sizeof buffer, pipe)) run.output += buffer;
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::string first_line(const std::string& text) {
+    return text.substr(0, text.find('\n'));
+}
+
+// The names in the folder ("-" when the folder does not exist).
+std::set<std::string> contents(const std::string& folder) {
+    if (!std::filesystem::exists(folder)) return {"-"};
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename());
+    return names;
+}
+
+// A copy of the host with only the given files of the run folder beside it.
+std::string host_copy(const std::filesystem::path& folder, std::initializer_list<const char*> beside) {
+    std::filesystem::copy_file(run_dir + "/part1-host", folder / "part1-host");
+    for (const char* name : beside) std::filesystem::copy_file(run_dir + "/" + name, folder / name);
+    return (folder / "part1-host").string();
+}
+
+TEST(HostFailure, ACaptureFolderThatCannotTakeTheCaptureIsRefusedBeforeAnythingIsWritten) {
+    const struct {
+        const char* folder;
+        const char* message; // the first line, up to its end or to a trailing '*'
+        const char* watched; // the folder whose contents must not change
+    } rows[] = {
+        {"", "part1-host: cannot capture into \"\": the name is empty", "/"},
+        {"afile", "part1-host: cannot capture into \"afile\": it is a file, not a folder", "."},
+        {"afile/sub", "part1-host: cannot capture into \"afile/sub\": cannot create it: Not a directory",
+         "."},
+        {"/sys", "part1-host: cannot capture into \"/sys\": cannot write into it: *", "/sys"},
+        {"old",
+         "part1-host: old already holds a capture (frame00000.tga, frame00001.tga, music.wav); choose an "
+         "empty folder",
+         "old"},
+    };
+    for (const auto& row : rows) {
+        TempDir dir;
+        std::ofstream("afile") << "not a folder";
+        std::filesystem::create_directory("old");
+        for (const char* name : {"old/frame00000.tga", "old/frame00001.tga", "old/music.wav"})
+            std::ofstream(name) << name;
+        const std::string watched = std::string(row.watched) == "." ? dir.path.string() : row.watched;
+        const std::set<std::string> before = contents(watched);
+        const HostRun run = host_run(run_dir + "/part1-host --fps 10 --capture '" + row.folder + "'");
+        EXPECT_EQ(run.status, 1) << row.folder << "\n" << run.output;
+        const std::string expected = row.message, line = first_line(run.output);
+        if (expected.back() == '*')
+            EXPECT_EQ(line.substr(0, expected.size() - 1), expected.substr(0, expected.size() - 1));
+        else
+            EXPECT_EQ(line, expected);
+        EXPECT_EQ(run.output.size(), line.size() + 1) << "one line only:\n" << run.output;
+        EXPECT_EQ(contents(watched), before) << row.folder;
+        EXPECT_EQ(file_bytes("afile"), "not a folder");
+        EXPECT_EQ(file_bytes("old/music.wav"), "old/music.wav");
+    }
+}
+
+// Without the plug-in the run fails before the show, and the capture folder it made goes again.
+TEST(HostFailure, WithoutThePluginNoCaptureFolderStays) {
+    TempDir dir;
+    const HostRun run = host_run(host_copy(dir.path, {}) + " --capture out");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(first_line(run.output).find("part1.dat"), std::string::npos) << run.output;
+    EXPECT_FALSE(std::filesystem::exists("out"));
+}
+
+// No display and no headless backend asked for: the plug-in says why, and the run fails.
+TEST(HostFailure, WithoutADisplayTheRunSaysSoAndFails) {
+    const HostRun run = host_run("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u TVKWIN_BACKEND " +
+                                 run_dir + "/part1-host");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("part1.dat: no display available"), std::string::npos) << run.output;
+}
+
+// A capture whose sound library is missing keeps its frames, but without music.wav it has failed:
+// the run says that the music is missing and why.
+TEST(HostFailure, ACaptureWithoutTheSoundLibraryKeepsItsFramesAndFails) {
+    TempDir dir;
+    const HostRun run = host_run(host_copy(dir.path, {"part1.dat"}) + " --capture out --fps 10");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(
+        run.output.find("part1-host: the capture in out has its frames but no music.wav: the sound library "
+                        "did not load: "),
+        std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("part3.dat"), std::string::npos) << run.output;
+    EXPECT_FALSE(std::filesystem::exists("out/music.wav"));
+    EXPECT_EQ(contents("out").size(), 470u) << "47 seconds of frames at 10 a second";
+}
+
+// An Escape time too large for microseconds never comes: the show ends by itself.
+TEST(HostFailure, AnEscapeTimeBeyondAnyCountNeverComes) {
+    const HostRun run =
+        host_run("TVKWIN_ESCAPE_MS=9223372036854775807 " + run_dir + "/part1-host --headless --fps 10");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output, "frames 470, virtual time 47000 ms\n");
+}
+
+} // namespace
