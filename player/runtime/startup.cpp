@@ -1,6 +1,7 @@
 // Start-up, options, the log banner, fatal errors and the end of the show.
 #include "player/runtime/startup.h"
 
+#include "platform/folders.h"
 #include "platform/system.h"
 #include "player/runtime/capture.h"
 #include "player/engine3d/engine_tables.h"
@@ -41,7 +42,9 @@ void startup(char* line, int command) {
     music_released = framebuffer_released = display_released = false;
 }
 
-int startup_show_command() { return show_command; }
+int startup_show_command() {
+    return show_command;
+}
 
 bool has_option(char* word) {
     upper_case(word);
@@ -55,7 +58,8 @@ bool has_option(const char* word) {
 
 void write_log_banner() {
     if (!has_option("lag")) return;
-    std::FILE* file = std::fopen("log.txt", "w+b");
+    char path[4096];
+    std::FILE* file = output_path("log.txt", path, sizeof path) ? std::fopen(path, "w+b") : nullptr;
     if (!file) {
         std::fputs("cannot write log.txt: the show goes on without it\n", stderr);
         return;
@@ -66,7 +70,9 @@ void write_log_banner() {
     std::fclose(file);
 }
 
-void fatal_error_set_hook(FatalHook hook) { fatal_hook = hook; }
+void fatal_error_set_hook(FatalHook hook) {
+    fatal_hook = hook;
+}
 
 void fatal_error(const char* format, ...) {
     char message[800];
