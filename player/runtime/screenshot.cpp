@@ -55,6 +55,4 @@ void screenshot() {
     shot_counter++;
 }
 
-int32_t screenshot_counter() {
-    return shot_counter;
-}
+int32_t screenshot_counter() { return shot_counter; }

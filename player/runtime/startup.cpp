@@ -42,9 +42,7 @@ void startup(char* line, int command) {
     music_released = framebuffer_released = display_released = false;
 }
 
-int startup_show_command() {
-    return show_command;
-}
+int startup_show_command() { return show_command; }
 
 bool has_option(char* word) {
     upper_case(word);
@@ -70,9 +68,7 @@ void write_log_banner() {
     std::fclose(file);
 }
 
-void fatal_error_set_hook(FatalHook hook) {
-    fatal_hook = hook;
-}
+void fatal_error_set_hook(FatalHook hook) { fatal_hook = hook; }
 
 void fatal_error(const char* format, ...) {
     char message[800];
