@@ -16,7 +16,7 @@ WINDOWS_ZIP := build/windows/tvkwin-windows.zip
 play: deps-play release
 	cd $(RUN) && ./player $(ARGS)
 
-test: deps-test release debug fuzz web windows
+test: deps-test release debug fuzz web windows deb
 	ctest --preset release -j $(JOBS)
 	ctest --preset debug -j $(JOBS)
 	ctest --preset fuzz

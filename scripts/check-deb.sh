@@ -35,7 +35,8 @@ cp "$deb" "$root/tmp/tvkwin.deb"
 chroot "$root" sh -c 'apt-get update -q >/dev/null && DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends /tmp/tvkwin.deb' >"$root/apt.log" 2>&1 ||
     { tail -30 "$root/apt.log" >&2; exit 1; }
 echo "check-deb: installed with $(grep -c '^Setting up' "$root/apt.log") packages"
-chroot "$root" sh -eu -c '
+# A user's PATH: Debian gives /usr/games to users, not to root.
+chroot "$root" env PATH=/usr/local/bin:/usr/bin:/bin:/usr/games sh -eu -c '
     mkdir /tmp/empty && cd /tmp/empty
     tvkwin --headless --trace > /tmp/trace.txt
     tail -1 /tmp/trace.txt | grep -q "^end frame " || { echo "tvkwin: no end line" >&2; exit 1; }
