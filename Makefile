@@ -1,5 +1,6 @@
 # The two commands of the README: `make play` and `make test`. Both install what is missing first.
 # `make windows` cross-builds the shipped programs for 64-bit Windows into build/windows/run and zips them.
+# `make deb` builds the Debian package; `make check-deb` installs it into a throwaway Debian root.
 JOBS ?= $(shell nproc)
 RUN := build/release/run
 ARGS ?=
@@ -10,12 +11,12 @@ FUZZ_RUNS ?= 0
 WEB_PORT ?= 8000
 WINDOWS_ZIP := build/windows/tvkwin-windows.zip
 
-.PHONY: play test deps-play deps-test release debug fuzz tsan fuzz-long web web-serve windows bench clean
+.PHONY: play test deps-play deps-test release debug fuzz tsan fuzz-long web web-serve windows deb check-deb bench clean
 
 play: deps-play release
 	cd $(RUN) && ./player $(ARGS)
 
-test: deps-test release debug fuzz tsan web windows
+test: deps-test release debug fuzz tsan web windows deb
 	ctest --preset release -j $(JOBS)
 	ctest --preset debug -j $(JOBS)
 	ctest --preset fuzz
@@ -71,6 +72,16 @@ windows: deps-test release
 	rm -f $(WINDOWS_ZIP)
 	cd build/windows/run && zip -q -r -X ../$(notdir $(WINDOWS_ZIP)) .
 	@echo "$(WINDOWS_ZIP)"
+
+# The Debian package tvkwin in build/release/deb, made from the release build.
+deb: deps-test release
+	rm -f build/release/deb/tvkwin_*.deb
+	cd build/release && cpack -G DEB >/dev/null
+	@ls build/release/deb/tvkwin_*.deb
+
+# The package installed with apt into a throwaway Debian 12 root, both programs played there.
+check-deb: deb
+	scripts/check-deb.sh build/release/deb/tvkwin_*.deb
 
 bench: deps-test release
 	@for b in build/release/bench/bench_*; do [ -x "$$b" ] && "$$b"; done

@@ -1,5 +1,8 @@
-// Dynamic libraries over the POSIX dynamic loader, with the program's folder searched first.
+// Dynamic libraries over the POSIX dynamic loader, with the program's folder and the installed
+// data folder searched first.
 #include "platform/library.h"
+
+#include "platform/folders.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -11,21 +14,6 @@ static char last_error[512];
 
 static void error_set(const char* file_name, const char* reason) {
     snprintf(last_error, sizeof last_error, "%s: %s", file_name, reason ? reason : "cannot be loaded");
-}
-
-// The folder of the running program, with its trailing '/'; empty when unknown.
-static bool program_folder(char* out, size_t out_size) {
-    ssize_t length = readlink("/proc/self/exe", out, out_size - 1);
-    if (length <= 0) {
-        return false;
-    }
-    out[length] = 0;
-    char* slash = strrchr(out, '/');
-    if (!slash) {
-        return false;
-    }
-    slash[1] = 0;
-    return true;
 }
 
 static Library* open_path(const char* path, const char* file_name) {
@@ -41,11 +29,8 @@ Library* library_load(const char* file_name) {
         return open_path(file_name, file_name);
     }
     char path[4096];
-    if (program_folder(path, sizeof path) && strlen(path) + strlen(file_name) < sizeof path) {
-        strcat(path, file_name);
-        if (access(path, F_OK) == 0) {
-            return open_path(path, file_name);
-        }
+    if (program_file_find(file_name, path, sizeof path)) {
+        return open_path(path, file_name);
     }
     // "./" keeps the loader from searching its own path for a file of the working folder.
     if (snprintf(path, sizeof path, "./%s", file_name) < static_cast<int>(sizeof path) &&

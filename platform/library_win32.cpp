@@ -2,6 +2,8 @@
 // export table holds decorated names as they are, so a name is looked up unchanged.
 #include "platform/library.h"
 
+#include "platform/folders.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -24,20 +26,6 @@ static bool file_exists(const char* path) {
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// The folder of the running program, with its trailing '\'.
-static bool program_folder(char* out, size_t out_size) {
-    const DWORD length = GetModuleFileNameA(nullptr, out, static_cast<DWORD>(out_size));
-    if (length == 0 || length >= out_size) {
-        return false;
-    }
-    char* slash = strrchr(out, '\\');
-    if (!slash) {
-        return false;
-    }
-    slash[1] = 0;
-    return true;
-}
-
 static Library* open_path(const char* path, const char* file_name) {
     // No error box from the system when a file is missing or damaged: the caller reports it.
     const UINT previous = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
@@ -54,11 +42,8 @@ Library* library_load(const char* file_name) {
         return open_path(file_name, file_name);
     }
     char path[MAX_PATH * 2];
-    if (program_folder(path, sizeof path) && strlen(path) + strlen(file_name) < sizeof path) {
-        strcat(path, file_name);
-        if (file_exists(path)) {
-            return open_path(path, file_name);
-        }
+    if (program_file_find(file_name, path, sizeof path)) {
+        return open_path(path, file_name);
     }
     // ".\" names the working folder, which the system's own search reaches only late or not at all.
     if (snprintf(path, sizeof path, ".\\%s", file_name) < static_cast<int>(sizeof path) &&

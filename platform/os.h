@@ -2,6 +2,7 @@
 // *_posix.cpp files on Linux, the *_win32.cpp files on Windows. Only platform/ includes this.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Opens an address with the desktop's handler without waiting for it.
@@ -17,3 +18,10 @@ int64_t os_counter_frequency();
 
 // Sleeps at least this many milliseconds.
 void os_sleep(uint32_t milliseconds);
+
+// The folder of the running program, with its trailing separator; false when it is unknown.
+bool os_program_folder(char* out, size_t out_size);
+
+// The folder that receives the files a viewer asks for (screenshots, log.txt), with its trailing
+// separator, or "" for the working folder.
+void os_output_folder(char* out, size_t out_size);

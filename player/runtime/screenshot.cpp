@@ -1,6 +1,7 @@
 // Screenshots of the presented frame as uncompressed 24-bit TGA files.
 #include "player/runtime/screenshot.h"
 
+#include "platform/folders.h"
 #include "player/runtime/display.h"
 
 #include <cstdio>
@@ -49,7 +50,8 @@ void screenshot() {
     if (!last_frame) return;
     char name[32]; // room for any counter value, not only four digits
     std::snprintf(name, sizeof name, "shot%4i.tga", shot_counter);
-    write_tga(name, last_frame, fb_width, fb_height);
+    char path[4096];
+    if (output_path(name, path, sizeof path)) write_tga(path, last_frame, fb_width, fb_height);
     shot_counter++;
 }
 

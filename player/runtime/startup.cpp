@@ -1,6 +1,7 @@
 // Start-up, options, the log banner, fatal errors and the end of the show.
 #include "player/runtime/startup.h"
 
+#include "platform/folders.h"
 #include "platform/system.h"
 #include "player/runtime/capture.h"
 #include "player/engine3d/engine_tables.h"
@@ -55,7 +56,8 @@ bool has_option(const char* word) {
 
 void write_log_banner() {
     if (!has_option("lag")) return;
-    std::FILE* file = std::fopen("log.txt", "w+b");
+    char path[4096];
+    std::FILE* file = output_path("log.txt", path, sizeof path) ? std::fopen(path, "w+b") : nullptr;
     if (!file) {
         std::fputs("cannot write log.txt: the show goes on without it\n", stderr);
         return;

@@ -1,6 +1,7 @@
 // The show: the set-up, the fourteen stretches and what each draws, and the trace and timings of a run.
 #include "player/runtime/timeline.h"
 
+#include "platform/folders.h"
 #include "player/resources/pak.h"
 #include "player/resources/texture.h"
 #include "player/runtime/capture.h"
@@ -160,7 +161,9 @@ int32_t timeline_stretch_count() {
 }
 
 void timeline_setup() {
-    pak_open("part2.dat");
+    char archive[4096];
+    data_file_find("part2.dat", archive, sizeof archive);
+    pak_open(archive);
     intro_picture = texture_load_sized("intro.jpg", 320, 200);
     greeting_picture = texture_load_sized("reri.jpg", 320, 200);
     music_load("tovala.s3m");

@@ -132,10 +132,12 @@ TEST(Screenshot, TgaBytesBottomRowFirstInBlueGreenRed) {
     EXPECT_FALSE(write_tga("no/such/folder/x.tga", frame.data(), 320, 200));
 }
 
-// Runs the built player in a fresh folder; returns its exit status and what it wrote to stderr.
+// Runs a copy of the built player in a fresh folder, so that no part2.dat is found beside it;
+// returns its exit status and what it wrote to stderr.
 int player_run(const std::string& options, std::string* err, const std::string& environment = "") {
-    const std::string command =
-        environment + " " + std::string(TVK_RUN_DIR) + "/player " + options + " 2>stderr.txt >/dev/null";
+    std::filesystem::copy_file(std::string(TVK_RUN_DIR) + "/player", "player",
+                               std::filesystem::copy_options::overwrite_existing);
+    const std::string command = environment + " ./player " + options + " 2>stderr.txt >/dev/null";
     const int status = std::system(command.c_str());
     *err = file_bytes("stderr.txt");
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

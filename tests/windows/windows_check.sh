@@ -45,6 +45,21 @@ prefix)
     # Made once, before the other checks run Wine at the same time.
     prefix_make
     ;;
+readme)
+    # README.txt has Windows line ends, describes every file of the zip and names every option
+    # the programs' own help gives.
+    [ -f "$run/README.txt" ] || { echo "no README.txt"; exit 1; }
+    [ "$(grep -c "$(printf '\r')\$" "$run/README.txt")" -eq "$(wc -l <"$run/README.txt")" ] ||
+        { echo "README.txt has lines without CR LF"; exit 1; }
+    for file in $(ls "$run"); do
+        grep -q "^  $file " "$run/README.txt" || { echo "README.txt does not describe $file"; exit 1; }
+    done
+    for program in player part1-host; do
+        for option in $("$native/$program" --help | grep -o -- '--[a-z-]*' | sort -u); do
+            grep -qF -- "$option" "$run/README.txt" || { echo "README.txt lacks $program's $option"; exit 1; }
+        done
+    done
+    ;;
 frame_hashes)
     (cd "$run" && "$wine" player.exe --frame-hashes 250) >"$work/out" || exit 1
     tr -d '\r' <"$work/out" | diff - "$source/tests/show/frame_hashes.txt"

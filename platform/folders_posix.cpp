@@ -1,0 +1,77 @@
+// The program's folder as SDL finds it on each system, and the viewer's folder: the working
+// folder when it is writable (a run folder, a terminal's folder), else one under the XDG data home.
+#include "platform/os.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#ifndef __EMSCRIPTEN__
+#include <SDL.h>
+#endif
+
+bool os_program_folder(char* out, size_t out_size) {
+#ifdef __EMSCRIPTEN__
+    (void)out;
+    (void)out_size;
+    return false;
+#else
+    char* base = SDL_GetBasePath();
+    if (!base) return false;
+    const size_t length = strlen(base);
+    const bool fits = length > 0 && length < out_size;
+    if (fits) memcpy(out, base, length + 1);
+    SDL_free(base);
+    return fits;
+#endif
+}
+
+namespace {
+
+// A file made and removed again: access() would say yes to root in a read-only place.
+bool folder_writable(const char* folder) {
+    char probe[4200];
+    if (snprintf(probe, sizeof probe, "%s/.tvkwin-XXXXXX", folder) >= int(sizeof probe)) return false;
+    const int file = mkstemp(probe);
+    if (file < 0) return false;
+    close(file);
+    unlink(probe);
+    return true;
+}
+
+// Makes every missing folder of path; true when it ends as a writable folder.
+bool folder_make(char* path) {
+    for (char* slash = strchr(path + 1, '/'); slash; slash = strchr(slash + 1, '/')) {
+        *slash = 0;
+        mkdir(path, 0755);
+        *slash = '/';
+    }
+    mkdir(path, 0755);
+    return folder_writable(path);
+}
+
+} // namespace
+
+void os_output_folder(char* out, size_t out_size) {
+    out[0] = 0;
+    if (folder_writable(".")) return;
+    const char* data_home = getenv("XDG_DATA_HOME");
+    const char* home = getenv("HOME");
+    char folder[4096];
+    int written = -1;
+    // The XDG rules ignore a relative data home.
+    if (data_home && data_home[0] == '/') {
+        written = snprintf(folder, sizeof folder, "%s/tvkwin", data_home);
+    } else if (home && home[0] == '/') {
+        written = snprintf(folder, sizeof folder, "%s/.local/share/tvkwin", home);
+    }
+    if (written <= 0 || size_t(written) + 2 > sizeof folder || size_t(written) + 2 > out_size) return;
+    if (!folder_make(folder)) return;
+    static bool told;
+    if (!told) fprintf(stderr, "the working folder is read-only: screenshots and log.txt go to %s\n", folder);
+    told = true;
+    snprintf(out, out_size, "%s/", folder);
+}

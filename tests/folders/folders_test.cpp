@@ -1,0 +1,122 @@
+// Where data files are found (working folder, program folder, installed data folder) and where the
+// viewer's files go (the working folder, else the XDG data home).
+#include "platform/folders.h"
+
+#include "platform/os.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path program_folder() {
+    char folder[4096];
+    EXPECT_TRUE(os_program_folder(folder, sizeof folder));
+    return folder;
+}
+
+void file_write(const fs::path& path) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path) << "x";
+}
+
+// Sets a variable for one test and puts back what it was.
+struct EnvironmentSet {
+    std::string name;
+    bool had;
+    std::string old;
+    EnvironmentSet(const char* variable, const char* value) : name(variable) {
+        const char* previous = std::getenv(variable);
+        had = previous != nullptr;
+        if (had) old = previous;
+        if (value)
+            setenv(variable, value, 1);
+        else
+            unsetenv(variable);
+    }
+    ~EnvironmentSet() {
+        if (had)
+            setenv(name.c_str(), old.c_str(), 1);
+        else
+            unsetenv(name.c_str());
+    }
+};
+
+} // namespace
+
+TEST(Folders, ProgramFolderHoldsThisProgram) {
+    EXPECT_TRUE(fs::exists(program_folder() / "test_folders"));
+}
+
+// Each case puts the file in some of the places; the first of working folder, program folder and
+// installed data folder that holds it is the one found.
+TEST(Folders, DataFileFoundInSearchOrder) {
+    TempDir work;
+    const std::string name = "probe-" + std::to_string(getpid()) + ".dat";
+    const fs::path beside = program_folder() / name;
+    const fs::path installed = program_folder() / TVK_DATA_FROM_PROGRAM / name;
+    struct Case {
+        bool in_work, beside, installed;
+        std::string expected;
+    } cases[] = {
+        {true, true, true, name},
+        {false, true, true, beside.string()},
+        {false, false, true, installed.string()},
+        {false, false, false, name},
+    };
+    for (const Case& c : cases) {
+        if (c.in_work) file_write(work.path / name);
+        if (c.beside) file_write(beside);
+        if (c.installed) file_write(installed);
+        char out[4096];
+        EXPECT_EQ(data_file_find(name.c_str(), out, sizeof out), c.in_work || c.beside || c.installed);
+        EXPECT_EQ(fs::path(out).lexically_normal(), fs::path(c.expected).lexically_normal());
+        // A file of the working folder is no shipped file.
+        EXPECT_EQ(program_file_find(name.c_str(), out, sizeof out), c.beside || c.installed);
+        fs::remove(work.path / name);
+        fs::remove(beside);
+        fs::remove(installed);
+    }
+    std::error_code ignored;
+    for (fs::path folder = installed.parent_path(); folder != program_folder().parent_path();
+         folder = folder.parent_path())
+        fs::remove(folder, ignored);
+}
+
+// A writable working folder takes the files; a read-only one sends them to the data home, made
+// when missing, from XDG_DATA_HOME when it is absolute, else from HOME.
+TEST(Folders, OutputGoesToWorkingFolderElseDataHome) {
+    TempDir home;
+    char out[4096];
+    {
+        EnvironmentSet xdg("XDG_DATA_HOME", (home.path / "xdg").c_str());
+        ASSERT_TRUE(output_path("log.txt", out, sizeof out));
+        EXPECT_STREQ(out, "log.txt");
+    }
+    if (!fs::is_directory("/proc/self")) GTEST_SKIP() << "no read-only folder to stand in (/proc)";
+    const std::string data = (home.path / "data").string();
+    struct Case {
+        const char* xdg;
+        fs::path expected;
+    } cases[] = {
+        {"xdg", home.path / ".local/share/tvkwin/shot   0.tga"}, // relative: ignored
+        {nullptr, home.path / ".local/share/tvkwin/shot   0.tga"},
+        {data.c_str(), home.path / "data/tvkwin/shot   0.tga"},
+    };
+    fs::current_path("/proc");
+    EnvironmentSet home_set("HOME", home.path.c_str());
+    for (const Case& c : cases) {
+        EnvironmentSet xdg("XDG_DATA_HOME", c.xdg);
+        ASSERT_TRUE(output_path("shot   0.tga", out, sizeof out));
+        EXPECT_EQ(fs::path(out), c.expected);
+        EXPECT_TRUE(fs::is_directory(c.expected.parent_path()));
+    }
+    EXPECT_FALSE(output_path("log.txt", out, 8));
+}
