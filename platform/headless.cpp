@@ -183,7 +183,7 @@ const BackendOps headless_backend = {
         state.shell_open = address;
         return true;
     },
-    [](int32_t, AudioFill, void*) { return static_cast<AudioOut*>(nullptr); },
+    [](int32_t*, AudioFill, void*) { return static_cast<AudioOut*>(nullptr); },
     [](AudioOut*) {},
     [](AudioOut*) {},
     [](AudioOut*) {},
