@@ -56,9 +56,10 @@ struct BackendOps {
 
     // Audio out: a stream of stereo 16-bit samples at *rate, pulled through fill. nullptr when
     // there is no output (the caller then plays silently). An output with a rate of its own (the
-    // page's) opens at that one and says so in *rate. latency_frames: how many frames written
-    // through fill have not yet been heard, or AUDIO_LOST once the output has stopped for good
-    // (it never started, or stopped advancing): the caller then goes on without it.
+    // page's) opens at that one and says so in *rate. latency_frames, asked by the fill: the
+    // frames handed through fill and not yet heard, the block being filled included
+    // (audio_latency); or AUDIO_LOST once the output has stopped for good (it never started, or
+    // stopped advancing): the caller then goes on without it.
     AudioOut* (*audio_open)(int32_t* rate, AudioFill fill, void* user);
     void (*audio_start)(AudioOut* out);
     void (*audio_lock)(AudioOut* out);

@@ -2,6 +2,7 @@
 // decoding on the caller's thread up to the clock (no output, and capture in virtual time).
 #include "platform/music_device.h"
 
+#include "platform/audio_clock.h"
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/system.h"
@@ -74,10 +75,8 @@ AudioOut* output_device = nullptr;
 std::mutex ring_mutex;
 RingEntry ring[RING_SIZE];
 int64_t ring_count = 0;
-int64_t callback_first_heard = 0;   // frame starting to be heard when the last callback ran
-int64_t callback_last_heard = 0;    // the last frame that can be heard before the next callback
-int64_t callback_microseconds = -1; // when it ran
-int64_t heard_latest = -1;          // the latest estimate given, which later ones never undercut
+AudioClock heard_clock = AUDIO_CLOCK_NONE; // what the last callback told of the frames heard
+int64_t heard_latest = -1;                 // the latest estimate given, which later ones never undercut
 bool play_pending = false;
 
 int64_t now_microseconds() {
@@ -181,7 +180,6 @@ void ring_push(int64_t frame, uint32_t position) {
 // The audio thread: the only place that touches the module while the output runs.
 void output_fill(int16_t* out, int32_t frames, void*) {
     int64_t now = now_microseconds();
-    int64_t first = decoder.rendered;
     for (int32_t part = 0; part < frames; part += OUTPUT_BUFFER_FRAMES) {
         const int32_t count = std::min(OUTPUT_BUFFER_FRAMES, frames - part);
         RingEntry changes[OUTPUT_BUFFER_FRAMES / BLOCK + 2];
@@ -200,21 +198,16 @@ void output_fill(int16_t* out, int32_t frames, void*) {
         std::lock_guard<std::mutex> lock(ring_mutex);
         for (int32_t i = 0; i < change_count; ++i) ring_push(changes[i].frame, changes[i].position);
     }
+    const int32_t latency = backend().audio_latency_frames(output_device);
     std::lock_guard<std::mutex> lock(ring_mutex);
-    // What is written now is heard after what the output still holds; until the next call, the
-    // frames written before this one play.
-    callback_first_heard = decoder.rendered - backend().audio_latency_frames(output_device);
-    callback_last_heard = first - 1;
-    callback_microseconds = now;
+    audio_clock_note_fill(&heard_clock, decoder.rendered, frames, latency, now);
 }
 
 // The frame being heard now, estimated from the last callback and the time since.
 int64_t output_heard_frame() {
     std::lock_guard<std::mutex> lock(ring_mutex);
-    if (callback_microseconds < 0) return -1;
-    int64_t elapsed = std::max<int64_t>(now_microseconds() - callback_microseconds, 0);
-    int64_t frame = callback_first_heard + elapsed * mixing_rate / 1000000;
-    frame = std::max(std::min<int64_t>(frame, callback_last_heard), callback_first_heard);
+    int64_t frame = audio_clock_heard(heard_clock, now_microseconds(), static_cast<int32_t>(mixing_rate));
+    if (frame < 0) return -1;
     // A callback that comes early must not move the estimate back: rows would repeat.
     heard_latest = std::max(heard_latest, frame);
     return heard_latest;
@@ -222,7 +215,7 @@ int64_t output_heard_frame() {
 
 bool output_stalled() {
     std::lock_guard<std::mutex> lock(ring_mutex);
-    return callback_microseconds < 0 || now_microseconds() - callback_microseconds > STALL_MICROSECONDS;
+    return heard_clock.fill_us < 0 || now_microseconds() - heard_clock.fill_us > STALL_MICROSECONDS;
 }
 
 uint32_t output_position() {
@@ -284,7 +277,7 @@ bool music_device_init(int32_t device, uint32_t rate) {
     started = false;
     play_pending = false;
     ring_count = 0;
-    callback_microseconds = -1;
+    heard_clock = AUDIO_CLOCK_NONE;
     heard_latest = -1;
     end_frame.store(-1);
     slide_end_frame.store(-1);
