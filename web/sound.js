@@ -1,6 +1,6 @@
 // The page's sound: one audio context for the page, and for each run an output that the show fills
-// from the main thread: an AudioWorkletNode (audio_output.js) where the browser has one, else a
-// ScriptProcessorNode. The output tells the show how far it has played and when it has stopped for
+// from the main thread: an AudioWorkletNode running audio_output.js where the browser has one, else
+// a ScriptProcessorNode running the same queue (the page loads audio_output.js too). The output tells the show how far it has played and when it has stopped for
 // good, so that the show can go on without it.
 'use strict';
 
@@ -8,6 +8,7 @@ const SOUND_BLOCK_FRAMES = 1024; // frames the show renders at a time
 const SOUND_QUEUE_FRAMES = 4096; // frames kept waiting ahead of the output (about 90 ms)
 const SOUND_SCRIPT_FRAMES = 2048; // a script processor's buffer
 const SOUND_LOST_MS = 1000; // an output that does not advance for this long is given up
+const SOUND_REPORTS = 256; // the output's latest reports, enough for a second of output latency
 
 // The page's audio context, created at once so that the show can open its output; silent until a
 // click or key resumes it. `never` keeps it from ever starting (a test of the no-sound path).
@@ -43,18 +44,17 @@ function sound_output_open(context, pull) {
     port: null,
     written: 0, // frames posted to the output
     played: 0, // frames it had played at its last report
-    origin: 0, // context time its frame 0 played at, by its last report
-    reported: false,
+    reports: [], // its latest reports, oldest first: frame `played` plays at context frame `at`
     startedAt: null, // performance.now() when the show started the output
     advancedAt: 0, // when the output last showed that it advances
     contextTime: 0,
     lost: false,
     spare: [], // played blocks, filled again
   };
-  const report = (played, at) => {
-    output.played = played;
-    output.origin = (at - played) / output.rate;
-    output.reported = true;
+  const report = (marks) => {
+    for (const [played, at] of marks) output.reports.push({played, at});
+    if (output.reports.length > SOUND_REPORTS) output.reports.splice(0, output.reports.length - SOUND_REPORTS);
+    output.played = output.reports[output.reports.length - 1].played;
     output.advancedAt = performance.now();
     sound_output_fill(output, pull);
   };
@@ -63,35 +63,20 @@ function sound_output_open(context, pull) {
     output.port = output.node.port;
     output.port.onmessage = (event) => {
       output.spare.push(...event.data.blocks);
-      report(event.data.played, event.data.at);
+      report(event.data.marks);
     };
   } else {
-    // The same queue as the worklet's, played on the main thread.
-    const queue = {blocks: [], offset: 0, played: 0};
+    // The worklet's queue (audio_output.js), played on the main thread.
+    const queue = output_queue_create();
     output.node = context.createScriptProcessor(SOUND_SCRIPT_FRAMES, 0, 2);
     output.port = {postMessage: (block) => queue.blocks.push(block)};
     output.node.onaudioprocess = (event) => {
       const out = event.outputBuffer;
-      const left = out.getChannelData(0), right = out.getChannelData(1);
-      let i = 0;
-      while (i < out.length && queue.blocks.length) {
-        const block = queue.blocks[0];
-        const take = Math.min(out.length - i, block.length / 2 - queue.offset);
-        for (let k = 0; k < take; k++) {
-          left[i + k] = block[2 * (queue.offset + k)];
-          right[i + k] = block[2 * (queue.offset + k) + 1];
-        }
-        i += take;
-        queue.offset += take;
-        queue.played += take;
-        if (queue.offset * 2 === block.length) {
-          output.spare.push(queue.blocks.shift());
-          queue.offset = 0;
-        }
-      }
-      left.fill(0, i);
-      right.fill(0, i);
-      report(queue.played, Math.round(event.playbackTime * output.rate) + out.length);
+      const frame = Math.round(event.playbackTime * output.rate);
+      const marks = output_queue_play(queue, out.getChannelData(0), out.getChannelData(1), frame);
+      output.spare.push(...queue.done);
+      queue.done = [];
+      if (marks.length) report(marks);
     };
   }
   return output;
@@ -131,17 +116,30 @@ function sound_output_lost(output, context, clickedAt) {
   return output.lost;
 }
 
-// What the output has played: [origin, stamp, age] in seconds, its frame 0 heard at context time
-// origin and context time stamp heard age seconds ago; null before its first report.
-function sound_output_heard(output, context) {
-  if (!output.reported) return null;
-  const latency = (context.baseLatency || 0) + (context.outputLatency || 0);
+// The context time being heard: [stamp, age], context time stamp heard age seconds ago.
+function sound_context_heard(context) {
   if (context.getOutputTimestamp) {
     const stamp = context.getOutputTimestamp();
     if (stamp.contextTime > 0 && stamp.performanceTime > 0)
-      return [output.origin, stamp.contextTime, Math.max(0, (performance.now() - stamp.performanceTime) / 1000)];
+      return [stamp.contextTime, Math.max(0, (performance.now() - stamp.performanceTime) / 1000)];
   }
-  return [output.origin, context.currentTime - latency, 0];
+  return [context.currentTime - (context.baseLatency || 0) - (context.outputLatency || 0), 0];
+}
+
+// What the output has played: [origin, stamp, age] in seconds, as frames played since context
+// time origin up to context time stamp, heard age seconds ago. The report in force at the time
+// heard maps it to the output's frames; a gap after it (the output ran dry) holds the count at
+// the next report's. null before the first report.
+function sound_output_heard(output, context) {
+  const reports = output.reports;
+  if (!reports.length) return null;
+  const [stamp, age] = sound_context_heard(context);
+  const heard = (stamp + age) * output.rate;
+  let i = reports.length - 1;
+  while (i > 0 && reports[i].at > heard) i--;
+  let frame = reports[i].played + (heard - reports[i].at);
+  if (i + 1 < reports.length) frame = Math.min(frame, reports[i + 1].played);
+  return [(stamp + age) - frame / output.rate, stamp, age];
 }
 
 function sound_output_close(output) {
