@@ -10,16 +10,16 @@ const SOUND_SCRIPT_FRAMES = 2048; // a script processor's buffer
 const SOUND_LOST_MS = 1000; // an output that does not advance for this long is given up
 const SOUND_REPORTS = 256; // the output's latest reports, enough for a second of output latency
 
-// The page's audio context, created at once so that the show can open its output; silent until a
-// click or key resumes it. `never` keeps it from ever starting (a test of the no-sound path).
-async function sound_context_create(never) {
+// The page's audio context, created at once so that the show can open its output; held until a
+// click or key resumes it, even where the browser would play at once.
+async function sound_context_create() {
   let context = null;
   try {
     context = new AudioContext({latencyHint: 'interactive'});
   } catch (error) {
     return null;
   }
-  if (never) context.suspend();
+  context.suspend().catch(() => {});
   context.worklet = false;
   if (context.audioWorklet) {
     try {
