@@ -9,7 +9,7 @@ import {join, resolve} from 'node:path';
 import {click, launch, press, serve, until} from './chromium.mjs';
 
 const option = (name) => process.argv[process.argv.indexOf(name) + 1];
-const web = option('--web'), pak = resolve(option('--pak'));
+const web = option('--web'), pak = resolve(option('--pak')), player = resolve(option('--player'));
 if (!existsSync(join(web, 'player.wasm')) || !existsSync(join(web, 'part2.dat'))) {
   console.log(`no page in ${web} (make web): skipped`);
   process.exit(77);
@@ -69,6 +69,11 @@ async function play_again(url) {
   const browser = await open(url);
   try {
     check(await until(browser, state('waiting'), 60000), 'the page waits');
+    // The page's key help and the native usage text come from the player's one key table.
+    const usage = execFileSync(player, ['--help'], {encoding: 'utf8'}).match(/^keys: (.*)$/m);
+    const help = await browser.evaluate("document.getElementById('keys').textContent");
+    check(usage !== null && help === usage[1],
+          `the page lists the keys as the usage text does: "${help}"`);
     // Escape first leaves the prompt: it lets no page start its sound.
     await press(browser, 'Escape', 0x1B);
     await wait(300);
