@@ -10,15 +10,16 @@ FUZZ_RUNS ?= 0
 WEB_PORT ?= 8000
 WINDOWS_ZIP := build/windows/tvkwin-windows.zip
 
-.PHONY: play test deps-play deps-test release debug fuzz fuzz-long web web-serve windows bench clean
+.PHONY: play test deps-play deps-test release debug fuzz tsan fuzz-long web web-serve windows bench clean
 
 play: deps-play release
 	cd $(RUN) && ./player $(ARGS)
 
-test: deps-test release debug fuzz web windows
+test: deps-test release debug fuzz tsan web windows
 	ctest --preset release -j $(JOBS)
 	ctest --preset debug -j $(JOBS)
 	ctest --preset fuzz
+	ctest --preset tsan -j $(JOBS)
 
 deps-play:
 	@scripts/install-deps.sh play
@@ -37,6 +38,12 @@ debug:
 fuzz:
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz -j $(JOBS)
+
+# ThreadSanitizer: only what the tests of the threads that play sound need (the music device, the
+# sound library, the plug-in), which `ctest --preset tsan` runs on the headless backend's output.
+tsan:
+	cmake --preset tsan >/dev/null
+	cmake --build --preset tsan -j $(JOBS)
 
 # The page in build/web: the libraries for WebAssembly (built once, then cached), part2.dat from the
 # native content tools, the player compiled with emscripten.

@@ -3,21 +3,31 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 int32_t audio_latency(int64_t frames_written, int64_t frames_played) {
-    return static_cast<int32_t>(std::clamp<int64_t>(frames_written - frames_played, 0, frames_written));
+    return static_cast<int32_t>(std::clamp<int64_t>(frames_written - frames_played, 0, INT32_MAX));
+}
+
+int64_t audio_played_queued(int64_t frames_written, int32_t block_frames, int32_t device_frames) {
+    return frames_written - block_frames - device_frames;
+}
+
+int64_t audio_played_by_clock(int64_t start_us, int64_t now_us, int32_t rate, int32_t lead_frames,
+                              int64_t frames_written, int32_t block_frames) {
+    const int64_t played = std::max<int64_t>(now_us - start_us, 0) * rate / 1000000 - lead_frames;
+    return std::min(played, frames_written - block_frames);
 }
 
 int64_t audio_played_at(double start_seconds, double stamp_seconds, double age_seconds, int32_t rate) {
-    const double played = (stamp_seconds + age_seconds - start_seconds) * rate;
-    // A timestamp from before the first frame, or none (NaN), has played nothing.
-    return played > 0 ? static_cast<int64_t>(std::min(std::floor(played), 9.0e18)) : 0;
+    const double played = std::floor((stamp_seconds + age_seconds - start_seconds) * rate);
+    // No timestamp (NaN) has played nothing.
+    return played == played ? static_cast<int64_t>(std::clamp(played, -9.0e18, 9.0e18)) : 0;
 }
 
-void audio_clock_note_fill(AudioClock* clock, int64_t frames_rendered, int32_t block_frames, int32_t latency,
-                           int64_t now_us) {
+void audio_clock_note_fill(AudioClock* clock, int64_t frames_rendered, int32_t latency, int64_t now_us) {
     clock->first_heard = frames_rendered - latency;
-    clock->last_heard = frames_rendered - block_frames - 1;
+    clock->last_heard = frames_rendered - 1;
     clock->fill_us = now_us;
 }
 

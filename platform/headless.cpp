@@ -4,6 +4,7 @@
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/platform_internal.h"
+#include "platform/session.h"
 
 #include <algorithm>
 #include <atomic>
@@ -206,15 +207,18 @@ void headless_audio_run(HeadlessAudio* audio) {
         if (due > now) std::this_thread::sleep_for(std::chrono::microseconds(due - now));
         std::lock_guard<std::mutex> hold(audio->lock);
         if (audio_stopped) continue;
-        const int64_t heard = int64_t(monotonic_us() - start) * audio->rate / 1000000 - audio->block;
         audio->written += audio->block;
-        audio->played = std::clamp<int64_t>(heard, 0, audio->written - audio->block);
+        audio->played = audio_played_by_clock(int64_t(start), int64_t(monotonic_us()), audio->rate,
+                                              audio->block, audio->written, audio->block);
         audio->fill(audio->samples.data(), audio->block, audio->user);
     }
 }
 
+// A capture renders its music in virtual time itself, so it gets no output.
 AudioOut* headless_audio_open(int32_t* rate, AudioFill fill, void* user) {
-    if (state.audio_block <= 0 || *rate <= 0 || !fill || clock_is_virtual()) return nullptr;
+    const char* capture = std::getenv(CAPTURE_VARIABLE);
+    if (state.audio_block <= 0 || *rate <= 0 || !fill || clock_is_virtual() || (capture && *capture))
+        return nullptr;
     if (state.audio_rate > 0) *rate = state.audio_rate;
     HeadlessAudio* audio = new HeadlessAudio{};
     audio->fill = fill;

@@ -200,7 +200,7 @@ void output_fill(int16_t* out, int32_t frames, void*) {
     }
     const int32_t latency = backend().audio_latency_frames(output_device);
     std::lock_guard<std::mutex> lock(ring_mutex);
-    audio_clock_note_fill(&heard_clock, decoder.rendered, frames, latency, now);
+    audio_clock_note_fill(&heard_clock, decoder.rendered, latency, now);
 }
 
 // The frame being heard now, estimated from the last callback and the time since.

@@ -453,11 +453,11 @@ void sdl_audio_unlock(AudioOut* out) {
     SDL_UnlockAudioDevice(sdl_audio(out)->device);
 }
 
-// SDL tells nothing of what it has played: when it asks for a block, the device buffer before
-// it starts playing, so all but that buffer and the block being filled has been heard.
+// SDL tells nothing of what it has played: it asks for a block as the one before starts playing.
 int32_t sdl_audio_latency_frames(AudioOut* out) {
     const SdlAudio* audio = sdl_audio(out);
-    return audio_latency(audio->written, audio->written - audio->block - audio->buffer_frames);
+    return audio_latency(audio->written,
+                         audio_played_queued(audio->written, audio->block, audio->buffer_frames));
 }
 
 void sdl_audio_close(AudioOut* out) {

@@ -2,8 +2,8 @@
 // Every function is named after the decorated name of its call mapped by library_export_name
 // ("_FSOUND_Init@12" is FSOUND_Init__12), which is its ELF export; on Windows exports.def
 // exports it under the decorated name itself. The 219 calls that are not supported read
-// none of their arguments, set FSOUND_ERR_UNSUPPORTED and return 0, the library's failure value
-// (FALSE, a null handle or 0).
+// none of their arguments, set FSOUND_ERR_UNSUPPORTED and return their type's failure value:
+// -1 for a call that gives a channel, else 0 (FALSE, a null handle or 0).
 #pragma once
 
 #include <cstdint>
@@ -51,5 +51,5 @@ FSOUND_EXPORT int32_t FSOUND_Stream_Play__8(int32_t channel, FsoundStream* strea
 // "_FSOUND_Stream_Stop@4": stops the stream and rewinds it. 1, or 0 with the error set.
 FSOUND_EXPORT int8_t FSOUND_Stream_Stop__4(FsoundStream* stream);
 
-// Sets the error and returns the failure value: the body of every call not supported.
-intptr_t fsound_unsupported();
+// Sets FSOUND_ERR_UNSUPPORTED: what every call not supported does before it fails.
+void fsound_unsupported();

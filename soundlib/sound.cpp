@@ -39,9 +39,8 @@ static void error_set(int32_t code) {
     error_code = code;
 }
 
-intptr_t fsound_unsupported() {
+void fsound_unsupported() {
     error_set(FSOUND_ERR_UNSUPPORTED);
-    return 0;
 }
 
 // One side of a frame as a 16-bit value; a mono stream gives its one sample to both sides.
@@ -200,13 +199,13 @@ FsoundStream* FSOUND_Stream_Open__16(const char* data, uint32_t mode, int32_t of
         error_set(FSOUND_ERR_UNINITIALIZED);
         return nullptr;
     }
-    if (!data || !(mode & FSOUND_LOADMEMORY) || offset < 0 || length <= offset) {
+    if (!data || !(mode & FSOUND_LOADMEMORY) || offset < 0 || length <= 0) {
         error_set(FSOUND_ERR_INVALID_PARAM);
         return nullptr;
     }
     WaveInfo wave;
     const uint8_t* block = reinterpret_cast<const uint8_t*>(data) + offset;
-    if (wave_parse(block, static_cast<size_t>(length - offset), &wave)) {
+    if (wave_parse(block, static_cast<size_t>(length), &wave)) {
         error_set(FSOUND_ERR_FILE_FORMAT);
         return nullptr;
     }
@@ -272,7 +271,11 @@ int8_t FSOUND_Stream_Stop__4(FsoundStream* stream) {
         error_set(initialised ? FSOUND_ERR_INVALID_PARAM : FSOUND_ERR_UNINITIALIZED);
         return 0;
     }
-    if (stream->channel >= 0) {
+    // The audio thread frees the channel of a stream that ends, so the channel is read under the lock.
+    device_lock();
+    const bool was_playing = stream->channel >= 0;
+    device_unlock();
+    if (was_playing) {
         capture_write();
     }
     device_lock();

@@ -1,10 +1,17 @@
 // The calls this library does not support, one exported function each under its mapped name:
-// each sets FSOUND_ERR_UNSUPPORTED and returns 0.
+// each sets FSOUND_ERR_UNSUPPORTED and returns -1 when it gives a channel (0 is a channel), else 0.
 #include "soundlib/fsound.h"
 
 #define UNSUPPORTED(symbol)                                                                                  \
     FSOUND_EXPORT intptr_t symbol() {                                                                        \
-        return fsound_unsupported();                                                                         \
+        fsound_unsupported();                                                                                \
+        return 0;                                                                                            \
+    }
+
+#define UNSUPPORTED_CHANNEL(symbol)                                                                          \
+    FSOUND_EXPORT int32_t symbol() {                                                                         \
+        fsound_unsupported();                                                                                \
+        return -1;                                                                                           \
     }
 
 UNSUPPORTED(FSOUND_SetOutput__4)
@@ -56,8 +63,8 @@ UNSUPPORTED(FSOUND_Sample_GetDefaults__20)
 UNSUPPORTED(FSOUND_Sample_GetDefaultsEx__32)
 UNSUPPORTED(FSOUND_Sample_GetMode__4)
 UNSUPPORTED(FSOUND_Sample_GetMinMaxDistance__12)
-UNSUPPORTED(FSOUND_PlaySound__8)
-UNSUPPORTED(FSOUND_PlaySoundEx__16)
+UNSUPPORTED_CHANNEL(FSOUND_PlaySound__8)
+UNSUPPORTED_CHANNEL(FSOUND_PlaySoundEx__16)
 UNSUPPORTED(FSOUND_StopSound__4)
 UNSUPPORTED(FSOUND_SetFrequency__8)
 UNSUPPORTED(FSOUND_SetVolume__8)
@@ -87,7 +94,7 @@ UNSUPPORTED(FSOUND_GetCurrentPosition__4)
 UNSUPPORTED(FSOUND_GetCurrentSample__4)
 UNSUPPORTED(FSOUND_GetCurrentLevels__12)
 UNSUPPORTED(FSOUND_GetNumSubChannels__4)
-UNSUPPORTED(FSOUND_GetSubChannel__8)
+UNSUPPORTED_CHANNEL(FSOUND_GetSubChannel__8)
 UNSUPPORTED(FSOUND_3D_GetAttributes__12)
 UNSUPPORTED(FSOUND_3D_GetMinMaxDistance__12)
 UNSUPPORTED(FSOUND_3D_SetDopplerFactor__4)
@@ -110,7 +117,7 @@ UNSUPPORTED(FSOUND_FX_SetWavesReverb__20)
 UNSUPPORTED(FSOUND_Stream_SetBufferSize__4)
 UNSUPPORTED(FSOUND_Stream_Create__20)
 UNSUPPORTED(FSOUND_Stream_Close__4)
-UNSUPPORTED(FSOUND_Stream_PlayEx__16)
+UNSUPPORTED_CHANNEL(FSOUND_Stream_PlayEx__16)
 UNSUPPORTED(FSOUND_Stream_SetPosition__8)
 UNSUPPORTED(FSOUND_Stream_GetPosition__4)
 UNSUPPORTED(FSOUND_Stream_SetTime__8)
@@ -224,5 +231,5 @@ UNSUPPORTED(FMUSIC_GetBPM__4)
 UNSUPPORTED(FMUSIC_GetRow__4)
 UNSUPPORTED(FMUSIC_GetPaused__4)
 UNSUPPORTED(FMUSIC_GetTime__4)
-UNSUPPORTED(FMUSIC_GetRealChannel__8)
+UNSUPPORTED_CHANNEL(FMUSIC_GetRealChannel__8)
 UNSUPPORTED(FMUSIC_GetUserData__4)

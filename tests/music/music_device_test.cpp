@@ -1,6 +1,7 @@
 // The music device on virtual time: exact row timing, rate, volume slide, song end, capture,
-// and the no-sound device in real time.
+// the no-sound device in real time, and outputs whose own thread pulls the audio.
 #include "platform/clock.h"
+#include "platform/headless.h"
 #include "platform/music_device.h"
 #include "platform/system.h"
 #include "tests/music/test_songs.h"
@@ -372,10 +373,11 @@ TEST_F(MusicDevice, NoBytesGiveNoHandle) {
     EXPECT_EQ(music_device_load(nullptr, 10, 0), 0u);
 }
 
-// Headless runs never open the sound output: the default device fails in real time, so the
-// show falls back to the no-sound device.
+// Headless runs open no sound output unless one is asked for: the default device fails in real
+// time, so the show falls back to the no-sound device.
 TEST_F(MusicDevice, HeadlessRealTimeHasNoOutput) {
     clock_use_virtual(false);
+    headless_set_audio_block(0);
     EXPECT_FALSE(music_device_init(MUSIC_DEVICE_DEFAULT, TEST_RATE));
     EXPECT_EQ(music_device_kind(), MusicDeviceKind::none);
     EXPECT_TRUE(music_device_init(MUSIC_DEVICE_NOSOUND, TEST_RATE));
@@ -410,14 +412,18 @@ TEST_F(MusicDevice, NoSoundAdvancesInRealTime) {
     EXPECT_GE(p.row, 9u);
 }
 
-// The SDL2 output on SDL's dummy drivers (an audio thread that consumes audio in real time):
-// the row reported has always begun by the time it is reported, rows never go back, the end and
-// the slide are reported once heard. The deadlines only stop a broken device from hanging.
-TEST(MusicOutput, ReportsTheRowBeingHeard) {
+class MusicOutput : public ::testing::TestWithParam<Backend> {};
+
+// An output whose own thread consumes audio in real time: the SDL2 output on SDL's dummy drivers,
+// and the headless one: the row reported has always begun by the time it is reported, rows never
+// go back, the end and the slide are reported once heard. The deadlines only stop a broken device
+// from hanging.
+TEST_P(MusicOutput, ReportsTheRowBeingHeard) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     clock_use_virtual(false);
-    ASSERT_TRUE(platform_init(Backend::sdl2)) << platform_error();
+    ASSERT_TRUE(platform_init(GetParam())) << platform_error();
+    headless_set_audio_block(1024);
     ASSERT_TRUE(music_device_init(MUSIC_DEVICE_DEFAULT, TEST_RATE));
     EXPECT_EQ(music_device_kind(), MusicDeviceKind::output);
     std::vector<uint8_t> bytes = s3m_write(steady_song(1, 125, 1)); // 64 rows of 20 ms
@@ -449,6 +455,11 @@ TEST(MusicOutput, ReportsTheRowBeingHeard) {
     EXPECT_EQ(music_device_kind(), MusicDeviceKind::none);
     platform_shutdown();
 }
+
+INSTANTIATE_TEST_SUITE_P(Outputs, MusicOutput, ::testing::Values(Backend::sdl2, Backend::headless),
+                         [](const ::testing::TestParamInfo<Backend>& info) {
+                             return info.param == Backend::sdl2 ? "sdl2" : "headless";
+                         });
 
 TEST_F(MusicDevice, VersionIsTheOneTheShowChecks) {
     EXPECT_EQ(music_device_version(), 0x00040000u);

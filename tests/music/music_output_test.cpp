@@ -22,7 +22,7 @@ uint32_t row_of(uint32_t position) {
     return position >> 16;
 }
 
-class MusicOutput : public ::testing::Test {
+class HeadlessOutput : public ::testing::Test {
   protected:
     void SetUp() override {
         clock_use_virtual(false);
@@ -52,7 +52,7 @@ class MusicOutput : public ::testing::Test {
 // An output at 48000 Hz for a caller mixing at 44100: the rows keep their length, and a playback
 // rate of half the caller's rate doubles it. Decoded at the caller's rate, rows would be heard 9%
 // early; slowed relative to the output's rate, the end would come 9% (230 ms) late.
-TEST_F(MusicOutput, KeepsTimeAtARateOfItsOwn) {
+TEST_F(HeadlessOutput, KeepsTimeAtARateOfItsOwn) {
     headless_set_audio_rate(48000);
     const uint32_t handle = play(TEST_RATE / 2);
     const int64_t row_us = 2 * tick_frames(125) * 1000000 / TEST_RATE;
@@ -73,7 +73,7 @@ TEST_F(MusicOutput, KeepsTimeAtARateOfItsOwn) {
 
 // Stopped before the music starts or while it plays, the output is given up: the music goes on by
 // the no-sound clock from where it was, rows never go back, and the end and the slide still come.
-class LostOutput : public MusicOutput, public ::testing::WithParamInterface<uint32_t> {};
+class LostOutput : public HeadlessOutput, public ::testing::WithParamInterface<uint32_t> {};
 
 TEST_P(LostOutput, LeavesTheMusicOnTheClock) {
     const uint32_t stop_at_row = GetParam();

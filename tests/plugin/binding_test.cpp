@@ -375,4 +375,38 @@ TEST(FmodBinding, BindsPart3AndPlaysTheCarriedMusicSilentlyWhenHeadless) {
     fmod_unbind(fmod);
 }
 
+// Each of the 219 calls the library does not support fails with its type's failure value, -1
+// for a call that gives a channel (0 is one) and 0 (FALSE, a null handle) for the rest, and sets
+// the "unsupported" error (1) in place of the one before it.
+TEST(FmodBinding, EveryUnsupportedCallFailsAndSaysSo) {
+    FmodBinding* fmod = fmod_bind((run_dir + "/part3.dat").c_str());
+    ASSERT_NE(fmod, nullptr);
+    auto init = fmod_entry<FsoundInit>(fmod, FMOD_INIT);
+    auto get_error = fmod_entry<int32_t (*)()>(fmod, 15);
+    ASSERT_EQ(init(44100, 32, 0), 1);
+    const std::set<std::string> supported = {"_FSOUND_Init@12",       "_FSOUND_Close@0",
+                                             "_FSOUND_GetError@0",    "_FSOUND_Stream_Open@16",
+                                             "_FSOUND_Stream_Play@8", "_FSOUND_Stream_Stop@4"};
+    const std::set<std::string> giving_a_channel = {"_FSOUND_PlaySound@8", "_FSOUND_PlaySoundEx@16",
+                                                    "_FSOUND_Stream_PlayEx@16", "_FSOUND_GetSubChannel@8",
+                                                    "_FMUSIC_GetRealChannel@8"};
+    int32_t called = 0;
+    for (int32_t i = 0; i < FMOD_ENTRY_COUNT; ++i) {
+        const std::string name = fmod_entry_name(i);
+        if (supported.count(name)) continue;
+        // A second Init fails with another error, which the call must replace.
+        ASSERT_EQ(init(44100, 32, 0), 0);
+        ASSERT_EQ(get_error(), 3);
+        if (giving_a_channel.count(name))
+            EXPECT_EQ(fmod_entry<int32_t (*)()>(fmod, i)(), -1) << name;
+        else
+            EXPECT_EQ(fmod_entry<intptr_t (*)()>(fmod, i)(), 0) << name;
+        EXPECT_EQ(get_error(), 1) << name;
+        ++called;
+    }
+    EXPECT_EQ(called, 219);
+    fmod_entry<FsoundClose>(fmod, FMOD_CLOSE)();
+    fmod_unbind(fmod);
+}
+
 } // namespace

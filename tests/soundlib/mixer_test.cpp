@@ -1,11 +1,15 @@
-// The sound library's streams through its mixer: every sample layout and rate, and channels named
-// in play calls.
+// The sound library's streams through its mixer: every sample layout and rate, channels named in
+// play calls, where a stream's bytes are, and an output thread that pulls the mixer.
+#include "platform/headless.h"
+#include "platform/system.h"
 #include "soundlib/fsound.h"
 #include "soundlib/mixer.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -67,7 +71,11 @@ int32_t heard_value(int bits, int k, int s) {
 
 class Mixer : public testing::Test {
   protected:
-    void SetUp() override { ASSERT_EQ(FSOUND_Init__12(OUTPUT_RATE, 8, 0), 1); }
+    // The test pulls the mixer itself, so no output may pull it too.
+    void SetUp() override {
+        headless_set_audio_block(0);
+        ASSERT_EQ(FSOUND_Init__12(OUTPUT_RATE, 8, 0), 1);
+    }
     void TearDown() override { FSOUND_Close__0(); }
 
     FsoundStream* open(const std::vector<uint8_t>& file) {
@@ -163,4 +171,76 @@ TEST_F(Mixer, NamedChannelsBelongToTheirLastStream) {
     EXPECT_EQ(render(1)[0], 0);
     EXPECT_EQ(FSOUND_Stream_Play__8(8, first), -1);
     EXPECT_EQ(FSOUND_GetError__0(), FSOUND_ERR_INVALID_PARAM);
+}
+
+// A stream is the length bytes at data + offset: a file behind a 44-byte prefix plays whole, and
+// the block ends with the file (under the sanitizers a read past it stops the test).
+TEST_F(Mixer, AStreamIsTheLengthBytesAtItsOffset) {
+    const int frames = 200;
+    const std::vector<uint8_t> file = wave_file(2, 16, OUTPUT_RATE, wave_samples(2, 16, frames));
+    for (int32_t offset : {0, 44}) {
+        SCOPED_TRACE(testing::Message() << "offset " << offset);
+        std::vector<uint8_t> block(size_t(offset), 0xEE);
+        block.insert(block.end(), file.begin(), file.end());
+        const char* data = reinterpret_cast<const char*>(block.data());
+        FsoundStream* stream = FSOUND_Stream_Open__16(data, FSOUND_LOADMEMORY, offset, int32_t(file.size()));
+        ASSERT_NE(stream, nullptr) << "error " << FSOUND_GetError__0();
+        ASSERT_GE(FSOUND_Stream_Play__8(FSOUND_FREE, stream), 0);
+        std::vector<int16_t> out = render(frames + 10);
+        for (int32_t i = 0; i < frames; i++)
+            ASSERT_EQ(out[size_t(i) * 2], heard_value(16, i, 0)) << "frame " << i;
+        for (int32_t i = frames; i < frames + 10; i++) ASSERT_EQ(out[size_t(i) * 2], 0) << "frame " << i;
+        EXPECT_EQ(FSOUND_Stream_Stop__4(stream), 1);
+        EXPECT_EQ(FSOUND_Stream_Open__16(data, FSOUND_LOADMEMORY, offset, 0), nullptr);
+        EXPECT_EQ(FSOUND_GetError__0(), FSOUND_ERR_INVALID_PARAM);
+    }
+}
+
+// On an output whose own thread pulls the mixer at its rate, as a sound card does, with one
+// channel: a stream that ends on that thread frees its channel there, no sooner than its length
+// allows, and stopping it afterwards leaves the channel's next stream alone. Under
+// ThreadSanitizer any state the two threads share outside the lock is reported.
+TEST(MixerOnOutput, StreamsEndOnTheAudioThreadWhileTheCallerPlaysAndStops) {
+    ASSERT_TRUE(platform_init(Backend::headless));
+    headless_set_audio_block(256);
+    ASSERT_EQ(FSOUND_Init__12(OUTPUT_RATE, 1, 0), 1);
+    const std::vector<uint8_t> short_file =
+        wave_file(2, 16, OUTPUT_RATE, std::vector<uint8_t>(4410 * 4, 0x11));
+    const std::vector<uint8_t> long_file =
+        wave_file(2, 16, OUTPUT_RATE, std::vector<uint8_t>(441000 * 4, 0x22));
+    auto open = [](const std::vector<uint8_t>& file) {
+        return FSOUND_Stream_Open__16(reinterpret_cast<const char*>(file.data()), FSOUND_LOADMEMORY, 0,
+                                      int32_t(file.size()));
+    };
+    FsoundStream* brief = open(short_file); // 100 ms
+    FsoundStream* steady = open(long_file); // 10 s
+    ASSERT_NE(brief, nullptr);
+    ASSERT_NE(steady, nullptr);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        const auto played = std::chrono::steady_clock::now();
+        ASSERT_EQ(FSOUND_Stream_Play__8(FSOUND_FREE, brief), 0);
+        int32_t channel = FSOUND_Stream_Play__8(FSOUND_FREE, steady);
+        EXPECT_EQ(channel, -1) << "the brief stream still plays";
+        EXPECT_EQ(FSOUND_GetError__0(), FSOUND_ERR_CHANNEL_ALLOC);
+        // The deadline only stops an output that never pulls from hanging the test.
+        while (channel < 0 && std::chrono::steady_clock::now() - played < std::chrono::seconds(10)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            channel = FSOUND_Stream_Play__8(FSOUND_FREE, steady);
+        }
+        ASSERT_EQ(channel, 0) << "the brief stream never ended";
+        EXPECT_GE(std::chrono::steady_clock::now() - played, std::chrono::milliseconds(90));
+        EXPECT_EQ(FSOUND_Stream_Stop__4(brief), 1);
+        EXPECT_EQ(FSOUND_Stream_Play__8(FSOUND_FREE, brief), -1)
+            << "stopping the ended stream freed the channel";
+        EXPECT_EQ(FSOUND_Stream_Stop__4(steady), 1);
+    }
+    // Stopped with no call in between that takes the lock, after the audio thread has most likely
+    // ended the stream: the read of its channel must still be ordered after that thread's write.
+    ASSERT_EQ(FSOUND_Stream_Play__8(FSOUND_FREE, brief), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_EQ(FSOUND_Stream_Stop__4(brief), 1);
+    EXPECT_EQ(FSOUND_Stream_Play__8(FSOUND_FREE, steady), 0);
+    FSOUND_Close__0();
+    platform_shutdown();
 }

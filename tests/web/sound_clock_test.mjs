@@ -2,7 +2,8 @@
 // in node against a simulated audio thread (quanta of 128 frames on the real-time clock, heard a
 // fixed output latency later, reports delivered when the main thread is free), and the frame the
 // page says is heard must be the frame truly heard within 1 ms. The seconds the page hands over
-// become frames as platform/audio_clock's audio_played_at makes them.
+// become frames as platform/audio_clock's audio_played_at makes them; before the first frame is
+// heard both count 0.
 import {readFileSync} from 'node:fs';
 import {dirname, join} from 'node:path';
 import {fileURLToPath} from 'node:url';
