@@ -40,9 +40,11 @@ struct HeadlessState {
     std::vector<uint8_t> screen_copy;
     std::string shell_open;
     int32_t audio_block = audio_block_asked();
+    int32_t audio_rate = 0; // the output's own rate; 0 plays at the rate asked
 };
 
 HeadlessState state;
+std::atomic<bool> audio_stopped{false}; // read by the output's thread
 
 std::vector<ModeRule> default_modes() {
     return {{8, true, FORMAT_PAL8},
@@ -58,6 +60,7 @@ void headless_reset() {
     std::vector<Surface*> surfaces = std::move(state.surfaces);
     state = HeadlessState{};
     state.surfaces = std::move(surfaces);
+    audio_stopped = false;
     state.modes = default_modes();
 }
 
@@ -122,6 +125,14 @@ int32_t headless_window_count() {
 
 void headless_set_audio_block(int32_t frames) {
     state.audio_block = std::max(frames, 0);
+}
+
+void headless_set_audio_rate(int32_t rate) {
+    state.audio_rate = std::max(rate, 0);
+}
+
+void headless_stop_audio() {
+    audio_stopped = true;
 }
 
 namespace {
@@ -200,6 +211,7 @@ void headless_audio_run(HeadlessAudio* audio) {
         const uint64_t now = monotonic_us();
         if (due > now) std::this_thread::sleep_for(std::chrono::microseconds(due - now));
         std::lock_guard<std::mutex> hold(audio->lock);
+        if (audio_stopped) continue;
         audio->written += audio->block;
         audio->played = audio_played_by_clock(int64_t(start), int64_t(monotonic_us()), audio->rate,
                                               audio->block, audio->written, audio->block);
@@ -208,14 +220,15 @@ void headless_audio_run(HeadlessAudio* audio) {
 }
 
 // A capture renders its music in virtual time itself, so it gets no output.
-AudioOut* headless_audio_open(int32_t rate, AudioFill fill, void* user) {
+AudioOut* headless_audio_open(int32_t* rate, AudioFill fill, void* user) {
     const char* capture = std::getenv(CAPTURE_VARIABLE);
-    if (state.audio_block <= 0 || rate <= 0 || !fill || clock_is_virtual() || (capture && *capture))
+    if (state.audio_block <= 0 || *rate <= 0 || !fill || clock_is_virtual() || (capture && *capture))
         return nullptr;
+    if (state.audio_rate > 0) *rate = state.audio_rate;
     HeadlessAudio* audio = new HeadlessAudio{};
     audio->fill = fill;
     audio->user = user;
-    audio->rate = rate;
+    audio->rate = *rate;
     audio->block = state.audio_block;
     audio->samples.resize(size_t(audio->block) * 2);
     return reinterpret_cast<AudioOut*>(audio);
@@ -229,7 +242,7 @@ void headless_audio_start(AudioOut* out) {
 
 int32_t headless_audio_latency(AudioOut* out) {
     const HeadlessAudio* audio = headless_audio(out);
-    return audio_latency(audio->written, audio->played);
+    return audio_stopped ? AUDIO_LOST : audio_latency(audio->written, audio->played);
 }
 
 void headless_audio_close(AudioOut* out) {

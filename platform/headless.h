@@ -57,3 +57,9 @@ int32_t headless_window_count();
 // Unset or 0: no output, and the caller plays silently. Captures (virtual time) never get one.
 inline constexpr const char* HEADLESS_AUDIO_VARIABLE = "TVKWIN_HEADLESS_AUDIO";
 void headless_set_audio_block(int32_t frames);
+
+// The sound output plays at this rate of its own, whatever the rate asked (0: the rate asked).
+void headless_set_audio_rate(int32_t rate);
+
+// The sound output stops for good: its thread pulls no more and its latency says AUDIO_LOST.
+void headless_stop_audio();

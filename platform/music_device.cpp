@@ -56,7 +56,8 @@ struct RingEntry {
 };
 
 MusicDeviceKind kind = MusicDeviceKind::none;
-uint32_t mixing_rate = 44100;
+uint32_t mixing_rate = 44100; // the rate decoded and played at
+uint32_t asked_rate = 44100;  // the caller's: playback rates are relative to it, whatever the output's
 bool started = false;
 uint32_t last_handle = 0;
 Decoder decoder;
@@ -228,7 +229,9 @@ uint32_t output_position() {
 
 bool output_open() {
     if (clock_is_virtual()) return false;
-    output_device = backend().audio_open(static_cast<int32_t>(mixing_rate), output_fill, nullptr);
+    int32_t rate = static_cast<int32_t>(mixing_rate);
+    output_device = backend().audio_open(&rate, output_fill, nullptr);
+    if (output_device) mixing_rate = static_cast<uint32_t>(std::clamp(rate, 8000, 192000));
     return output_device != nullptr;
 }
 
@@ -245,6 +248,18 @@ int64_t clock_frame() {
     return static_cast<int64_t>(static_cast<__int128>(elapsed) * mixing_rate / 1000000);
 }
 
+// An output that never started or stopped for good leaves the music on the no-sound clock, which
+// goes on from the frames already rendered, silent for the rest of the run.
+void output_check_lost() {
+    if (kind != MusicDeviceKind::output) return;
+    if (with_decoder([] { return backend().audio_latency_frames(output_device); }) != AUDIO_LOST) return;
+    backend().audio_close(output_device);
+    output_device = nullptr;
+    kind = MusicDeviceKind::nosound;
+    base_microseconds = now_microseconds() - decoder.rendered * 1000000 / mixing_rate;
+    play_pending = false;
+}
+
 } // namespace
 
 uint32_t music_device_version() {
@@ -256,6 +271,7 @@ bool music_device_init(int32_t device, uint32_t rate) {
     if (device != MUSIC_DEVICE_DEFAULT && device != MUSIC_DEVICE_NOSOUND) return false;
     if (rate < 8000 || rate > 192000) return false;
     mixing_rate = rate;
+    asked_rate = rate;
     decoder_reset();
     captured.clear();
     started = false;
@@ -368,6 +384,7 @@ bool music_device_play(uint32_t handle) {
 
 uint32_t music_device_position(uint32_t handle) {
     if (kind == MusicDeviceKind::none || handle == 0 || handle != decoder.handle) return 0;
+    output_check_lost();
     if (kind == MusicDeviceKind::output) return output_position();
     music_device_update();
     return decoder.position;
@@ -378,7 +395,7 @@ bool music_device_set_attributes(uint32_t handle, int32_t rate, int32_t volume, 
     music_device_update();
     return with_decoder([&] {
         if (rate != MUSIC_KEEP_RATE)
-            decoder.step = std::clamp(static_cast<double>(rate) / mixing_rate, 100.0 / mixing_rate, MAX_STEP);
+            decoder.step = std::clamp(static_cast<double>(rate) / asked_rate, 100.0 / asked_rate, MAX_STEP);
         if (volume != MUSIC_KEEP_VOLUME) decoder.volume_percent = std::clamp(volume, 0, 100);
         if (pan != MUSIC_KEEP_PAN) decoder.pan = std::clamp(pan, -100, 100);
         decoder_set_gains();
@@ -404,6 +421,7 @@ bool music_device_slide_volume(int32_t volume, int32_t step, int32_t step_ms) {
 
 bool music_device_is_sliding() {
     if (kind == MusicDeviceKind::none) return false;
+    output_check_lost();
     if (kind == MusicDeviceKind::output) {
         // Sliding until the end of the slide is heard; a device that stopped calling back
         // (lost sound server) has nothing left to slide.
@@ -418,6 +436,7 @@ bool music_device_is_sliding() {
 
 bool music_device_finished(uint32_t handle) {
     if (kind == MusicDeviceKind::none || handle == 0 || handle != decoder.handle) return false;
+    output_check_lost();
     int64_t end = end_frame.load();
     if (kind == MusicDeviceKind::output) return end >= 0 && output_heard_frame() >= end;
     music_device_update();

@@ -434,11 +434,11 @@ void sdl_audio_callback(void* user, Uint8* stream, int length) {
     audio->fill(reinterpret_cast<int16_t*>(stream), audio->block, audio->user);
 }
 
-AudioOut* sdl_audio_open(int32_t rate, AudioFill fill, void* user) {
+AudioOut* sdl_audio_open(int32_t* rate, AudioFill fill, void* user) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
     SdlAudio* audio = new SdlAudio{0, fill, user, 0, 0, 0};
     SDL_AudioSpec want{};
-    want.freq = rate;
+    want.freq = *rate;
     want.format = AUDIO_S16SYS;
     want.channels = 2;
     want.samples = 1024;

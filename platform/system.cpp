@@ -188,6 +188,10 @@ std::string folder_names_listed(const char* path, std::initializer_list<const ch
     return listed;
 }
 
+bool platform_waits_anywhere() {
+    return chosen_backend != Backend::web;
+}
+
 void process_exit(int status) {
     std::fflush(stdout);
     std::fflush(stderr);

@@ -62,5 +62,9 @@ bool folder_prepare(const char* path, bool* created, std::string* why);
 // when there are none (an earlier capture that a new one must not mix with).
 std::string folder_names_listed(const char* path, std::initializer_list<const char*> prefixes);
 
+// Whether a sleep may wait at any depth of calls. On the page a wait hands control to the browser
+// and resumes only along the paths prepared for it, so a way out such as a fatal error's must not wait.
+bool platform_waits_anywhere();
+
 // Flushes the standard streams, closes the platform and ends the process at once.
 [[noreturn]] void process_exit(int status);

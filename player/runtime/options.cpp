@@ -1,6 +1,7 @@
 // The player's command line: run options, the help text, and the words passed on to the show.
 #include "player/runtime/options.h"
 
+#include "player/runtime/show_keys.h"
 #include "player/runtime/startup.h"
 
 #include <cstdio>
@@ -27,7 +28,8 @@ void usage_print() {
                 "  --square-pixels     show the 320x200 pixels square instead of at 4:3\n"
                 "  --help, --version\n"
                 "an option's value may also follow an equals sign: --capture=DIR, --fps=30\n"
-                "keys: Escape ends the show, F1 screenshot, F2 full screen or window, F8 the makers' page\n");
+                "keys: %s\n",
+                show_keys_describe().c_str());
 }
 
 // An option's name and its value, when it comes as --name=value.

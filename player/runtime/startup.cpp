@@ -42,7 +42,9 @@ void startup(char* line, int command) {
     music_released = framebuffer_released = display_released = false;
 }
 
-int startup_show_command() { return show_command; }
+int startup_show_command() {
+    return show_command;
+}
 
 bool has_option(char* word) {
     upper_case(word);
@@ -68,7 +70,9 @@ void write_log_banner() {
     std::fclose(file);
 }
 
-void fatal_error_set_hook(FatalHook hook) { fatal_hook = hook; }
+void fatal_error_set_hook(FatalHook hook) {
+    fatal_hook = hook;
+}
 
 void fatal_error(const char* format, ...) {
     char message[800];
@@ -82,6 +86,8 @@ void fatal_error(const char* format, ...) {
     if (failing) process_exit(1);
     failing = true;
     capture_abandon();
+    // The fade waits, which the page cannot do from wherever an error arises: there the music stops.
+    if (!platform_waits_anywhere()) music_stop();
     char box[1024];
     std::snprintf(box, sizeof box, "error: %s\n", message);
     shutdown();

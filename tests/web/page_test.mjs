@@ -105,7 +105,7 @@ async function interactive(url) {
 
 async function missing_archive() {
   const folder = mkdtempSync(join(tmpdir(), 'web-page-'));
-  for (const name of ['index.html', 'player.js', 'player.wasm']) copyFileSync(join(web, name), join(folder, name));
+  for (const name of ['index.html', 'player.js', 'player.wasm', 'sound.js', 'audio_output.js']) copyFileSync(join(web, name), join(folder, name));
   const {server, url} = await serve(folder);
   const browser = await launch(640, 480);
   try {
