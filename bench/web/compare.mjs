@@ -1,37 +1,59 @@
-// The benchmark mode in the page (headless Chromium) beside the native player's, in one run, with
-// the sizes of the page's files. Run from the source tree after `make web`:
-//   node bench/web/compare.mjs
+// The benchmark mode of the page in each browser engine beside the native player's, in one run,
+// with the sizes of the page's files. Run from the source tree after `make web`:
+//   node bench/web/compare.mjs [chromium] [firefox] [webkit]     (every engine found by default)
+// The page should reach 0.75 of the native frames per second in Chromium and Firefox, 0.5 in
+// WebKit, and 300 frames per second in every stretch.
 import {execFileSync} from 'node:child_process';
 import {statSync} from 'node:fs';
 import {dirname, join} from 'node:path';
 import {fileURLToPath} from 'node:url';
-import {launch, serve, until} from '../../tests/web/chromium.mjs';
+import {ENGINES, MODULES, engine_missing, launch, serve} from '../../tests/web/driver.mjs';
 
 const root = join(dirname(fileURLToPath(import.meta.url)), '../..');
 const web = join(root, 'build/web'), run = join(root, 'build/release/run');
+const TARGET = {chromium: 0.75, firefox: 0.75, webkit: 0.5};
 
-const native = execFileSync(join(run, 'player'), ['--benchmark'], {cwd: run, encoding: 'utf8'});
-
-const {server, url} = await serve(web);
-const browser = await launch(640, 480);
-let page = '';
-try {
-  await browser.send('Page.navigate', {url: url + '?benchmark'});
-  if (!(await until(browser, "document.body.dataset.state === 'ended'", 900000))) throw new Error('the page did not finish');
-  page = await browser.evaluate("document.getElementById('output').textContent");
-} finally {
-  await browser.close();
-  server.close();
-}
+execFileSync('sh', [join(root, 'tests/web/install-modules.sh'), MODULES], {stdio: 'inherit'});
+const chosen = process.argv.slice(2).length ? process.argv.slice(2) : ENGINES;
 
 // The frames per second of every row of a table, by its first word.
 const fps = (table) => new Map(table.trim().split('\n').slice(1).map((l) => l.trim().split(/\s+/)).map((w) => [w[0], Number(w[w.length - 2])]));
-const n = fps(native), p = fps(page);
+
+const native = execFileSync(join(run, 'player'), ['--benchmark'], {cwd: run, encoding: 'utf8'});
 console.log('native player --benchmark\n' + native);
-console.log('page ?benchmark (headless Chromium)\n' + page);
-console.log('stretch  native fps    page fps   page/native');
-for (const [row, value] of n)
-  if (p.has(row)) console.log(`${row.padStart(7)} ${String(value).padStart(11)} ${String(p.get(row)).padStart(11)} ${(p.get(row) / value).toFixed(2).padStart(13)}`);
-console.log('\nfiles of the page');
+const n = fps(native);
+const {server, url} = await serve(web);
+try {
+  for (const engine of chosen) {
+    const missing = engine_missing(engine);
+    if (missing) {
+      console.log(`${engine}: ${missing}: skipped\n`);
+      continue;
+    }
+    const browser = await launch(engine, 640, 480);
+    let page = '';
+    try {
+      await browser.navigate(url + '?benchmark');
+      if (!(await browser.until("document.body.dataset.state === 'ended'", 900000))) throw new Error(`${engine}: the page did not finish`);
+      page = await browser.evaluate("document.getElementById('output').textContent");
+    } finally {
+      await browser.close();
+    }
+    const p = fps(page);
+    console.log(`page ?benchmark (${engine})\n${page}`);
+    console.log('stretch  native fps    page fps   page/native');
+    let slowest = Infinity;
+    for (const [row, value] of n) {
+      if (!p.has(row)) continue;
+      console.log(`${row.padStart(7)} ${String(value).padStart(11)} ${String(p.get(row)).padStart(11)} ${(p.get(row) / value).toFixed(2).padStart(13)}`);
+      if (/^\d+$/.test(row)) slowest = Math.min(slowest, p.get(row));
+    }
+    const ratio = p.get('show') / n.get('show');
+    console.log(`${engine}: ${ratio.toFixed(2)} of the native speed (aim ${TARGET[engine]}), slowest stretch ${slowest} fps (aim 300)\n`);
+  }
+} finally {
+  server.close();
+}
+console.log('files of the page');
 for (const name of ['index.html', 'player.js', 'player.wasm', 'part2.dat'])
   console.log(`${name.padEnd(12)} ${String(statSync(join(web, name)).size).padStart(9)} bytes`);
