@@ -1,6 +1,8 @@
 // The benchmark mode of the page in each browser engine beside the native player's, in one run,
 // with the sizes of the page's files. Run from the source tree after `make web`:
-//   node bench/web/compare.mjs [chromium] [firefox] [webkit]     (every engine found by default)
+//   node bench/web/compare.mjs [chromium] [firefox] [webkit] [--web DIR]...
+// Every engine found by default; each --web folder is another build of the page, timed in the same
+// run (a build before and after a change), build/web by default.
 // The page should reach 0.75 of the native frames per second in Chromium and Firefox, 0.5 in
 // WebKit, and 300 frames per second in every stretch.
 import {execFileSync} from 'node:child_process';
@@ -10,11 +12,15 @@ import {fileURLToPath} from 'node:url';
 import {ENGINES, MODULES, engine_missing, launch, serve} from '../../tests/web/driver.mjs';
 
 const root = join(dirname(fileURLToPath(import.meta.url)), '../..');
-const web = join(root, 'build/web'), run = join(root, 'build/release/run');
+const run = join(root, 'build/release/run');
 const TARGET = {chromium: 0.75, firefox: 0.75, webkit: 0.5};
 
 execFileSync('sh', [join(root, 'tests/web/install-modules.sh'), MODULES], {stdio: 'inherit'});
-const chosen = process.argv.slice(2).length ? process.argv.slice(2) : ENGINES;
+const args = process.argv.slice(2);
+const webs = args.flatMap((a, i) => (args[i - 1] === '--web' ? [a] : []));
+const named = args.filter((a, i) => a !== '--web' && args[i - 1] !== '--web');
+const chosen = named.length ? named : ENGINES;
+if (!webs.length) webs.push(join(root, 'build/web'));
 
 // The frames per second of every row of a table, by its first word.
 const fps = (table) => new Map(table.trim().split('\n').slice(1).map((l) => l.trim().split(/\s+/)).map((w) => [w[0], Number(w[w.length - 2])]));
@@ -22,14 +28,14 @@ const fps = (table) => new Map(table.trim().split('\n').slice(1).map((l) => l.tr
 const native = execFileSync(join(run, 'player'), ['--benchmark'], {cwd: run, encoding: 'utf8'});
 console.log('native player --benchmark\n' + native);
 const n = fps(native);
-const {server, url} = await serve(web);
-try {
-  for (const engine of chosen) {
-    const missing = engine_missing(engine);
-    if (missing) {
-      console.log(`${engine}: ${missing}: skipped\n`);
-      continue;
-    }
+for (const engine of chosen) {
+  const missing = engine_missing(engine);
+  if (missing) {
+    console.log(`${engine}: ${missing}: skipped\n`);
+    continue;
+  }
+  for (const web of webs) {
+    const {server, url} = await serve(web);
     const browser = await launch(engine, 640, 480);
     let page = '';
     try {
@@ -38,9 +44,10 @@ try {
       page = await browser.evaluate("document.getElementById('output').textContent");
     } finally {
       await browser.close();
+      server.close();
     }
     const p = fps(page);
-    console.log(`page ?benchmark (${engine})\n${page}`);
+    console.log(`page ${web} ?benchmark (${engine})\n${page}`);
     console.log('stretch  native fps    page fps   page/native');
     let slowest = Infinity;
     for (const [row, value] of n) {
@@ -49,11 +56,11 @@ try {
       if (/^\d+$/.test(row)) slowest = Math.min(slowest, p.get(row));
     }
     const ratio = p.get('show') / n.get('show');
-    console.log(`${engine}: ${ratio.toFixed(2)} of the native speed (aim ${TARGET[engine]}), slowest stretch ${slowest} fps (aim 300)\n`);
+    console.log(`${engine} ${web}: ${ratio.toFixed(2)} of the native speed (aim ${TARGET[engine]}), slowest stretch ${slowest} fps (aim 300)\n`);
   }
-} finally {
-  server.close();
 }
-console.log('files of the page');
-for (const name of ['index.html', 'player.js', 'player.wasm', 'part2.dat'])
-  console.log(`${name.padEnd(12)} ${String(statSync(join(web, name)).size).padStart(9)} bytes`);
+for (const web of webs) {
+  console.log(`files of the page in ${web}`);
+  for (const name of ['index.html', 'player.js', 'player.wasm', 'part2.dat'])
+    console.log(`${name.padEnd(12)} ${String(statSync(join(web, name)).size).padStart(9)} bytes`);
+}
