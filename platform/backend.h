@@ -14,6 +14,8 @@ struct AudioOut;
 // is none, from the present), never while the output is locked by audio_lock.
 using AudioFill = void (*)(int16_t* samples, int32_t frames, void* user);
 
+inline constexpr int32_t AUDIO_LOST = -1;
+
 struct BackendOps {
     const char* name; // as TVKWIN_BACKEND names it
 
@@ -52,10 +54,13 @@ struct BackendOps {
     void (*message_box)(const char* text, const char* caption);
     bool (*shell_open)(const char* address);
 
-    // Audio out: a stream of stereo 16-bit samples at a rate, pulled through fill. nullptr when
-    // there is no output (the caller then plays silently). latency_frames: how many frames
-    // written through fill have not yet been heard.
-    AudioOut* (*audio_open)(int32_t rate, AudioFill fill, void* user);
+    // Audio out: a stream of stereo 16-bit samples at *rate, pulled through fill. nullptr when
+    // there is no output (the caller then plays silently). An output with a rate of its own (the
+    // page's) opens at that one and says so in *rate. latency_frames, asked by the fill: the
+    // frames handed through fill and not yet heard, the block being filled included
+    // (audio_latency); or AUDIO_LOST once the output has stopped for good (it never started, or
+    // stopped advancing): the caller then goes on without it.
+    AudioOut* (*audio_open)(int32_t* rate, AudioFill fill, void* user);
     void (*audio_start)(AudioOut* out);
     void (*audio_lock)(AudioOut* out);
     void (*audio_unlock)(AudioOut* out);

@@ -1,10 +1,17 @@
 // The headless backend: a screen in memory whose modes, formats and failures tests can set.
 #include "platform/headless.h"
+#include "platform/audio_clock.h"
 #include "platform/backend.h"
+#include "platform/clock.h"
 #include "platform/platform_internal.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -13,6 +20,11 @@ struct ModeRule {
     bool accepted;
     PixelFormat format;
 };
+
+int32_t audio_block_asked() {
+    const char* text = std::getenv(HEADLESS_AUDIO_VARIABLE);
+    return text ? std::clamp(std::atoi(text), 0, 1 << 16) : 0;
+}
 
 struct HeadlessState {
     int32_t desktop_width = 1024, desktop_height = 768;
@@ -25,9 +37,12 @@ struct HeadlessState {
     HeadlessScreen screen{};
     std::vector<uint8_t> screen_copy;
     std::string shell_open;
+    int32_t audio_block = audio_block_asked();
+    int32_t audio_rate = 0; // the output's own rate; 0 plays at the rate asked
 };
 
 HeadlessState state;
+std::atomic<bool> audio_stopped{false}; // read by the output's thread
 
 std::vector<ModeRule> default_modes() {
     return {{8, true, FORMAT_PAL8},
@@ -43,6 +58,7 @@ void headless_reset() {
     std::vector<Surface*> surfaces = std::move(state.surfaces);
     state = HeadlessState{};
     state.surfaces = std::move(surfaces);
+    audio_stopped = false;
     state.modes = default_modes();
 }
 
@@ -101,6 +117,18 @@ int32_t headless_window_count() {
     return int32_t(windows_all().size());
 }
 
+void headless_set_audio_block(int32_t frames) {
+    state.audio_block = std::max(frames, 0);
+}
+
+void headless_set_audio_rate(int32_t rate) {
+    state.audio_rate = std::max(rate, 0);
+}
+
+void headless_stop_audio() {
+    audio_stopped = true;
+}
+
 namespace {
 
 void headless_present(Window*, const ScreenImage& whole, const Rect& src_rect, const Rect* dst, bool flip) {
@@ -150,6 +178,71 @@ void headless_track_surface(Surface* surface, bool add) {
         std::erase(state.surfaces, surface);
 }
 
+// The sound output: a block is heard right after the one before it, the first one block after the
+// start, and each is asked of the fill as the one before it starts playing. So frame n is heard
+// block + n frames after the start, and the output reports as played what its clock says.
+struct HeadlessAudio {
+    AudioFill fill;
+    void* user;
+    int32_t rate, block;
+    std::vector<int16_t> samples;
+    std::mutex lock; // held by the fill and by audio_lock
+    std::thread thread;
+    std::atomic<bool> running;
+    int64_t written; // frames asked of the fill, the block being filled included
+    int64_t played;  // frames heard when the fill was last asked
+};
+
+HeadlessAudio* headless_audio(AudioOut* out) {
+    return reinterpret_cast<HeadlessAudio*>(out);
+}
+
+void headless_audio_run(HeadlessAudio* audio) {
+    const uint64_t start = monotonic_us();
+    for (int64_t k = 0; audio->running.load(); ++k) {
+        // On an absolute schedule, so that a late block is followed by an early one.
+        const uint64_t due = start + uint64_t(k * audio->block * 1000000 / audio->rate);
+        const uint64_t now = monotonic_us();
+        if (due > now) std::this_thread::sleep_for(std::chrono::microseconds(due - now));
+        std::lock_guard<std::mutex> hold(audio->lock);
+        if (audio_stopped) continue;
+        const int64_t heard = int64_t(monotonic_us() - start) * audio->rate / 1000000 - audio->block;
+        audio->written += audio->block;
+        audio->played = std::clamp<int64_t>(heard, 0, audio->written - audio->block);
+        audio->fill(audio->samples.data(), audio->block, audio->user);
+    }
+}
+
+AudioOut* headless_audio_open(int32_t* rate, AudioFill fill, void* user) {
+    if (state.audio_block <= 0 || *rate <= 0 || !fill || clock_is_virtual()) return nullptr;
+    if (state.audio_rate > 0) *rate = state.audio_rate;
+    HeadlessAudio* audio = new HeadlessAudio{};
+    audio->fill = fill;
+    audio->user = user;
+    audio->rate = *rate;
+    audio->block = state.audio_block;
+    audio->samples.resize(size_t(audio->block) * 2);
+    return reinterpret_cast<AudioOut*>(audio);
+}
+
+void headless_audio_start(AudioOut* out) {
+    HeadlessAudio* audio = headless_audio(out);
+    if (audio->running.exchange(true)) return;
+    audio->thread = std::thread(headless_audio_run, audio);
+}
+
+int32_t headless_audio_latency(AudioOut* out) {
+    const HeadlessAudio* audio = headless_audio(out);
+    return audio_stopped ? AUDIO_LOST : audio_latency(audio->written, audio->played);
+}
+
+void headless_audio_close(AudioOut* out) {
+    HeadlessAudio* audio = headless_audio(out);
+    audio->running = false;
+    if (audio->thread.joinable()) audio->thread.join();
+    delete audio;
+}
+
 } // namespace
 
 // Nothing is shown and nothing heard: windows, presents and the cursor live in the records only.
@@ -183,12 +276,12 @@ const BackendOps headless_backend = {
         state.shell_open = address;
         return true;
     },
-    [](int32_t, AudioFill, void*) { return static_cast<AudioOut*>(nullptr); },
-    [](AudioOut*) {},
-    [](AudioOut*) {},
-    [](AudioOut*) {},
-    [](AudioOut*) { return int32_t(0); },
-    [](AudioOut*) {},
+    headless_audio_open,
+    headless_audio_start,
+    [](AudioOut* out) { headless_audio(out)->lock.lock(); },
+    [](AudioOut* out) { headless_audio(out)->lock.unlock(); },
+    headless_audio_latency,
+    headless_audio_close,
     monotonic_us,
     monotonic_sleep_us,
 };

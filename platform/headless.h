@@ -1,5 +1,5 @@
 // Controls of the headless backend for tests: which modes the screen accepts, the formats it
-// reports, surface pitches, failing locks, lost surfaces, and the screen read back.
+// reports, surface pitches, failing locks, lost surfaces, the screen read back, and a sound output.
 #pragma once
 
 #include "platform/display_device.h"
@@ -8,7 +8,8 @@
 #include <cstdint>
 
 // Back to the defaults: a 1024x768 desktop in 32-bit RGB, every mode of 8, 15, 16, 24 or
-// 32 bits accepted (16 as 5-6-5, 15 as 5-5-5), rows packed, locks succeed, no shell requests.
+// 32 bits accepted (16 as 5-6-5, 15 as 5-5-5), rows packed, locks succeed, no shell requests,
+// the sound output that HEADLESS_AUDIO_VARIABLE asks for.
 void headless_reset();
 
 void headless_set_desktop(int32_t width, int32_t height, const PixelFormat& format);
@@ -47,3 +48,15 @@ const char* headless_last_shell_open();
 
 // The number of windows that exist.
 int32_t headless_window_count();
+
+// A sound output that plays nothing, whose own thread pulls blocks of this many frames through
+// the fill at the output's rate as a sound card would (a block is heard after the one before it).
+// Unset or 0: no output, and the caller plays silently. Captures (virtual time) never get one.
+inline constexpr const char* HEADLESS_AUDIO_VARIABLE = "TVKWIN_HEADLESS_AUDIO";
+void headless_set_audio_block(int32_t frames);
+
+// The sound output plays at this rate of its own, whatever the rate asked (0: the rate asked).
+void headless_set_audio_rate(int32_t rate);
+
+// The sound output stops for good: its thread pulls no more and its latency says AUDIO_LOST.
+void headless_stop_audio();

@@ -2,6 +2,7 @@
 // decoding on the caller's thread up to the clock (no output, and capture in virtual time).
 #include "platform/music_device.h"
 
+#include "platform/audio_clock.h"
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/system.h"
@@ -55,7 +56,8 @@ struct RingEntry {
 };
 
 MusicDeviceKind kind = MusicDeviceKind::none;
-uint32_t mixing_rate = 44100;
+uint32_t mixing_rate = 44100; // the rate decoded and played at
+uint32_t asked_rate = 44100;  // the caller's: playback rates are relative to it, whatever the output's
 bool started = false;
 uint32_t last_handle = 0;
 Decoder decoder;
@@ -73,10 +75,8 @@ AudioOut* output_device = nullptr;
 std::mutex ring_mutex;
 RingEntry ring[RING_SIZE];
 int64_t ring_count = 0;
-int64_t callback_first_heard = 0;   // frame starting to be heard when the last callback ran
-int64_t callback_last_heard = 0;    // the last frame that can be heard before the next callback
-int64_t callback_microseconds = -1; // when it ran
-int64_t heard_latest = -1;          // the latest estimate given, which later ones never undercut
+AudioClock heard_clock = AUDIO_CLOCK_NONE; // what the last callback told of the frames heard
+int64_t heard_latest = -1;                 // the latest estimate given, which later ones never undercut
 bool play_pending = false;
 
 int64_t now_microseconds() {
@@ -180,7 +180,6 @@ void ring_push(int64_t frame, uint32_t position) {
 // The audio thread: the only place that touches the module while the output runs.
 void output_fill(int16_t* out, int32_t frames, void*) {
     int64_t now = now_microseconds();
-    int64_t first = decoder.rendered;
     for (int32_t part = 0; part < frames; part += OUTPUT_BUFFER_FRAMES) {
         const int32_t count = std::min(OUTPUT_BUFFER_FRAMES, frames - part);
         RingEntry changes[OUTPUT_BUFFER_FRAMES / BLOCK + 2];
@@ -199,21 +198,16 @@ void output_fill(int16_t* out, int32_t frames, void*) {
         std::lock_guard<std::mutex> lock(ring_mutex);
         for (int32_t i = 0; i < change_count; ++i) ring_push(changes[i].frame, changes[i].position);
     }
+    const int32_t latency = backend().audio_latency_frames(output_device);
     std::lock_guard<std::mutex> lock(ring_mutex);
-    // What is written now is heard after what the output still holds; until the next call, the
-    // frames written before this one play.
-    callback_first_heard = decoder.rendered - backend().audio_latency_frames(output_device);
-    callback_last_heard = first - 1;
-    callback_microseconds = now;
+    audio_clock_note_fill(&heard_clock, decoder.rendered, frames, latency, now);
 }
 
 // The frame being heard now, estimated from the last callback and the time since.
 int64_t output_heard_frame() {
     std::lock_guard<std::mutex> lock(ring_mutex);
-    if (callback_microseconds < 0) return -1;
-    int64_t elapsed = std::max<int64_t>(now_microseconds() - callback_microseconds, 0);
-    int64_t frame = callback_first_heard + elapsed * mixing_rate / 1000000;
-    frame = std::max(std::min<int64_t>(frame, callback_last_heard), callback_first_heard);
+    int64_t frame = audio_clock_heard(heard_clock, now_microseconds(), static_cast<int32_t>(mixing_rate));
+    if (frame < 0) return -1;
     // A callback that comes early must not move the estimate back: rows would repeat.
     heard_latest = std::max(heard_latest, frame);
     return heard_latest;
@@ -221,7 +215,7 @@ int64_t output_heard_frame() {
 
 bool output_stalled() {
     std::lock_guard<std::mutex> lock(ring_mutex);
-    return callback_microseconds < 0 || now_microseconds() - callback_microseconds > STALL_MICROSECONDS;
+    return heard_clock.fill_us < 0 || now_microseconds() - heard_clock.fill_us > STALL_MICROSECONDS;
 }
 
 uint32_t output_position() {
@@ -235,7 +229,9 @@ uint32_t output_position() {
 
 bool output_open() {
     if (clock_is_virtual()) return false;
-    output_device = backend().audio_open(static_cast<int32_t>(mixing_rate), output_fill, nullptr);
+    int32_t rate = static_cast<int32_t>(mixing_rate);
+    output_device = backend().audio_open(&rate, output_fill, nullptr);
+    if (output_device) mixing_rate = static_cast<uint32_t>(std::clamp(rate, 8000, 192000));
     return output_device != nullptr;
 }
 
@@ -252,6 +248,18 @@ int64_t clock_frame() {
     return static_cast<int64_t>(static_cast<__int128>(elapsed) * mixing_rate / 1000000);
 }
 
+// An output that never started or stopped for good leaves the music on the no-sound clock, which
+// goes on from the frames already rendered, silent for the rest of the run.
+void output_check_lost() {
+    if (kind != MusicDeviceKind::output) return;
+    if (with_decoder([] { return backend().audio_latency_frames(output_device); }) != AUDIO_LOST) return;
+    backend().audio_close(output_device);
+    output_device = nullptr;
+    kind = MusicDeviceKind::nosound;
+    base_microseconds = now_microseconds() - decoder.rendered * 1000000 / mixing_rate;
+    play_pending = false;
+}
+
 } // namespace
 
 uint32_t music_device_version() {
@@ -263,12 +271,13 @@ bool music_device_init(int32_t device, uint32_t rate) {
     if (device != MUSIC_DEVICE_DEFAULT && device != MUSIC_DEVICE_NOSOUND) return false;
     if (rate < 8000 || rate > 192000) return false;
     mixing_rate = rate;
+    asked_rate = rate;
     decoder_reset();
     captured.clear();
     started = false;
     play_pending = false;
     ring_count = 0;
-    callback_microseconds = -1;
+    heard_clock = AUDIO_CLOCK_NONE;
     heard_latest = -1;
     end_frame.store(-1);
     slide_end_frame.store(-1);
@@ -375,6 +384,7 @@ bool music_device_play(uint32_t handle) {
 
 uint32_t music_device_position(uint32_t handle) {
     if (kind == MusicDeviceKind::none || handle == 0 || handle != decoder.handle) return 0;
+    output_check_lost();
     if (kind == MusicDeviceKind::output) return output_position();
     music_device_update();
     return decoder.position;
@@ -385,7 +395,7 @@ bool music_device_set_attributes(uint32_t handle, int32_t rate, int32_t volume, 
     music_device_update();
     return with_decoder([&] {
         if (rate != MUSIC_KEEP_RATE)
-            decoder.step = std::clamp(static_cast<double>(rate) / mixing_rate, 100.0 / mixing_rate, MAX_STEP);
+            decoder.step = std::clamp(static_cast<double>(rate) / asked_rate, 100.0 / asked_rate, MAX_STEP);
         if (volume != MUSIC_KEEP_VOLUME) decoder.volume_percent = std::clamp(volume, 0, 100);
         if (pan != MUSIC_KEEP_PAN) decoder.pan = std::clamp(pan, -100, 100);
         decoder_set_gains();
@@ -411,6 +421,7 @@ bool music_device_slide_volume(int32_t volume, int32_t step, int32_t step_ms) {
 
 bool music_device_is_sliding() {
     if (kind == MusicDeviceKind::none) return false;
+    output_check_lost();
     if (kind == MusicDeviceKind::output) {
         // Sliding until the end of the slide is heard; a device that stopped calling back
         // (lost sound server) has nothing left to slide.
@@ -425,6 +436,7 @@ bool music_device_is_sliding() {
 
 bool music_device_finished(uint32_t handle) {
     if (kind == MusicDeviceKind::none || handle == 0 || handle != decoder.handle) return false;
+    output_check_lost();
     int64_t end = end_frame.load();
     if (kind == MusicDeviceKind::output) return end >= 0 && output_heard_frame() >= end;
     music_device_update();

@@ -1,4 +1,5 @@
 // The SDL2 backend: real windows, keys as window messages, and surfaces shown through a texture.
+#include "platform/audio_clock.h"
 #include "platform/backend.h"
 #include "platform/os.h"
 #include "platform/platform_internal.h"
@@ -403,18 +404,23 @@ struct SdlAudio {
     AudioFill fill;
     void* user;
     int32_t buffer_frames;
+    // Touched on the audio thread only: the frames asked of the fill, the block being filled included.
+    int64_t written;
+    int32_t block;
 };
 
 void sdl_audio_callback(void* user, Uint8* stream, int length) {
     SdlAudio* audio = static_cast<SdlAudio*>(user);
-    audio->fill(reinterpret_cast<int16_t*>(stream), length / 4, audio->user);
+    audio->block = length / 4;
+    audio->written += audio->block;
+    audio->fill(reinterpret_cast<int16_t*>(stream), audio->block, audio->user);
 }
 
-AudioOut* sdl_audio_open(int32_t rate, AudioFill fill, void* user) {
+AudioOut* sdl_audio_open(int32_t* rate, AudioFill fill, void* user) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
-    SdlAudio* audio = new SdlAudio{0, fill, user, 0};
+    SdlAudio* audio = new SdlAudio{0, fill, user, 0, 0, 0};
     SDL_AudioSpec want{};
-    want.freq = rate;
+    want.freq = *rate;
     want.format = AUDIO_S16SYS;
     want.channels = 2;
     want.samples = 1024;
@@ -447,9 +453,11 @@ void sdl_audio_unlock(AudioOut* out) {
     SDL_UnlockAudioDevice(sdl_audio(out)->device);
 }
 
-// When a callback returns, the buffer it filled waits behind the one that starts playing then.
+// SDL tells nothing of what it has played: when it asks for a block, the device buffer before
+// it starts playing, so all but that buffer and the block being filled has been heard.
 int32_t sdl_audio_latency_frames(AudioOut* out) {
-    return 2 * sdl_audio(out)->buffer_frames;
+    const SdlAudio* audio = sdl_audio(out);
+    return audio_latency(audio->written, audio->written - audio->block - audio->buffer_frames);
 }
 
 void sdl_audio_close(AudioOut* out) {

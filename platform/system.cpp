@@ -130,6 +130,10 @@ bool shell_open(const char* address) {
     return address && backend().shell_open(address);
 }
 
+bool platform_waits_anywhere() {
+    return chosen_backend != Backend::web;
+}
+
 void process_exit(int status) {
     std::fflush(stdout);
     std::fflush(stderr);

@@ -43,5 +43,9 @@ bool shell_open(const char* address);
 // Sets a variable of the process's environment, seen by every library of the process.
 void environment_set(const char* name, const char* value);
 
+// Whether a sleep may wait at any depth of calls. On the page a wait hands control to the browser
+// and resumes only along the paths prepared for it, so a way out such as a fatal error's must not wait.
+bool platform_waits_anywhere();
+
 // Flushes the standard streams, closes the platform and ends the process at once.
 [[noreturn]] void process_exit(int status);

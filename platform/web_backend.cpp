@@ -1,6 +1,7 @@
 // The web backend: the page's canvas shows the picture at 4:3 scaled sharply, the page's keys
 // become window messages, Web Audio plays the music, and every present and sleep yields to the
 // browser. The page (index.html) hands its canvas, audio context and key queue in Module.page.
+#include "platform/audio_clock.h"
 #include "platform/backend.h"
 #include "platform/sharp_scale.h"
 
@@ -25,14 +26,17 @@ int32_t key_events[2 * KEY_QUEUE];
 
 } // namespace
 
-// One output at a time, as the page has one audio context; ScriptProcessor buffers of 2048
-// frames (46 ms at 44100 Hz) play without gaps while the show draws between them.
-constexpr int32_t AUDIO_BUFFER_FRAMES = 2048;
+// One output at a time, as the page has one audio context. The page asks for blocks of up to
+// AUDIO_BLOCK_FRAMES whenever its output has room (sound.js).
+constexpr int32_t AUDIO_BLOCK_FRAMES = 1024;
 
 struct AudioOut {
     AudioFill fill;
     void* user;
-    int16_t samples[2 * AUDIO_BUFFER_FRAMES];
+    int32_t rate;
+    int64_t written; // frames handed to the page
+    int32_t filling; // frames of the block being filled, while the fill runs
+    int16_t samples[2 * AUDIO_BLOCK_FRAMES];
 };
 
 namespace {
@@ -99,13 +103,8 @@ EM_JS(int32_t, web_js_keys_take, (int32_t * events, int32_t capacity), {
     return count;
 });
 
-EM_JS(void, web_js_full_screen, (int32_t on), {
-    const stage = Module.page.stage;
-    // Refused without a recent key press or click: the show then stays in the page.
-    if (on && !document.fullscreenElement && stage.requestFullscreen)
-        stage.requestFullscreen().catch(() => {});
-    if (!on && document.fullscreenElement) document.exitFullscreen().catch(() => {});
-});
+// The page's full screen follows the show's, and the show's the page's (index.html).
+EM_JS(void, web_js_full_screen, (int32_t on), { Module.page.fullScreen(Boolean(on)); });
 
 EM_JS(void, web_js_title, (const char* title), { document.title = UTF8ToString(title); });
 
@@ -130,50 +129,43 @@ EM_JS(void, web_js_files_offer, (), {
     }
 });
 
-// Web Audio: a script processor pulls the fill through web_audio_pull; the frames written and the
-// context time the first of them plays at give the frames not yet heard.
-EM_JS(int32_t, web_js_audio_open, (int32_t rate, int32_t frames), {
-    const context = Module.page.audio;
-    if (!context || context.sampleRate != rate || !context.createScriptProcessor) return 0;
-    const node = context.createScriptProcessor(frames, 0, 2);
-    const state = {node : node, written : 0, start : -1, open : true};
-    node.onaudioprocess = (event) => {
-        const out = event.outputBuffer;
-        const left = out.getChannelData(0), right = out.getChannelData(1);
-        if (!state.open) {
-            left.fill(0);
-            right.fill(0);
-            return;
-        }
-        if (state.start < 0) state.start = event.playbackTime;
-        const at = Module._web_audio_pull(out.length) >> 1;
-        for (let i = 0; i < out.length; i++) {
-            left[i] = HEAP16[at + 2 * i] / 32768;
-            right[i] = HEAP16[at + 2 * i + 1] / 32768;
-        }
-        state.written += out.length;
-    };
-    Module.webAudio = state;
+// Web Audio through the page's sound.js: the output of this run, its rate, its start, what it has
+// played and its blocks.
+EM_JS(int32_t, web_js_audio_open, (int32_t * rate), {
+    const page = Module.page;
+    const pull = (frames) => Module._web_audio_pull(frames);
+    page.output = page.audio ? sound_output_open(page.audio, pull) : null;
+    if (!page.output) return 0;
+    HEAP32[rate >> 2] = page.output.rate;
     return 1;
 });
 
-EM_JS(void, web_js_audio_start, (), { Module.webAudio.node.connect(Module.page.audio.destination); });
+EM_JS(void, web_js_audio_start, (), { sound_output_start(Module.page.output, Module.page.audio); });
 
-EM_JS(int32_t, web_js_audio_latency, (), {
-    const state = Module.webAudio;
-    const context = Module.page.audio;
-    if (!state || state.start < 0) return 0;
-    const heard_at = context.currentTime - (context.baseLatency || 0) - (context.outputLatency || 0);
-    const heard = Math.floor((heard_at - state.start) * context.sampleRate);
-    return Math.max(0, Math.min(state.written, state.written - heard));
+// The output's frame 0 was heard at context time *origin, and context time *stamp was being heard
+// *age seconds ago. 1 when it says so, 0 before it has played, -1 when it is lost for good.
+EM_JS(int32_t, web_js_audio_heard, (double* origin, double* stamp, double* age), {
+    const page = Module.page;
+    if (sound_output_lost(page.output, page.audio, page.clickedAt)) {
+        page.soundLost();
+        return -1;
+    }
+    const heard = sound_output_heard(page.output, page.audio);
+    if (!heard) return 0;
+    HEAPF64[origin >> 3] = heard[0];
+    HEAPF64[stamp >> 3] = heard[1];
+    HEAPF64[age >> 3] = heard[2];
+    return 1;
+});
+
+EM_JS(void, web_js_audio_post, (const int16_t* samples, int32_t frames), {
+    sound_output_post(Module.page.output, HEAP16, samples >> 1, frames);
 });
 
 EM_JS(void, web_js_audio_close, (), {
-    const state = Module.webAudio;
-    if (!state) return;
-    state.open = false;
-    state.node.disconnect();
-    Module.webAudio = null;
+    const page = Module.page;
+    if (page.output) sound_output_close(page.output);
+    page.output = null;
 });
 
 EM_JS(int32_t, web_js_has_page, (), { return Module.page && Module.page.canvas ? 1 : 0; });
@@ -290,11 +282,14 @@ bool web_shell_open(const char* address) {
     return address && web_js_open(address);
 }
 
-AudioOut* web_audio_open(int32_t rate, AudioFill fill, void* user) {
-    if (audio_in_use || !fill || !web_js_audio_open(rate, AUDIO_BUFFER_FRAMES)) return nullptr;
+AudioOut* web_audio_open(int32_t* rate, AudioFill fill, void* user) {
+    if (audio_in_use || !fill || !web_js_audio_open(rate)) return nullptr;
     audio_in_use = true;
     audio_out.fill = fill;
     audio_out.user = user;
+    audio_out.rate = *rate;
+    audio_out.written = 0;
+    audio_out.filling = 0;
     return &audio_out;
 }
 
@@ -304,8 +299,12 @@ void web_audio_start(AudioOut*) {
 // Fills run between the show's steps, never during one: nothing to hold off.
 void web_audio_lock(AudioOut*) {}
 void web_audio_unlock(AudioOut*) {}
-int32_t web_audio_latency_frames(AudioOut*) {
-    return web_js_audio_latency();
+int32_t web_audio_latency_frames(AudioOut* out) {
+    double origin = 0, stamp = 0, age = 0;
+    const int32_t heard = web_js_audio_heard(&origin, &stamp, &age);
+    if (heard < 0) return AUDIO_LOST;
+    const int64_t played = heard ? audio_played_at(origin, stamp, age, out->rate) : 0;
+    return audio_latency(out->written + out->filling, played);
 }
 
 void web_audio_close(AudioOut*) {
@@ -323,14 +322,16 @@ void web_sleep_us(uint64_t microseconds) {
 
 } // namespace
 
-// Called by the script processor for the next frames of sound; returns where they are.
-extern "C" EMSCRIPTEN_KEEPALIVE int16_t* web_audio_pull(int32_t frames) {
-    frames = std::clamp(frames, 0, AUDIO_BUFFER_FRAMES);
-    if (audio_in_use)
-        audio_out.fill(audio_out.samples, frames, audio_out.user);
-    else
-        std::fill_n(audio_out.samples, 2 * frames, int16_t(0));
-    return audio_out.samples;
+// Called by the page when its output has room: renders the next frames and hands them over.
+extern "C" EMSCRIPTEN_KEEPALIVE void web_audio_pull(int32_t frames) {
+    frames = std::clamp(frames, 0, AUDIO_BLOCK_FRAMES);
+    if (!audio_in_use || frames == 0) return;
+    // The fill asks for the latency with this block counted as written.
+    audio_out.filling = frames;
+    audio_out.fill(audio_out.samples, frames, audio_out.user);
+    audio_out.filling = 0;
+    audio_out.written += frames;
+    web_js_audio_post(audio_out.samples, frames);
 }
 
 const BackendOps web_backend = {

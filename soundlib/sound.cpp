@@ -137,7 +137,13 @@ static void capture_write() {
 
 // The platform's audio out of the backend the program chose; none (silence) when headless.
 static void device_open(int32_t rate) {
-    device = backend().audio_open(rate, mix, nullptr);
+    // The mixer runs at rate: an output with a rate of its own stays silent.
+    int32_t opened = rate;
+    device = backend().audio_open(&opened, mix, nullptr);
+    if (device && opened != rate) {
+        backend().audio_close(device);
+        device = nullptr;
+    }
     if (device) {
         backend().audio_start(device);
     }

@@ -6,6 +6,7 @@
 #include "player/runtime/capture.h"
 #include "player/runtime/music.h"
 #include "player/runtime/screenshot.h"
+#include "player/runtime/show_keys.h"
 #include "player/runtime/startup.h"
 #include "player/runtime/stretch.h"
 #include "player/runtime/tables.h"
@@ -342,25 +343,25 @@ intptr_t window_proc(Window* w, uint32_t message, uintptr_t wparam, intptr_t lpa
         }
         return window_default_proc(w, message, wparam, lparam);
     case WM_KEYDOWN:
-        switch (wparam) {
-        case VK_ESCAPE:
-            quit();
-        case VK_F1:
-            screenshot();
-            break;
-        case VK_F2:
-            full_screen = !full_screen;
-            display_recreate();
-            break;
-        case VK_F8:
-            if (full_screen) {
-                full_screen = false;
+        if (const ShowKey* key = show_key_find(wparam)) {
+            switch (key->action) {
+            case KeyAction::end_show:
+                quit();
+            case KeyAction::screenshot:
+                screenshot();
+                break;
+            case KeyAction::full_screen:
+                full_screen = !full_screen;
                 display_recreate();
+                break;
+            case KeyAction::makers_page:
+                if (full_screen) {
+                    full_screen = false;
+                    display_recreate();
+                }
+                shell_open(MAKERS_ADDRESS);
+                break;
             }
-            shell_open(MAKERS_ADDRESS);
-            break;
-        default:
-            break;
         }
         window_get_client_rect(w, &client_rect);
         return window_default_proc(w, message, wparam, lparam);

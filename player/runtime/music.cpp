@@ -67,6 +67,11 @@ void music_fade_out() {
     }
     music_device_slide_volume(0, 1, 1);
     while (music_device_is_sliding()) clock_sleep(50);
+    music_stop();
+}
+
+void music_stop() {
+    if (!initialised) return;
     music_device_free();
     music_handle = 0;
     initialised = false;

@@ -23,5 +23,8 @@ void music_poll_position();
 // when the device was never initialised.
 void music_fade_out();
 
+// Stops the music at once and frees the device; does nothing when it was never initialised.
+void music_stop();
+
 // Whether the loaded song has played to its end.
 bool music_finished();

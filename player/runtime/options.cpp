@@ -1,6 +1,7 @@
 // The player's command line: run options, the help text, and the words passed on to the show.
 #include "player/runtime/options.h"
 
+#include "player/runtime/show_keys.h"
 #include "player/runtime/startup.h"
 
 #include <cstdio>
@@ -26,7 +27,8 @@ void usage_print() {
                 "  --vsync             present once a screen refresh (the default)\n"
                 "  --square-pixels     show the 320x200 pixels square instead of at 4:3\n"
                 "  --help, --version\n"
-                "keys: Escape ends the show, F1 screenshot, F2 full screen or window, F8 the makers' page\n");
+                "keys: %s\n",
+                show_keys_describe().c_str());
 }
 
 // The number after an option, within [low, high]; false with a message otherwise.

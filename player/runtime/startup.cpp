@@ -41,7 +41,9 @@ void startup(char* line, int command) {
     music_released = framebuffer_released = display_released = false;
 }
 
-int startup_show_command() { return show_command; }
+int startup_show_command() {
+    return show_command;
+}
 
 bool has_option(char* word) {
     upper_case(word);
@@ -66,7 +68,9 @@ void write_log_banner() {
     std::fclose(file);
 }
 
-void fatal_error_set_hook(FatalHook hook) { fatal_hook = hook; }
+void fatal_error_set_hook(FatalHook hook) {
+    fatal_hook = hook;
+}
 
 void fatal_error(const char* format, ...) {
     char message[800];
@@ -75,6 +79,8 @@ void fatal_error(const char* format, ...) {
     std::vsnprintf(message, sizeof message, format, args);
     va_end(args);
     if (fatal_hook) fatal_hook(message);
+    // The fade waits, which the page cannot do from wherever an error arises: there the music stops.
+    if (!platform_waits_anywhere()) music_stop();
     char box[1024];
     std::snprintf(box, sizeof box, "error: %s\n", message);
     shutdown();

@@ -4,7 +4,7 @@
 // never starts, and the native error texts of a truncated 3DS member and of a missing archive.
 // Exits 77 (skipped) when the page or the engine is missing.
 import {execFileSync} from 'node:child_process';
-import {copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {engine_missing, launch, serve} from './driver.mjs';
@@ -186,10 +186,10 @@ async function no_sound(browser, url) {
   check(await browser.evaluate(SHOWN('nosound')), 'and the "no sound" note is shown');
 }
 
-// A folder holding the page with the given archive, or none.
+// A folder holding the page's files with the given archive, or none.
 function page_folder(archive) {
   const folder = mkdtempSync(join(tmpdir(), 'web-page-'));
-  for (const name of ['index.html', 'player.js', 'player.wasm']) copyFileSync(join(web, name), join(folder, name));
+  for (const name of readdirSync(web)) if (name !== 'part2.dat') copyFileSync(join(web, name), join(folder, name));
   if (archive) copyFileSync(archive, join(folder, 'part2.dat'));
   return folder;
 }

@@ -1,0 +1,29 @@
+// The heard position of an audio output, the same for every backend.
+#include "platform/audio_clock.h"
+
+#include <algorithm>
+#include <cmath>
+
+int32_t audio_latency(int64_t frames_written, int64_t frames_played) {
+    return static_cast<int32_t>(std::clamp<int64_t>(frames_written - frames_played, 0, frames_written));
+}
+
+int64_t audio_played_at(double start_seconds, double stamp_seconds, double age_seconds, int32_t rate) {
+    const double played = (stamp_seconds + age_seconds - start_seconds) * rate;
+    // A timestamp from before the first frame, or none (NaN), has played nothing.
+    return played > 0 ? static_cast<int64_t>(std::min(std::floor(played), 9.0e18)) : 0;
+}
+
+void audio_clock_note_fill(AudioClock* clock, int64_t frames_rendered, int32_t block_frames, int32_t latency,
+                           int64_t now_us) {
+    clock->first_heard = frames_rendered - latency;
+    clock->last_heard = frames_rendered - block_frames - 1;
+    clock->fill_us = now_us;
+}
+
+int64_t audio_clock_heard(const AudioClock& clock, int64_t now_us, int32_t rate) {
+    if (clock.fill_us < 0) return -1;
+    const int64_t elapsed = std::max<int64_t>(now_us - clock.fill_us, 0);
+    const int64_t frame = clock.first_heard + elapsed * rate / 1000000;
+    return std::max(std::min(frame, clock.last_heard), clock.first_heard);
+}

@@ -1,0 +1,56 @@
+// The show's keys and the two texts made from them.
+#include "player/runtime/show_keys.h"
+
+#include "platform/window.h"
+
+namespace {
+
+constexpr ShowKey SHOW_KEYS[] = {
+    {VK_ESCAPE, KeyAction::end_show, "Escape", "ends the show"},
+    {VK_F1, KeyAction::screenshot, "F1", "screenshot"},
+    {VK_F2, KeyAction::full_screen, "F2", "full screen or window"},
+    {VK_F8, KeyAction::makers_page, "F8", "the makers' page"},
+};
+
+// The page tells actions apart by these words.
+const char* action_word(KeyAction action) {
+    switch (action) {
+    case KeyAction::end_show:
+        return "end";
+    case KeyAction::screenshot:
+        return "screenshot";
+    case KeyAction::full_screen:
+        return "full-screen";
+    case KeyAction::makers_page:
+        return "makers";
+    }
+    return "";
+}
+
+} // namespace
+
+const ShowKey* show_key_find(uintptr_t code) {
+    for (const ShowKey& key : SHOW_KEYS)
+        if (key.code == code) return &key;
+    return nullptr;
+}
+
+std::string show_keys_describe() {
+    std::string text;
+    for (const ShowKey& key : SHOW_KEYS) {
+        if (!text.empty()) text += ", ";
+        text += std::string(key.name) + " " + key.help;
+    }
+    return text;
+}
+
+extern "C" const char* show_keys_table() {
+    static const std::string table = [] {
+        std::string lines;
+        for (const ShowKey& key : SHOW_KEYS)
+            lines += std::to_string(key.code) + "\t" + action_word(key.action) + "\t" + key.name + "\t" +
+                     key.help + "\n";
+        return lines;
+    }();
+    return table.c_str();
+}
