@@ -32,6 +32,7 @@ const state = (name) => `document.body.dataset.state === '${name}'`;
 // A browser on url whose console lines are kept in window.consoleLines, each with the page's clock.
 async function open(url) {
   const browser = await launch('chromium', WIDTH, HEIGHT);
+  await browser.cdp('Page.enable');
   await browser.cdp('Page.addScriptToEvaluateOnNewDocument', {source: `
     window.consoleLines = [];
     const log = console.log.bind(console);
