@@ -34,15 +34,6 @@ std::string first_line(const std::string& text) {
     return text.substr(0, text.find('\n'));
 }
 
-// The names in the folder ("-" when the folder does not exist).
-std::set<std::string> contents(const std::string& folder) {
-    if (!std::filesystem::exists(folder)) return {"-"};
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.insert(entry.path().filename());
-    return names;
-}
-
 // A copy of the host with only the given files of the run folder beside it.
 std::string host_copy(const std::filesystem::path& folder, std::initializer_list<const char*> beside) {
     std::filesystem::copy_file(run_dir + "/part1-host", folder / "part1-host");
@@ -73,7 +64,7 @@ TEST(HostFailure, ACaptureFolderThatCannotTakeTheCaptureIsRefusedBeforeAnythingI
         for (const char* name : {"old/frame00000.tga", "old/frame00001.tga", "old/music.wav"})
             std::ofstream(name) << name;
         const std::string watched = std::string(row.watched) == "." ? dir.path.string() : row.watched;
-        const std::set<std::string> before = contents(watched);
+        const std::set<std::string> before = folder_names(watched);
         const HostRun run = host_run(run_dir + "/part1-host --fps 10 --capture '" + row.folder + "'");
         EXPECT_EQ(run.status, 1) << row.folder << "\n" << run.output;
         const std::string expected = row.message, line = first_line(run.output);
@@ -82,7 +73,7 @@ TEST(HostFailure, ACaptureFolderThatCannotTakeTheCaptureIsRefusedBeforeAnythingI
         else
             EXPECT_EQ(line, expected);
         EXPECT_EQ(run.output.size(), line.size() + 1) << "one line only:\n" << run.output;
-        EXPECT_EQ(contents(watched), before) << row.folder;
+        EXPECT_EQ(folder_names(watched), before) << row.folder;
         EXPECT_EQ(file_bytes("afile"), "not a folder");
         EXPECT_EQ(file_bytes("old/music.wav"), "old/music.wav");
     }
@@ -118,7 +109,7 @@ TEST(HostFailure, ACaptureWithoutTheSoundLibraryKeepsItsFramesAndFails) {
         << run.output;
     EXPECT_NE(run.output.find("part3.dat"), std::string::npos) << run.output;
     EXPECT_FALSE(std::filesystem::exists("out/music.wav"));
-    EXPECT_EQ(contents("out").size(), 470u) << "47 seconds of frames at 10 a second";
+    EXPECT_EQ(folder_names("out").size(), 470u) << "47 seconds of frames at 10 a second";
 }
 
 // An Escape time too large for microseconds never comes: the show ends by itself.

@@ -3,6 +3,7 @@
 // on average (60 +- 1 a second), after a stall they go on at that pace instead of catching up, and a
 // present that has nothing to show keeps the pace too.
 #include "platform/display_device.h"
+#include "tests/support/sdl_show_window.h"
 #include "platform/system.h"
 #include "player/runtime/display.h"
 #include "player/runtime/startup.h"
@@ -28,17 +29,7 @@ int32_t presents_during(std::chrono::milliseconds span) {
 } // namespace
 
 int main() {
-    if (!platform_init(Backend::sdl2)) {
-        std::fprintf(stderr, "%s\n", platform_error());
-        return 1;
-    }
-    std::string line = "windowed";
-    startup(line.data(), SW_SHOWNORMAL);
-    if (!display_open(320, 200, true)) {
-        std::fprintf(stderr, "the window did not open\n");
-        return 1;
-    }
-    for (int32_t i = 0; i < fb_pixel_count; ++i) fb[i] = 0x00406080;
+    if (!sdl_show_window_open(0x00406080)) return 1;
     presents_during(std::chrono::milliseconds(200)); // the window settles
 
     // A machine too busy to draw 60 frames a second gives fewer, never more: up to three tries of

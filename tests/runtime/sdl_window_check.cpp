@@ -1,6 +1,7 @@
 // Opens the show's window on the SDL2 backend, presents a frame, has xdotool press F1 in it,
 // and checks that the key reached the window handler (a screenshot was written), that the window
 // shows the picture at 4:3, and that presents come no faster than the screen refreshes.
+#include "tests/support/sdl_show_window.h"
 #include "platform/system.h"
 #include "player/runtime/display.h"
 #include "player/runtime/screenshot.h"
@@ -14,23 +15,13 @@
 #include <unistd.h>
 
 int main() {
-    if (!platform_init(Backend::sdl2)) {
-        std::fprintf(stderr, "%s\n", platform_error());
-        return 1;
-    }
-    std::string line = "windowed";
-    startup(line.data(), SW_SHOWNORMAL);
-    if (!display_open(320, 200, true)) {
-        std::fprintf(stderr, "the window did not open\n");
-        return 1;
-    }
-    for (int32_t i = 0; i < fb_pixel_count; ++i) fb[i] = 0x00FF8000;
+    if (!sdl_show_window_open(0x00FF8000)) return 1;
     present_frame(fb);
 
     const pid_t presser = fork();
     if (presser == 0) {
-        execlp("xdotool", "xdotool", "search", "--sync", "--name", "tvk/win", "windowfocus", "--sync", "key", "F1",
-               static_cast<char*>(nullptr));
+        execlp("xdotool", "xdotool", "search", "--sync", "--name", "tvk/win", "windowfocus", "--sync", "key",
+               "F1", static_cast<char*>(nullptr));
         _exit(127);
     }
     // Keep presenting (which dispatches messages) until the key has arrived, 20 seconds at most.

@@ -53,15 +53,6 @@ std::vector<std::string> messages(const std::string& errors) {
     return lines;
 }
 
-// The names in the folder ("-" when the folder does not exist).
-std::set<std::string> contents(const std::string& folder) {
-    if (!std::filesystem::exists(folder)) return {"-"};
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.insert(entry.path().filename());
-    return names;
-}
-
 bool archive_built() {
     return std::filesystem::exists(std::string(TVK_RUN_DIR) + "/part2.dat");
 }
@@ -145,7 +136,7 @@ TEST(FailedRun, SaysWhyOnceExitsWithOneAndLeavesNothing) {
              {"old/frame-000000.png", "old/frame-000001.png", "old/show.wav", "old/notes.txt"})
             std::ofstream(name) << name;
         const std::string watched = std::string(row.watched) == "." ? dir.path.string() : row.watched;
-        const std::set<std::string> before = contents(watched);
+        const std::set<std::string> before = folder_names(watched);
 
         const PlayerRun run = player_run({"--capture", row.folder, "--fps", "10"}, row.ffmpeg);
         EXPECT_EQ(run.status, 1) << row.what << "\n" << run.errors;
@@ -163,7 +154,7 @@ TEST(FailedRun, SaysWhyOnceExitsWithOneAndLeavesNothing) {
             << row.what << "\n"
             << run.errors;
         // Nothing written: the watched folder holds what it held, or what the row says it holds.
-        const std::set<std::string> after = contents(watched);
+        const std::set<std::string> after = folder_names(watched);
         if (row.after.empty())
             EXPECT_EQ(after, before) << row.what;
         else

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <unistd.h>
 
@@ -34,4 +35,13 @@ inline std::string file_bytes(const std::filesystem::path& path) {
         std::fclose(f);
     }
     return bytes;
+}
+
+// The names in a folder ("-" when the folder does not exist), to compare what a run left there.
+inline std::set<std::string> folder_names(const std::string& folder) {
+    if (!std::filesystem::exists(folder)) return {"-"};
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename());
+    return names;
 }
