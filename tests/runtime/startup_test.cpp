@@ -24,9 +24,15 @@ TEST(Options, FoundAnywhereWhateverTheLetterCase) {
         const char* word;
         bool found;
     } cases[] = {
-        {"windowed", "windowed", true},  {"-WINDOWED", "windowed", true}, {"/Windowed lag", "windowed", true},
-        {"xwindowedx", "windowed", true}, {"window", "windowed", false},   {"", "windowed", false},
-        {"flag", "lag", true},            {"LAG", "lag", true},            {"la g", "lag", false},
+        {"windowed", "windowed", true},
+        {"-WINDOWED", "windowed", true},
+        {"/Windowed lag", "windowed", true},
+        {"xwindowedx", "windowed", true},
+        {"window", "windowed", false},
+        {"", "windowed", false},
+        {"flag", "lag", true},
+        {"LAG", "lag", true},
+        {"la g", "lag", false},
     };
     for (const auto& c : cases) {
         std::string line = c.line;
@@ -126,10 +132,17 @@ TEST(Screenshot, TgaBytesBottomRowFirstInBlueGreenRed) {
     ASSERT_EQ(bytes.size(), 192018u);
     const uint8_t header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x40, 0x01, 0xC8, 0x00, 24, 0};
     EXPECT_EQ(bytes.substr(0, 18), std::string(reinterpret_cast<const char*>(header), 18));
-    EXPECT_EQ(bytes.substr(18 + 3, 3), "\x66\x55\x44");                    // the bottom row comes first
-    EXPECT_EQ(bytes.substr(18 + 199 * 960, 3), "\x33\x22\x11");            // the top row is last
+    EXPECT_EQ(bytes.substr(18 + 3, 3), "\x66\x55\x44");         // the bottom row comes first
+    EXPECT_EQ(bytes.substr(18 + 199 * 960, 3), "\x33\x22\x11"); // the top row is last
     EXPECT_EQ(bytes.substr(18 + 6, 3), std::string(3, '\0'));
     EXPECT_FALSE(write_tga("no/such/folder/x.tga", frame.data(), 320, 200));
+}
+
+// The player's options parsed from these arguments (after the program's name).
+OptionsVerdict options_of(const std::vector<const char*>& args, PlayerOptions* options) {
+    std::vector<char*> argv = {const_cast<char*>("player")};
+    for (const char* a : args) argv.push_back(const_cast<char*>(a));
+    return options_parse(int(argv.size()), argv.data(), options);
 }
 
 // Runs a copy of the built player in a fresh folder, so that no part2.dat is found beside it;
@@ -168,10 +181,8 @@ TEST(Entry, ShowWordsCountWithDashesAndUnknownOptionsAreRefused) {
         {{"--fps"}, OptionsVerdict::wrong, "", true, false, false},
     };
     for (const auto& c : cases) {
-        std::vector<char*> argv = {const_cast<char*>("player")};
-        for (const char* a : c.args) argv.push_back(const_cast<char*>(a));
         PlayerOptions options;
-        const OptionsVerdict verdict = options_parse(int(argv.size()), argv.data(), &options);
+        const OptionsVerdict verdict = options_of(c.args, &options);
         EXPECT_EQ(verdict, c.verdict) << c.args[0];
         if (verdict != OptionsVerdict::play) continue;
         EXPECT_EQ(options.words, c.words);
@@ -217,10 +228,8 @@ TEST(Entry, OptionsTakeTheirValueAfterAnEqualsSign) {
         {{"--help=lag"}, OptionsVerdict::wrong, nullptr, 0, 0, 0, ""},
     };
     for (const auto& c : cases) {
-        std::vector<char*> argv = {const_cast<char*>("player")};
-        for (const char* a : c.args) argv.push_back(const_cast<char*>(a));
         PlayerOptions options;
-        const OptionsVerdict verdict = options_parse(int(argv.size()), argv.data(), &options);
+        const OptionsVerdict verdict = options_of(c.args, &options);
         EXPECT_EQ(verdict, c.verdict) << c.args[0];
         if (verdict != OptionsVerdict::play) continue;
         EXPECT_STREQ(options.run.capture_dir, c.capture) << c.args[0];
