@@ -146,7 +146,9 @@ error_box)
     # native player's text; OK closes it and the status is 1.
     display_prefix
     mkdir "$work/native" "$work/windows"
-    (cd "$work/native" && "$native/player" --headless) 2>"$work/native.txt" && exit 1
+    # A copy of the native player, alone in its folder, finds no part2.dat beside itself either.
+    cp "$native/player" "$work/native/"
+    (cd "$work/native" && ./player --headless) 2>"$work/native.txt" && exit 1
     cp "$run/player.exe" "$run/SDL2.dll" "$work/windows/"
     cd "$work/windows"
     "$wine" player.exe windowed 2>"$work/windows.txt" &
