@@ -80,8 +80,12 @@ EM_ASYNC_JS(void, web_js_yield, (int32_t to_refresh), {
         if (to_refresh) {
             requestAnimationFrame(() => resolve());
         } else {
+            // Closed once it has answered: an open port that listens stays alive, and with it the run.
             const channel = new MessageChannel();
-            channel.port1.onmessage = () => resolve();
+            channel.port1.onmessage = () => {
+                channel.port1.close();
+                resolve();
+            };
             channel.port2.postMessage(0);
         }
     });
