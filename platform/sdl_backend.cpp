@@ -3,17 +3,14 @@
 #include "platform/backend.h"
 #include "platform/os.h"
 #include "platform/platform_internal.h"
-#include "platform/sharp_scale.h"
+#include "platform/sdl_present.h"
 #include "platform/system.h"
-
-#include <SDL.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
-#include <vector>
 
 namespace {
 
@@ -24,17 +21,6 @@ bool square_pixels;
 // gives up the presents it missed.
 std::chrono::steady_clock::time_point next_present;
 constexpr std::chrono::milliseconds STALL{100};
-
-// The SDL side of a window record.
-struct SdlWindow {
-    SDL_Window* window;
-    SDL_Renderer* renderer;
-    SDL_Texture* texture; // the picture at the size it is shown at
-    int32_t texture_width, texture_height;
-    std::vector<uint32_t> picture; // the picture in 0x00RRGGBB before it is scaled
-    SharpScale scale;
-    bool waits_for_refresh; // the renderer's present itself waits for the screen
-};
 
 SdlWindow* sdl(Window* window) {
     return static_cast<SdlWindow*>(window->backend_window);
@@ -122,48 +108,6 @@ void window_read_back(Window* window) {
                     y - window_frame_top(window) + h + window_frame_height(window)};
 }
 
-// Whether an OpenGL renderer draws on the processor (a virtual display has no graphics card).
-bool renderer_rasterizes_in_software(SDL_Renderer* renderer) {
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
-    using GetString = const unsigned char* (*)(unsigned);
-    const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    const char* name =
-        get_string ? reinterpret_cast<const char*>(get_string(0x1F01)) : nullptr; // GL_RENDERER
-    return name &&
-           (std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") || std::strstr(name, "Software"));
-}
-
-void renderer_create(Window* window) {
-    SdlWindow* side = sdl(window);
-    if (side->renderer) SDL_DestroyRenderer(side->renderer);
-    side->texture = nullptr;
-    side->texture_width = side->texture_height = 0;
-    Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-    SDL_Renderer* renderer = SDL_CreateRenderer(sdl_of(window), -1, flags);
-    // OpenGL drawn on the processor costs three times what SDL's own renderer does for a picture
-    // that is only copied; that one then writes straight into the window's shared memory.
-    if (renderer && renderer_rasterizes_in_software(renderer)) {
-        SDL_DestroyRenderer(renderer);
-        renderer = nullptr;
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    }
-    if (!renderer) renderer = SDL_CreateRenderer(sdl_of(window), -1, SDL_RENDERER_SOFTWARE);
-    side->renderer = renderer;
-    // SDL's own renderer may claim vsync that the window's memory never waits for.
-    SDL_RendererInfo info;
-    side->waits_for_refresh = vsync && renderer && SDL_GetRendererInfo(renderer, &info) == 0 &&
-                              (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 &&
-                              (info.flags & SDL_RENDERER_SOFTWARE) == 0;
-}
-
-// The largest rectangle of the aspect aspect_w:aspect_h that fits the area, centred in it.
-SDL_Rect picture_centred(const SDL_Rect& area, int32_t aspect_w, int32_t aspect_h) {
-    int32_t tw, th;
-    picture_fit(area.w, area.h, aspect_w, aspect_h, &tw, &th);
-    return {area.x + (area.w - tw) / 2, area.y + (area.h - th) / 2, tw, th};
-}
-
 // With vsync a present takes its pace from the screen. A renderer that cannot wait for the refresh
 // (a software one, a virtual display) returns at once, so presents keep a schedule of their own:
 // each is due one refresh period after the one before, which gives the refresh rate on average
@@ -171,7 +115,7 @@ SDL_Rect picture_centred(const SDL_Rect& area, int32_t aspect_w, int32_t aspect_
 // the next ones); after a stall the schedule starts again from now instead of hurrying to catch up.
 void present_pace(Window* window) {
     SdlWindow* side = window_is_live(window) ? sdl(window) : nullptr;
-    if (!vsync || (side && side->renderer && side->waits_for_refresh)) return;
+    if (!vsync || (side && side->waits_for_refresh)) return;
     SDL_DisplayMode mode;
     const int index = side ? SDL_GetWindowDisplayIndex(side->window) : -1;
     const int rate = index >= 0 && SDL_GetCurrentDisplayMode(index, &mode) == 0 && mode.refresh_rate > 0
@@ -234,17 +178,18 @@ bool sdl_window_open(Window* window) {
     SDL_Window* sdl = SDL_CreateWindow(window->title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                        std::max(1, w), std::max(1, h), flags);
     if (!sdl) return false;
-    window->backend_window = new SdlWindow{sdl, nullptr, nullptr, 0, 0, {}, {}, false};
+    SdlWindow* side = new SdlWindow{};
+    side->window = sdl;
+    window->backend_window = side;
     window_read_back(window);
-    renderer_create(window);
+    sdl_renderer_create(side, vsync);
     return true;
 }
 
 void sdl_window_close(Window* window) {
     SdlWindow* side = sdl(window);
     if (!side) return;
-    if (side->texture) SDL_DestroyTexture(side->texture);
-    if (side->renderer) SDL_DestroyRenderer(side->renderer);
+    sdl_renderer_destroy(side);
     if (side->window) SDL_DestroyWindow(side->window);
     delete side;
     window->backend_window = nullptr;
@@ -300,6 +245,7 @@ void sdl_pump_events() {
             case SDL_WINDOWEVENT_EXPOSED:
                 if (!window->full_screen) window_read_back(window);
                 window->needs_paint = true;
+                sdl(window)->surface_stale = true;
                 break;
             default:
                 break;
@@ -310,68 +256,10 @@ void sdl_pump_events() {
     }
 }
 
-// Draws the picture and shows it, when there is a window and a renderer to show it with.
+// Draws the picture and shows it, when there is a window to show it in.
 void present_draw(Window* window, const ScreenImage& image, const Rect& src_rect, const Rect* dst) {
-    if (!window_is_live(window)) return;
-    SdlWindow* side = sdl(window);
-    SDL_Renderer* renderer = side ? side->renderer : nullptr;
-    if (!renderer) return;
-    const int32_t w = src_rect.right - src_rect.left, h = src_rect.bottom - src_rect.top;
-    if (w <= 0 || h <= 0) return;
-    int out_w, out_h;
-    SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
-    // The area to fill: the destination rectangle in a window, the whole screen in full screen.
-    SDL_Rect area = {0, 0, out_w, out_h};
-    if (dst && !window->full_screen) {
-        // Client coordinates are window pixels; a high-density output has more of them.
-        int win_w, win_h;
-        SDL_GetWindowSize(sdl_of(window), &win_w, &win_h);
-        const double sx = win_w > 0 ? double(out_w) / win_w : 1.0,
-                     sy = win_h > 0 ? double(out_h) / win_h : 1.0;
-        area = {int(dst->left * sx), int(dst->top * sy), int((dst->right - dst->left) * sx),
-                int((dst->bottom - dst->top) * sy)};
-    }
-    const SDL_Rect target = picture_centred(area, square_pixels ? w : 4, square_pixels ? h : 3);
-    if (target.w <= 0 || target.h <= 0) return;
-
-    // The picture is scaled sharply here, at the target's size, so the renderer only copies it:
-    // a software renderer filters far slower than it copies.
-    if (!side->texture || side->texture_width != target.w || side->texture_height != target.h) {
-        if (side->texture) SDL_DestroyTexture(side->texture);
-        // The pixels' own layout, 0x00RRGGBB without alpha: nothing to blend, and SDL's software
-        // renderer copies it straight into a 32-bit window.
-        side->texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                          target.w, target.h);
-        side->texture_width = target.w;
-        side->texture_height = target.h;
-    }
-    SDL_Texture* texture = side->texture;
-    if (!texture) return;
-    side->picture.resize(size_t(w) * size_t(h));
-    const int32_t bytes = pixel_format_bytes(image.format);
-    for (int32_t y = 0; y < h; ++y) {
-        const uint8_t* src =
-            image.bits + size_t(src_rect.top + y) * image.pitch + size_t(src_rect.left) * bytes;
-        expand_row_to_rgb32(src, image.format, w, &side->picture[size_t(y) * size_t(w)]);
-    }
-    void* pixels;
-    int pitch;
-    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return;
-    sharp_scale_prepare(&side->scale, w, h, target.w, target.h);
-    sharp_scale_run(&side->scale, side->picture.data(), w, static_cast<uint8_t*>(pixels), pitch);
-    SDL_UnlockTexture(texture);
-
-    // Only the bars around the picture are cleared: on a software renderer a clear of the whole
-    // output costs as much as the picture.
-    const SDL_Rect bars[4] = {{0, 0, out_w, target.y},
-                              {0, target.y + target.h, out_w, out_h - target.y - target.h},
-                              {0, target.y, target.x, target.h},
-                              {target.x + target.w, target.y, out_w - target.x - target.w, target.h}};
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    for (const SDL_Rect& bar : bars)
-        if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer, &bar);
-    SDL_RenderCopy(renderer, texture, nullptr, &target);
-    SDL_RenderPresent(renderer);
+    if (!window_is_live(window) || !sdl(window)) return;
+    sdl_picture_show(sdl(window), image, src_rect, dst, window->full_screen, square_pixels);
 }
 
 // Every present is paced, also one that showed nothing: a show whose window or texture fails must
@@ -399,7 +287,7 @@ void sdl_set_square_pixels(bool on) {
 void sdl_set_vsync(bool on) {
     vsync = on;
     for (Window* window : windows_all())
-        if (sdl_of(window)) renderer_create(window);
+        if (sdl_of(window)) sdl_renderer_create(sdl(window), vsync);
 }
 
 // The system's own box where it has one, SDL's otherwise.
