@@ -3,6 +3,7 @@
 #include "platform/backend.h"
 #include "platform/os.h"
 #include "platform/platform_internal.h"
+#include "platform/present_schedule.h"
 #include "platform/sdl_present.h"
 #include "platform/system.h"
 
@@ -17,10 +18,7 @@ namespace {
 // Presents wait for the screen's refresh unless the show asks for speed.
 bool vsync = true;
 bool square_pixels;
-// When the present after the last paced one is due, and how late it may come before the schedule
-// gives up the presents it missed.
-std::chrono::steady_clock::time_point next_present;
-constexpr std::chrono::milliseconds STALL{100};
+PresentSchedule schedule;
 
 SdlWindow* sdl(Window* window) {
     return static_cast<SdlWindow*>(window->backend_window);
@@ -108,26 +106,27 @@ void window_read_back(Window* window) {
                     y - window_frame_top(window) + h + window_frame_height(window)};
 }
 
-// With vsync a present takes its pace from the screen. A renderer that cannot wait for the refresh
-// (a software one, a virtual display) returns at once, so presents keep a schedule of their own:
-// each is due one refresh period after the one before, which gives the refresh rate on average
-// whatever a present costs (presents that came late, as when the machine is busy, are made up by
-// the next ones); after a stall the schedule starts again from now instead of hurrying to catch up.
+// The refresh rate of the display the window is on, from its mode (a full-screen window's own
+// mode where it set one); 0 when the display does not say.
+int32_t display_refresh_hz(SDL_Window* window) {
+    SDL_DisplayMode mode;
+    const Uint32 full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (full == SDL_WINDOW_FULLSCREEN && SDL_GetWindowDisplayMode(window, &mode) == 0 &&
+        mode.refresh_rate > 0)
+        return mode.refresh_rate;
+    const int index = SDL_GetWindowDisplayIndex(window);
+    return index >= 0 && SDL_GetCurrentDisplayMode(index, &mode) == 0 ? mode.refresh_rate : 0;
+}
+
+// With vsync a present takes its pace from the screen; where the renderer cannot wait for the
+// refresh (a software one, a virtual display), presents keep a schedule of their own at the
+// display's rate.
 void present_pace(Window* window) {
     SdlWindow* side = window_is_live(window) ? sdl(window) : nullptr;
     if (!vsync || (side && side->waits_for_refresh)) return;
-    SDL_DisplayMode mode;
-    const int index = side ? SDL_GetWindowDisplayIndex(side->window) : -1;
-    const int rate = index >= 0 && SDL_GetCurrentDisplayMode(index, &mode) == 0 && mode.refresh_rate > 0
-                         ? mode.refresh_rate
-                         : 60;
-    const auto period = std::chrono::nanoseconds(1000000000 / rate);
     const auto now = std::chrono::steady_clock::now();
-    next_present += period;
-    if (now < next_present)
-        std::this_thread::sleep_until(next_present);
-    else if (now - next_present > STALL)
-        next_present = now;
+    const auto due = schedule_advance(&schedule, now, side ? display_refresh_hz(side->window) : 0);
+    if (due > now) std::this_thread::sleep_until(due);
 }
 
 bool sdl_init(std::string* error) {
