@@ -2,6 +2,7 @@
 #include "platform/sdl_present.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -60,27 +61,9 @@ void surface_show(SdlWindow* side, SDL_Surface* surface, const SDL_Rect& target,
     }
 }
 
-// The picture is scaled into a texture at the target's size, so the renderer only copies it.
-void texture_show(SdlWindow* side, const SDL_Rect& target, int32_t out_w, int32_t out_h, int32_t src_w) {
-    SDL_Renderer* renderer = side->renderer;
-    if (!side->texture || side->texture_width != target.w || side->texture_height != target.h) {
-        if (side->texture) SDL_DestroyTexture(side->texture);
-        // The pixels' own layout, 0x00RRGGBB without alpha: nothing to blend.
-        side->texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                          target.w, target.h);
-        side->texture_width = target.w;
-        side->texture_height = target.h;
-    }
-    SDL_Texture* texture = side->texture;
-    if (!texture) return;
-    void* pixels;
-    int pitch;
-    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return;
-    sharp_scale_run(&side->scale, side->picture.data(), src_w, static_cast<uint8_t*>(pixels), pitch);
-    SDL_UnlockTexture(texture);
-
-    // Only the bars around the picture are cleared: on a software renderer a clear of the whole
-    // output costs as much as the picture.
+// Black around the picture: only the bars are cleared, as on a software renderer a clear of the
+// whole output costs as much as the picture.
+void bars_clear(SDL_Renderer* renderer, const SDL_Rect& target, int32_t out_w, int32_t out_h) {
     const SDL_Rect bars[4] = {{0, 0, out_w, target.y},
                               {0, target.y + target.h, out_w, out_h - target.y - target.h},
                               {0, target.y, target.x, target.h},
@@ -88,6 +71,56 @@ void texture_show(SdlWindow* side, const SDL_Rect& target, int32_t out_w, int32_
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     for (const SDL_Rect& bar : bars)
         if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer, &bar);
+}
+
+// A texture of the given size, kept while the size stays.
+SDL_Texture* texture_sized(SDL_Renderer* renderer, SDL_Texture** texture, int32_t* width, int32_t* height,
+                           int32_t w, int32_t h, int access, SDL_ScaleMode mode) {
+    if (*texture && *width == w && *height == h) return *texture;
+    if (*texture) SDL_DestroyTexture(*texture);
+    // The pixels' own layout, 0x00RRGGBB without alpha: nothing to blend.
+    *texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, access, w, h);
+    if (*texture) SDL_SetTextureScaleMode(*texture, mode);
+    *width = w;
+    *height = h;
+    return *texture;
+}
+
+// The renderer scales: the picture goes up at its own size, is drawn by nearest neighbour into a
+// target of the smallest whole multiple that covers the picture's place, and from there linearly
+// into it; the sharp scale, done by the graphics card.
+void renderer_scale_show(SdlWindow* side, const SDL_Rect& target, int32_t out_w, int32_t out_h, int32_t w,
+                         int32_t h) {
+    SDL_Renderer* renderer = side->renderer;
+    SDL_Texture* picture =
+        texture_sized(renderer, &side->texture, &side->texture_width, &side->texture_height, w, h,
+                      SDL_TEXTUREACCESS_STREAMING, SDL_ScaleModeNearest);
+    const int32_t kx = std::max(1, (target.w + w - 1) / w), ky = std::max(1, (target.h + h - 1) / h);
+    SDL_Texture* grown = texture_sized(renderer, &side->grown, &side->grown_width, &side->grown_height,
+                                       w * kx, h * ky, SDL_TEXTUREACCESS_TARGET, SDL_ScaleModeLinear);
+    if (!picture || !grown) return;
+    SDL_UpdateTexture(picture, nullptr, side->picture.data(), w * 4);
+    if (SDL_SetRenderTarget(renderer, grown) != 0) return;
+    SDL_RenderCopy(renderer, picture, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer, nullptr);
+    bars_clear(renderer, target, out_w, out_h);
+    SDL_RenderCopy(renderer, grown, nullptr, &target);
+    SDL_RenderPresent(renderer);
+}
+
+// The picture is scaled into a texture at the target's size, so the renderer only copies it.
+void texture_show(SdlWindow* side, const SDL_Rect& target, int32_t out_w, int32_t out_h, int32_t src_w) {
+    SDL_Renderer* renderer = side->renderer;
+    SDL_Texture* texture =
+        texture_sized(renderer, &side->texture, &side->texture_width, &side->texture_height, target.w,
+                      target.h, SDL_TEXTUREACCESS_STREAMING, SDL_ScaleModeNearest);
+    if (!texture) return;
+    void* pixels;
+    int pitch;
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return;
+    sharp_scale_run(&side->scale, side->picture.data(), src_w, static_cast<uint8_t*>(pixels), pitch);
+    SDL_UnlockTexture(texture);
+    bars_clear(renderer, target, out_w, out_h);
     SDL_RenderCopy(renderer, texture, nullptr, &target);
     SDL_RenderPresent(renderer);
 }
@@ -96,25 +129,30 @@ void texture_show(SdlWindow* side, const SDL_Rect& target, int32_t out_w, int32_
 
 void sdl_renderer_destroy(SdlWindow* side) {
     if (side->texture) SDL_DestroyTexture(side->texture);
+    if (side->grown) SDL_DestroyTexture(side->grown);
     if (side->renderer) SDL_DestroyRenderer(side->renderer);
-    side->texture = nullptr;
+    side->texture = side->grown = nullptr;
     side->renderer = nullptr;
-    side->texture_width = side->texture_height = 0;
-    side->on_surface = false;
+    side->texture_width = side->texture_height = side->grown_width = side->grown_height = 0;
+    side->on_surface = side->renderer_scales = false;
 }
 
 void sdl_renderer_create(SdlWindow* side, bool vsync) {
     sdl_renderer_destroy(side);
-    const Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    const char* scaler = std::getenv("TVKWIN_SCALER");
+    const bool gpu = scaler && std::strcmp(scaler, "gpu") == 0,
+               cpu = scaler && std::strcmp(scaler, "cpu") == 0;
+    const Uint32 flags =
+        SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     SDL_Renderer* renderer = SDL_CreateRenderer(side->window, -1, flags);
     // OpenGL drawn on the processor costs three times what a copy into the window's shared memory
     // does; without a renderer the window's surface is that memory.
-    if (renderer && renderer_rasterizes_in_software(renderer)) {
+    if (renderer && !gpu && renderer_rasterizes_in_software(renderer)) {
         SDL_DestroyRenderer(renderer);
         renderer = nullptr;
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
-    if (!renderer && surface_takes_rgb32(side->window)) {
+    if (!renderer && !gpu && surface_takes_rgb32(side->window)) {
         side->on_surface = true;
         side->surface_stale = true;
         side->waits_for_refresh = false;
@@ -124,6 +162,9 @@ void sdl_renderer_create(SdlWindow* side, bool vsync) {
     side->renderer = renderer;
     // SDL's own renderer may claim vsync that the window's memory never waits for.
     SDL_RendererInfo info;
+    side->renderer_scales = !cpu && renderer && SDL_GetRendererInfo(renderer, &info) == 0 &&
+                            (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0 &&
+                            (gpu || (info.flags & SDL_RENDERER_SOFTWARE) == 0);
     side->waits_for_refresh = vsync && renderer && SDL_GetRendererInfo(renderer, &info) == 0 &&
                               (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 &&
                               (info.flags & SDL_RENDERER_SOFTWARE) == 0;
@@ -157,6 +198,10 @@ void sdl_picture_show(SdlWindow* side, const ScreenImage& image, const Rect& src
     const SDL_Rect target = picture_centred(area, square_pixels ? w : 4, square_pixels ? h : 3);
     if (target.w <= 0 || target.h <= 0) return;
     picture_expand(side, image, src_rect, w, h);
+    if (side->renderer_scales) {
+        renderer_scale_show(side, target, out_w, out_h, w, h);
+        return;
+    }
     sharp_scale_prepare(&side->scale, w, h, target.w, target.h);
     if (surface)
         surface_show(side, surface, target, w);
