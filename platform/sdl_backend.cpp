@@ -5,6 +5,7 @@
 #include "platform/platform_internal.h"
 #include "platform/present_schedule.h"
 #include "platform/sdl_present.h"
+#include "platform/sdl_x11.h"
 #include "platform/system.h"
 
 #include <algorithm>
@@ -172,7 +173,9 @@ void sdl_window_client_size(int32_t width, int32_t height, int32_t* client_w, in
 bool sdl_window_open(Window* window) {
     const int w = window->rect.right - window->rect.left - window_frame_width(window);
     const int h = window->rect.bottom - window->rect.top - window_frame_height(window);
-    Uint32 flags = SDL_WINDOW_RESIZABLE | (window->visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
+    // The screen's real pixels, also on a desktop that scales windows up.
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                   (window->visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
     if (window->ex_style & WS_EX_TOPMOST) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
     SDL_Window* sdl = SDL_CreateWindow(window->title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                        std::max(1, w), std::max(1, h), flags);
@@ -214,9 +217,35 @@ void sdl_window_sync(Window* window) {
         SDL_HideWindow(sdl_of(window));
 }
 
+// A window manager makes a full-screen window cover the screen. Without one (a bare X session, a
+// kiosk) nothing would: the window then loses its frame and is placed over the screen here.
 void sdl_window_set_full_screen(Window* window, bool on) {
-    if (!sdl_of(window)) return;
-    SDL_SetWindowFullscreen(sdl_of(window), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    SdlWindow* side = sdl(window);
+    if (!side) return;
+    if (on && !window_manager_runs(side->window)) {
+        SDL_Rect bounds;
+        const int index = SDL_GetWindowDisplayIndex(side->window);
+        if (index >= 0 && SDL_GetDisplayBounds(index, &bounds) == 0) {
+            if (!side->covers_by_hand) {
+                SDL_GetWindowPosition(side->window, &side->windowed.x, &side->windowed.y);
+                SDL_GetWindowSize(side->window, &side->windowed.w, &side->windowed.h);
+            }
+            side->covers_by_hand = true;
+            SDL_SetWindowBordered(side->window, SDL_FALSE);
+            SDL_SetWindowPosition(side->window, bounds.x, bounds.y);
+            SDL_SetWindowSize(side->window, bounds.w, bounds.h);
+            SDL_RaiseWindow(side->window);
+            window->needs_paint = true;
+            return;
+        }
+    }
+    if (!on && side->covers_by_hand) {
+        side->covers_by_hand = false;
+        SDL_SetWindowBordered(side->window, SDL_TRUE);
+        SDL_SetWindowSize(side->window, side->windowed.w, side->windowed.h);
+        SDL_SetWindowPosition(side->window, side->windowed.x, side->windowed.y);
+    }
+    SDL_SetWindowFullscreen(side->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     if (!on) window_read_back(window);
     window->needs_paint = true;
 }

@@ -26,6 +26,8 @@ struct SdlWindow {
     bool on_surface;        // the picture is scaled into the window's surface
     SDL_Rect shown;         // where the last picture went on the surface
     bool surface_stale;     // exposed or resized: the bars are drawn again
+    bool covers_by_hand;    // full screen without a window manager: placed over the screen here
+    SDL_Rect windowed;      // its place before
 };
 
 // (Re)creates the window's way of showing pictures: an accelerated renderer where there is one

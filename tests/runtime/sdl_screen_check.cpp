@@ -1,8 +1,8 @@
 // What the SDL2 backend shows on a virtual X server's screen, read back from the server: the
 // picture sharply scaled to the largest 4:3 rectangle of the window (or, full screen, of the whole
 // screen), centred, and black bars around it; after the window grows, the picture moves to the
-// new centre and the bars where it was turn black. Every channel within the tolerance of the
-// processor's sharp scale.
+// new centre and the bars where it was turn black; after full screen, a window again. Every
+// channel within the tolerance of the processor's sharp scale.
 //   sdl_screen_check windowed|full_screen [tolerance]
 #include "platform/sharp_scale.h"
 #include "platform/system.h"
@@ -102,6 +102,12 @@ int main(int argc, char** argv) {
         int32_t w, h;
         presents(20);
         ok = screen_capture_size(&w, &h) && area_shows_picture("screen", 0, 0, w, h);
+        // F2 leaves full screen: a window smaller than the screen shows the picture again.
+        window_post_message(display_window(), WM_KEYDOWN, VK_F2, 0);
+        ok = client_shows_picture("window after full screen") && ok;
+        Rect client;
+        window_get_client_rect(display_window(), &client);
+        ok = ok && client.right < w && client.bottom < h;
     }
     display_release();
     platform_shutdown();
