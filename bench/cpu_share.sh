@@ -1,7 +1,8 @@
 #!/bin/sh
 # The CPU share of one core taken by the player and by part1-host playing for a while under a
 # private virtual X server of the given size with a window manager (openbox, when installed): the
-# player windowed with the default pacing and with --no-vsync, full screen, and the plug-in show.
+# player windowed with the default pacing and with --no-vsync, full screen, and the plug-in show,
+# each with the processor's scale and with the renderer's (TVKWIN_SCALER=cpu and gpu).
 # Run from anywhere after a release build:
 #   bench/cpu_share.sh [seconds] [WxH]      (default 20, 1024x768)
 # CPU_SHARE_BEFORE=folder also measures the player and part1-host of another build's run folder
@@ -55,6 +56,9 @@ if command -v openbox >/dev/null; then
 fi
 echo "screen $screen, window manager: $manager"
 [ -n "${CPU_SHARE_BEFORE:-}" ] && measure before "$CPU_SHARE_BEFORE"
-measure now "$run"
+for scaler in cpu gpu; do
+    export TVKWIN_SCALER=$scaler
+    measure "now, $scaler scale," "$run"
+done
 [ -n "$wm" ] && kill $wm 2>/dev/null
 exit 0

@@ -145,13 +145,16 @@ void sdl_renderer_create(SdlWindow* side, bool vsync) {
     const Uint32 flags =
         SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     SDL_Renderer* renderer = SDL_CreateRenderer(side->window, -1, flags);
+    // A renderer that draws into no texture still shows a picture scaled here.
+    if (!renderer) renderer = SDL_CreateRenderer(side->window, -1, flags & ~SDL_RENDERER_TARGETTEXTURE);
     // OpenGL drawn on the processor costs three times what a copy into the window's shared memory
     // does; without a renderer the window's surface is that memory.
     if (renderer && !gpu && renderer_rasterizes_in_software(renderer)) {
         SDL_DestroyRenderer(renderer);
         renderer = nullptr;
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
+    // The window's own memory (shared with the X server), not a texture SDL would draw it through.
+    if (!renderer && !gpu) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (!renderer && !gpu && surface_takes_rgb32(side->window)) {
         side->on_surface = true;
         side->surface_stale = true;
@@ -160,11 +163,11 @@ void sdl_renderer_create(SdlWindow* side, bool vsync) {
     }
     if (!renderer) renderer = SDL_CreateRenderer(side->window, -1, SDL_RENDERER_SOFTWARE);
     side->renderer = renderer;
-    // SDL's own renderer may claim vsync that the window's memory never waits for.
     SDL_RendererInfo info;
     side->renderer_scales = !cpu && renderer && SDL_GetRendererInfo(renderer, &info) == 0 &&
                             (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0 &&
                             (gpu || (info.flags & SDL_RENDERER_SOFTWARE) == 0);
+    // SDL's own renderer may claim vsync that the window's memory never waits for.
     side->waits_for_refresh = vsync && renderer && SDL_GetRendererInfo(renderer, &info) == 0 &&
                               (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 &&
                               (info.flags & SDL_RENDERER_SOFTWARE) == 0;
