@@ -7,7 +7,8 @@ play="cmake ninja-build g++ pkg-config make
   libsdl2-dev libopenmpt-dev libjpeg62-turbo-dev zlib1g-dev"
 test="$play clang libclang-rt-dev libpixman-1-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool openbox libgl1-mesa-dri ffmpeg emscripten dpkg-dev chromium nodejs mingw-w64 wine64 zip
-  lintian desktop-file-utils debootstrap man-db bsdextrautils file"
+  lintian desktop-file-utils debootstrap man-db bsdextrautils file
+  firefox-esr webkit2gtk-driver libwebkit2gtk-4.1-0"
 case "${1:-test}" in
     play) packages=$play ;;
     test) packages=$test ;;
@@ -17,6 +18,8 @@ missing=""
 for p in $packages; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
 done
+# The page tests take puppeteer-core from npm; a nodejs that does not bring npm along needs Debian's.
+[ "${1:-test}" = test ] && ! command -v npm >/dev/null && missing="$missing npm"
 [ -z "$missing" ] && exit 0
 echo "installing:$missing"
 sudo=""

@@ -19,4 +19,6 @@ tvk_web_library(ZLIB::ZLIB libz.a)
 add_library(Threads::Threads INTERFACE IMPORTED)
 
 # WebAssembly SIMD, with the SSE intrinsics up to SSSE3 mapped onto it by the compiler's headers.
-add_compile_options(-msimd128 -msse -msse2 -mssse3)
+# Bulk memory makes every large memcpy one memory.copy instead of a call out to JavaScript (a frame
+# copy is 256 KB); link-time optimisation inlines the small helpers across the show's units.
+add_compile_options(-msimd128 -msse -msse2 -mssse3 -mbulk-memory -flto)

@@ -1,37 +1,92 @@
-// The benchmark mode in the page (headless Chromium) beside the native player's, in one run, with
-// the sizes of the page's files. Run from the source tree after `make web`:
-//   node bench/web/compare.mjs
+// The benchmark mode of the page in each browser engine beside the native player's, in one run,
+// with the sizes of the page's files. Run from the source tree after `make web`:
+//   node bench/web/compare.mjs [chromium] [firefox] [webkit] [--web DIR]... [--runs N]
+// Every engine found by default; each --web folder is another build of the page, timed in the same
+// run (a build before and after a change), build/web by default. With --runs N every table is run
+// N times and each row keeps its best figure, which a busy machine disturbs least.
+// The page should reach 0.75 of the native frames per second in Chromium and Firefox, 0.5 in
+// WebKit, and 300 frames per second in every stretch.
 import {execFileSync} from 'node:child_process';
 import {statSync} from 'node:fs';
 import {dirname, join} from 'node:path';
 import {fileURLToPath} from 'node:url';
-import {launch, serve, until} from '../../tests/web/chromium.mjs';
+import {ENGINES, MODULES, engine_missing, launch, serve} from '../../tests/web/driver.mjs';
 
 const root = join(dirname(fileURLToPath(import.meta.url)), '../..');
-const web = join(root, 'build/web'), run = join(root, 'build/release/run');
+const run = join(root, 'build/release/run');
+const TARGET = {chromium: 0.75, firefox: 0.75, webkit: 0.5};
 
-const native = execFileSync(join(run, 'player'), ['--benchmark'], {cwd: run, encoding: 'utf8'});
-
-const {server, url} = await serve(web);
-const browser = await launch(640, 480);
-let page = '';
-try {
-  await browser.send('Page.navigate', {url: url + '?benchmark'});
-  if (!(await until(browser, "document.body.dataset.state === 'ended'", 900000))) throw new Error('the page did not finish');
-  page = await browser.evaluate("document.getElementById('output').textContent");
-} finally {
-  await browser.close();
-  server.close();
-}
+execFileSync('sh', [join(root, 'tests/web/install-modules.sh'), MODULES], {stdio: 'inherit'});
+const args = process.argv.slice(2);
+const valued = (i) => args[i - 1] === '--web' || args[i - 1] === '--runs';
+const webs = args.flatMap((a, i) => (args[i - 1] === '--web' ? [a] : []));
+const runs = Math.max(1, Number(args[args.indexOf('--runs') + 1]) || 1);
+const named = args.filter((a, i) => !a.startsWith('--') && !valued(i));
+const chosen = named.length ? named : ENGINES;
+if (!webs.length) webs.push(join(root, 'build/web'));
 
 // The frames per second of every row of a table, by its first word.
 const fps = (table) => new Map(table.trim().split('\n').slice(1).map((l) => l.trim().split(/\s+/)).map((w) => [w[0], Number(w[w.length - 2])]));
-const n = fps(native), p = fps(page);
-console.log('native player --benchmark\n' + native);
-console.log('page ?benchmark (headless Chromium)\n' + page);
-console.log('stretch  native fps    page fps   page/native');
-for (const [row, value] of n)
-  if (p.has(row)) console.log(`${row.padStart(7)} ${String(value).padStart(11)} ${String(p.get(row)).padStart(11)} ${(p.get(row) / value).toFixed(2).padStart(13)}`);
-console.log('\nfiles of the page');
-for (const name of ['index.html', 'player.js', 'player.wasm', 'part2.dat'])
-  console.log(`${name.padEnd(12)} ${String(statSync(join(web, name)).size).padStart(9)} bytes`);
+
+// Each row's best frames per second over the tables.
+const best = (tables) => {
+  const rows = new Map();
+  for (const table of tables) for (const [row, value] of fps(table)) rows.set(row, Math.max(rows.get(row) || 0, value));
+  return rows;
+};
+
+// One page run of the benchmark in engine.
+async function page_table(engine, url) {
+  const browser = await launch(engine, 640, 480);
+  try {
+    await browser.navigate(url + '?benchmark');
+    if (!(await browser.until("document.body.dataset.state === 'ended'", 900000))) throw new Error(`${engine}: the page did not finish`);
+    return await browser.evaluate("document.getElementById('output').textContent");
+  } finally {
+    await browser.close();
+  }
+}
+
+const engines = chosen.filter((engine) => {
+  const missing = engine_missing(engine);
+  if (missing) console.log(`${engine}: ${missing}: skipped\n`);
+  return !missing;
+});
+const servers = await Promise.all(webs.map((web) => serve(web)));
+// Rounds of every table in turn, so that a busy spell of the machine falls on all of them alike.
+const natives = [], pages = new Map();
+try {
+  for (let round = 0; round < runs; round++) {
+    natives.push(execFileSync(join(run, 'player'), ['--benchmark'], {cwd: run, encoding: 'utf8'}));
+    for (const engine of engines) {
+      for (const [i, web] of webs.entries()) {
+        const key = `${engine} ${web}`;
+        if (!pages.has(key)) pages.set(key, []);
+        pages.get(key).push(await page_table(engine, servers[i].url));
+      }
+    }
+  }
+} finally {
+  for (const {server} of servers) server.close();
+}
+console.log('native player --benchmark\n' + natives.join('\n'));
+const n = best(natives);
+for (const [key, tables] of pages) {
+  const engine = key.split(' ')[0];
+  const p = best(tables);
+  console.log(`page ${key} ?benchmark\n${tables.join('\n')}`);
+  console.log('stretch  native fps    page fps   page/native');
+  let slowest = Infinity;
+  for (const [row, value] of n) {
+    if (!p.has(row)) continue;
+    console.log(`${row.padStart(7)} ${String(value).padStart(11)} ${String(p.get(row)).padStart(11)} ${(p.get(row) / value).toFixed(2).padStart(13)}`);
+    if (/^\d+$/.test(row)) slowest = Math.min(slowest, p.get(row));
+  }
+  const ratio = p.get('show') / n.get('show');
+  console.log(`${key}: ${ratio.toFixed(2)} of the native speed (aim ${TARGET[engine]}), slowest stretch ${slowest} fps (aim 300)\n`);
+}
+for (const web of webs) {
+  console.log(`files of the page in ${web}`);
+  for (const name of ['index.html', 'player.js', 'player.wasm', 'part2.dat'])
+    console.log(`${name.padEnd(12)} ${String(statSync(join(web, name)).size).padStart(9)} bytes`);
+}

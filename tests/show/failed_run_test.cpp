@@ -22,8 +22,8 @@ struct PlayerRun {
     std::string errors;
 };
 
-// Runs the built player with these arguments in the current folder, with or without ffmpeg on
-// its path; stderr goes to errors.txt.
+// Runs the copy of the player in the current folder (no part2.dat beside it but the one a row puts
+// there) with these arguments, with or without ffmpeg on its path; stderr goes to errors.txt.
 PlayerRun player_run(const std::vector<std::string>& arguments, bool with_ffmpeg) {
     const pid_t child = fork();
     if (child == 0) {
@@ -33,7 +33,7 @@ PlayerRun player_run(const std::vector<std::string>& arguments, bool with_ffmpeg
         std::vector<char*> argv = {const_cast<char*>("player")};
         for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        execv((std::string(TVK_RUN_DIR) + "/player").c_str(), argv.data());
+        execv("./player", argv.data());
         _exit(127);
     }
     int status = 0;
@@ -135,6 +135,7 @@ TEST(FailedRun, SaysWhyOnceExitsWithOneAndLeavesNothing) {
             continue;
         }
         TempDir dir;
+        std::filesystem::copy_file(std::string(TVK_RUN_DIR) + "/player", "player");
         if (row.archive)
             std::filesystem::create_symlink(std::string(TVK_RUN_DIR) + "/part2.dat", "part2.dat");
         std::ofstream("afile") << "not a folder";

@@ -1,4 +1,4 @@
-// The page's runs in headless Chromium: a sound output that never starts (the show goes on silently
+// The page's runs in headless Chromium (its DevTools protocol watches the console): a sound output that never starts (the show goes on silently
 // with its note), the trace with the page's clock, playing again after Escape during the fade,
 // twenty replays that leave no finished run reachable, a fatal error in a member, the first key,
 // and full screen left by the browser. Exits 77 (skipped) when the page or Chromium is missing.
@@ -6,7 +6,7 @@ import {execFileSync} from 'node:child_process';
 import {copyFileSync, existsSync, mkdtempSync, rmSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join, resolve} from 'node:path';
-import {click, launch, press, serve, until} from './chromium.mjs';
+import {engine_missing, launch, serve} from './driver.mjs';
 
 const option = (name) => process.argv[process.argv.indexOf(name) + 1];
 const web = option('--web'), pak = resolve(option('--pak')), player = resolve(option('--player'));
@@ -14,8 +14,9 @@ if (!existsSync(join(web, 'player.wasm')) || !existsSync(join(web, 'part2.dat'))
   console.log(`no page in ${web} (make web): skipped`);
   process.exit(77);
 }
-if (!existsSync('/usr/bin/chromium')) {
-  console.log('no /usr/bin/chromium: skipped');
+const missing = engine_missing('chromium');
+if (missing) {
+  console.log(`chromium: ${missing}: skipped`);
   process.exit(77);
 }
 
@@ -30,24 +31,25 @@ const state = (name) => `document.body.dataset.state === '${name}'`;
 
 // A browser on url whose console lines are kept in window.consoleLines, each with the page's clock.
 async function open(url) {
-  const browser = await launch(WIDTH, HEIGHT);
-  await browser.send('Page.addScriptToEvaluateOnNewDocument', {source: `
+  const browser = await launch('chromium', WIDTH, HEIGHT);
+  await browser.cdp('Page.enable');
+  await browser.cdp('Page.addScriptToEvaluateOnNewDocument', {source: `
     window.consoleLines = [];
     const log = console.log.bind(console);
     console.log = (...parts) => { window.consoleLines.push([performance.now(), parts.join(' ')]); log(...parts); };`});
-  await browser.send('Page.navigate', {url});
+  await browser.navigate(url);
   return browser;
 }
 
 async function never_starting_sound(url) {
   const browser = await open(url + '?audio=never&trace');
   try {
-    check(await until(browser, state('waiting'), 60000), '?audio=never: the page waits for a click');
-    await click(browser, WIDTH / 2, HEIGHT / 2);
+    check(await browser.until(state('waiting'), 60000), '?audio=never: the page waits for a click');
+    await browser.click(WIDTH / 2, HEIGHT / 2);
     const clicked = await browser.evaluate('performance.now()');
     await wait(500);
     check(await browser.evaluate("document.getElementById('nosound').hidden"), 'no "no sound" note half a second after the click');
-    check(await until(browser, "window.consoleLines.some(([, line]) => / stretch 1 /.test(line))", 20000),
+    check(await browser.until("window.consoleLines.some(([, line]) => / stretch 1 /.test(line))", 20000),
           'the show goes on without its sound');
     const [at] = await browser.evaluate("window.consoleLines.find(([, line]) => / stretch 1 /.test(line))");
     check(at - clicked >= 1000 && at - clicked <= 15000, `its second stretch begins ${((at - clicked) / 1000).toFixed(1)} s after the click`);
@@ -68,52 +70,52 @@ async function never_starting_sound(url) {
 async function play_again(url) {
   const browser = await open(url);
   try {
-    check(await until(browser, state('waiting'), 60000), 'the page waits');
+    check(await browser.until(state('waiting'), 60000), 'the page waits');
     // The page's key help and the native usage text come from the player's one key table.
     const usage = execFileSync(player, ['--help'], {encoding: 'utf8'}).match(/^keys: (.*)$/m);
     const help = await browser.evaluate("document.getElementById('keys').textContent");
     check(usage !== null && help === usage[1],
           `the page lists the keys as the usage text does: "${help}"`);
     // Escape first leaves the prompt: it lets no page start its sound.
-    await press(browser, 'Escape', 0x1B);
+    await browser.press('Escape');
     await wait(300);
     check(await browser.evaluate(state('waiting')), 'Escape as the first key leaves the prompt in place');
-    await click(browser, WIDTH / 2, HEIGHT / 2);
-    check(await until(browser, state('running'), 5000), 'a click starts the show');
+    await browser.click(WIDTH / 2, HEIGHT / 2);
+    check(await browser.until(state('running'), 5000), 'a click starts the show');
     // The browser leaving full screen on its own: the show's F2 follows it.
-    await press(browser, 'F2', 0x71);
-    check(await until(browser, 'Boolean(document.fullscreenElement)', 5000), 'F2 takes the full screen');
+    await browser.press('F2');
+    check(await browser.until('Boolean(document.fullscreenElement)', 5000), 'F2 takes the full screen');
     await browser.evaluate('document.exitFullscreen()');
     await wait(1000);
-    await press(browser, 'F2', 0x71);
-    check(await until(browser, 'Boolean(document.fullscreenElement)', 5000),
+    await browser.press('F2');
+    check(await browser.until('Boolean(document.fullscreenElement)', 5000),
           'after the browser leaves full screen, the next F2 takes it again');
     await browser.evaluate('document.exitFullscreen()');
     await wait(500);
 
-    await press(browser, 'Escape', 0x1B);
+    await browser.press('Escape');
     await wait(300);
-    await press(browser, 'Escape', 0x1B); // during the fade: not kept for the next run
-    check(await until(browser, state('ended'), 30000), 'Escape ends the show');
-    await click(browser, WIDTH / 2, HEIGHT / 2);
-    check(await until(browser, state('running'), 5000), 'a click on the end screen plays again at once');
+    await browser.press('Escape'); // during the fade: not kept for the next run
+    check(await browser.until(state('ended'), 30000), 'Escape ends the show');
+    await browser.click(WIDTH / 2, HEIGHT / 2);
+    check(await browser.until(state('running'), 5000), 'a click on the end screen plays again at once');
     await wait(4000);
     check(await browser.evaluate(state('running')), 'the second run is still running 4 s later');
-    await press(browser, 'F1', 0x70);
-    check(await until(browser, "page.offeredNames.length === 1 && page.offeredNames[0] === 'shot   0.tga'", 5000),
+    await browser.press('F1');
+    check(await browser.until("page.offeredNames.length === 1 && page.offeredNames[0] === 'shot   0.tga'", 5000),
           'F1 in the second run offers "shot   0.tga" again');
 
     // Twenty more runs; then only the one running may still be reachable.
     let replays = 0;
     for (; replays < 20; replays++) {
-      await press(browser, 'Escape', 0x1B);
-      if (!(await until(browser, state('ended'), 30000))) break;
-      await click(browser, WIDTH / 2, HEIGHT / 2);
-      if (!(await until(browser, state('running') + ' && page.runs.length === ' + (replays + 3), 10000))) break;
+      await browser.press('Escape');
+      if (!(await browser.until(state('ended'), 30000))) break;
+      await browser.click(WIDTH / 2, HEIGHT / 2);
+      if (!(await browser.until(state('running') + ' && page.runs.length === ' + (replays + 3), 10000))) break;
     }
-    await browser.send('HeapProfiler.enable');
+    await browser.cdp('HeapProfiler.enable');
     for (let i = 0; i < 3; i++) {
-      await browser.send('HeapProfiler.collectGarbage');
+      await browser.cdp('HeapProfiler.collectGarbage');
       await wait(300);
     }
     const alive = await browser.evaluate('page.runs.filter((run) => run.deref()).length');
@@ -136,7 +138,7 @@ async function fatal_error() {
   const {server, url} = await serve(folder);
   const browser = await open(url);
   try {
-    check(await until(browser, state('ended'), 60000), 'a cut vlak.3ds ends the show');
+    check(await browser.until(state('ended'), 60000), 'a cut vlak.3ds ends the show');
     const text = await browser.evaluate("document.getElementById('message').textContent");
     check(text.includes('error: vlak.3ds: invalid 3DS file: vertex list longer than its chunk!') &&
           (await browser.evaluate('document.body.dataset.exit')) === '1', `with the native text and status 1: ${JSON.stringify(text)}`);

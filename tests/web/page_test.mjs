@@ -1,29 +1,36 @@
-// The page in headless Chromium: its frame hashes against the native ones, the opening picture at
-// 4:3 after a click, the screenshot key, the end screen after Escape, and a missing archive's error.
-// Exits 77 (skipped) when the page or Chromium is missing.
+// The page in one browser engine (--engine chromium|firefox|webkit), in one browser session: its
+// frame hashes against the native ones, the opening picture at 4:3 after a click, the screenshot
+// key, the end screen, play again after Escape twice, memory over 20 replays, a run whose sound
+// never starts, and the native error texts of a truncated 3DS member and of a missing archive.
+// Exits 77 (skipped) when the page or the engine is missing.
 import {execFileSync} from 'node:child_process';
-import {copyFileSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
-import {click, launch, press, screenshot, serve, until} from './chromium.mjs';
+import {engine_missing, launch, serve} from './driver.mjs';
 import {png_decode} from './png.mjs';
 
 const option = (name) => process.argv[process.argv.indexOf(name) + 1];
-const web = option('--web'), out = option('--out');
+const engine = option('--engine'), web = option('--web'), out = option('--out');
 if (!existsSync(join(web, 'player.wasm')) || !existsSync(join(web, 'part2.dat'))) {
   console.log(`no page in ${web} (make web): skipped`);
   process.exit(77);
 }
-if (!existsSync('/usr/bin/chromium')) {
-  console.log('no /usr/bin/chromium: skipped');
+const missing = engine_missing(engine);
+if (missing) {
+  console.log(`${engine}: ${missing}: skipped`);
   process.exit(77);
 }
 
 let failures = 0;
 function check(ok, what) {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${engine}: ${what}`);
   if (!ok) failures++;
 }
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const STATE = (name) => `document.body.dataset.state === '${name}'`;
+const SHOWN = (id) => `(() => { const e = document.getElementById('${id}'); ` +
+                      `return !!e && !e.hidden && getComputedStyle(e).display !== 'none' && e.getClientRects().length > 0; })()`;
 
 // The native player's decoded opening picture, 320x200 RGB.
 function intro_picture() {
@@ -31,102 +38,219 @@ function intro_picture() {
   return ppm.subarray(ppm.length - 320 * 200 * 3);
 }
 
-async function frame_hashes(url) {
-  const browser = await launch(640, 480);
-  try {
-    await browser.send('Page.navigate', {url: url + '?fps=60&hashes=250'});
-    const done = await until(browser, "document.body.dataset.state === 'ended'", 600000);
-    check(done, 'the hashes run ends');
-    const text = await browser.evaluate("document.getElementById('output').textContent");
-    const expected = readFileSync(option('--hashes'), 'utf8');
-    check(text === expected, `page frame hashes at ?fps=60&hashes=250 equal the native ones (${text.split('\n').length - 1} lines)`);
-    if (text !== expected) writeFileSync(join(out, 'web_hashes.txt'), text);
-  } finally {
-    await browser.close();
-  }
+async function frame_hashes(browser, url) {
+  await browser.navigate(url + '?fps=60&hashes=250');
+  check(await browser.until(STATE('ended'), 600000), 'the hashes run ends');
+  const text = await browser.evaluate("document.getElementById('output').textContent");
+  const expected = readFileSync(option('--hashes'), 'utf8');
+  check(text === expected, `page frame hashes at ?fps=60&hashes=250 equal the native ones (${text.split('\n').length - 1} lines)`);
+  if (text !== expected) writeFileSync(join(out, `web_hashes_${engine}.txt`), text);
 }
 
-async function interactive(url) {
-  // A stage wider than 4:3 shows bars left and right.
-  const width = 800, height = 500;
-  const browser = await launch(width, height);
-  try {
-    await browser.send('Page.navigate', {url});
-    check(await until(browser, "document.body.dataset.state === 'waiting' && document.getElementById('canvas').width > 320", 60000),
-          'the page waits with the opening picture for a click');
-    check(await browser.evaluate("getComputedStyle(document.getElementById('overlay')).display !== 'none' && " +
-                                 "document.getElementById('prompt').textContent === 'click to start'"),
-          'it says "click to start"');
-    await click(browser, width / 2, height / 2);
-    check(await until(browser, "document.body.dataset.state === 'running'", 5000), 'a click starts the show');
-    await new Promise((r) => setTimeout(r, 300));
-    const shot = await screenshot(browser);
-    writeFileSync(join(out, 'web_opening.png'), shot);
-    const image = png_decode(shot);
-    const rect = await browser.evaluate(
-        "(() => { const r = document.getElementById('canvas').getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; })()");
-    const [left, top, w, h] = rect;
-    check(Math.abs(w / h - 4 / 3) < 0.01 && Math.abs(h - height) <= 1, `the canvas is 4:3 and fills the height (${w.toFixed(1)}x${h.toFixed(1)})`);
-    const pixel = (x, y) => {
-      const i = 4 * (Math.floor(y) * image.width + Math.floor(x));
-      return [image.rgba[i], image.rgba[i + 1], image.rgba[i + 2]];
-    };
-    let bars_black = true;
-    for (let y = 5; y < height; y += 40)
-      for (const x of [2, left - 3, left + w + 2, width - 3]) bars_black &&= pixel(x, y).every((c) => c < 8);
-    check(bars_black, 'the bars beside it are black');
-    // Each sample sits at the centre of a picture pixel, where sharp scaling shows it unmixed.
-    const picture = intro_picture();
-    let worst = 0;
-    for (let gy = 0; gy < 10; gy++) {
-      for (let gx = 0; gx < 16; gx++) {
-        const sx = 10 + gx * 20, sy = 10 + gy * 20;
-        const seen = pixel(left + (sx + 0.5) * w / 320, top + (sy + 0.5) * h / 200);
-        for (let k = 0; k < 3; k++) worst = Math.max(worst, Math.abs(seen[k] - picture[3 * (sy * 320 + sx) + k]));
-      }
+// Clicks the middle of the page (the overlay covers it).
+async function click_middle(browser) {
+  const [w, h] = await browser.evaluate('[innerWidth, innerHeight]');
+  await browser.click(w / 2, h / 2);
+}
+
+async function opening(browser, url) {
+  await browser.navigate(url);
+  check(await browser.until(`${STATE('waiting')} && document.getElementById('canvas').width > 320`, 60000),
+        'the page waits with the opening picture for a click');
+  check(await browser.evaluate(`${SHOWN('overlay')} && document.getElementById('prompt').textContent === 'click to start'`),
+        'it says "click to start"');
+  await click_middle(browser);
+  check(await browser.until(STATE('running'), 5000), 'a click starts the show');
+  await sleep(300);
+  const [width, height, left, top, w, h, background] = await browser.evaluate(
+      "(() => { const r = document.getElementById('canvas').getBoundingClientRect(); " +
+      "return [innerWidth, innerHeight, r.left, r.top, r.width, r.height, getComputedStyle(document.getElementById('stage')).backgroundColor]; })()");
+  check(Math.abs(w / h - 4 / 3) < 0.01 && Math.abs(h - height) <= 1, `the canvas is 4:3 and fills the height (${w.toFixed(1)}x${h.toFixed(1)})`);
+  check(Math.abs(left - (width - w) / 2) <= 1 && Math.abs(top) <= 1 && background === 'rgb(0, 0, 0)',
+        `it sits in the middle of a black stage (left ${left.toFixed(1)}, ${background})`);
+  // Each sample sits at the centre of a picture pixel, where sharp scaling shows it unmixed.
+  const shot = await browser.canvas('#canvas');
+  writeFileSync(join(out, `web_opening_${engine}.png`), shot);
+  const image = png_decode(shot);
+  const picture = intro_picture();
+  let worst = 0;
+  for (let gy = 0; gy < 10; gy++) {
+    for (let gx = 0; gx < 16; gx++) {
+      const sx = 10 + gx * 20, sy = 10 + gy * 20;
+      const x = Math.floor((sx + 0.5) * image.width / 320), y = Math.floor((sy + 0.5) * image.height / 200);
+      const i = 4 * (y * image.width + x);
+      for (let k = 0; k < 3; k++) worst = Math.max(worst, Math.abs(image.rgba[i + k] - picture[3 * (sy * 320 + sx) + k]));
     }
-    check(worst <= 12, `the canvas shows the opening picture (largest channel difference ${worst} at 160 points)`);
-
-    await press(browser, 'F1', 0x70);
-    check(await until(browser, 'page.offeredNames.length > 0', 5000) &&
-          (await browser.evaluate('page.offeredNames[0]')) === 'shot   0.tga', 'F1 offers "shot   0.tga" for download');
-
-    await press(browser, 'Escape', 0x1B);
-    check(await until(browser, "document.body.dataset.state === 'ended'", 30000), 'Escape ends the show after the fade-out');
-    await new Promise((r) => setTimeout(r, 200));
-    writeFileSync(join(out, 'web_end.png'), await screenshot(browser));
-    check(await browser.evaluate("document.body.dataset.exit === '0' && getComputedStyle(document.getElementById('overlay')).display !== 'none' && " +
-                                 "document.getElementById('keys').textContent === 'click to play again'"),
-          'the end screen offers to play again');
-  } finally {
-    await browser.close();
   }
+  check(worst <= 12, `the canvas shows the opening picture (largest channel difference ${worst} at 160 points)`);
+
+  await browser.press('F1');
+  check(await browser.until('window.page.offeredNames.length > 0', 5000) &&
+        (await browser.evaluate('window.page.offeredNames[0]')) === 'shot   0.tga', 'F1 offers "shot   0.tga" for download');
+  await browser.press('Escape');
+  check(await browser.until(STATE('ended'), 30000), 'Escape ends the show after the fade-out');
+  check(await browser.evaluate(`document.body.dataset.exit === '0' && ${SHOWN('overlay')} && ` +
+                               "document.getElementById('keys').textContent === 'click to play again'"),
+        'the end screen offers to play again');
 }
 
-async function missing_archive() {
+// Escape, and Escape again while the music fades, queue nothing for the next run.
+async function play_again(browser) {
+  await click_middle(browser);
+  check(await browser.until(STATE('running'), 5000), 'a click on the end screen plays again');
+  await sleep(1500);
+  await browser.press('Escape');
+  await sleep(200);
+  await browser.press('Escape');
+  check(await browser.until(STATE('ended'), 30000), 'Escape, Escape: the show ends');
+  await click_middle(browser);
+  check(await browser.until(STATE('running'), 5000), 'and plays again at a click');
+  await sleep(4000);
+  check(await browser.evaluate(STATE('running')), 'still running 4 s later');
+  await browser.press('F1');
+  check(await browser.until('window.page.offeredNames.length > 0', 5000) &&
+        (await browser.evaluate('window.page.offeredNames.join()')) === 'shot   0.tga',
+        'F1 in that run offers "shot   0.tga" again');
+  await browser.press('Escape');
+  check(await browser.until(STATE('ended'), 30000), 'Escape ends it');
+}
+
+// Runs still reachable after garbage collection, which allocations large enough make every engine
+// run.
+const LIVE_RUNS = `(async () => {
+  const live = () => window.page.runs.filter((run) => run.deref() !== undefined).length;
+  for (let round = 0; round < 40 && live() > 1; round++) {
+    let junk = [];
+    for (let i = 0; i < 8; i++) junk.push(new Uint8Array(32 << 20).fill(1, 0, 4096));
+    junk = null;
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  return [live(), window.page.runs.length];
+})()`;
+
+// Bytes the page's renderer processes hold after a full collection: the JavaScript heap and the
+// WebAssembly memories, which the heap's own figures leave out.
+async function chromium_renderer_bytes(browser) {
+  await browser.cdp('HeapProfiler.collectGarbage');
+  await sleep(200);
+  const {processInfo} = await browser.cdp_browser('SystemInfo.getProcessInfo');
+  let bytes = 0;
+  for (const {type, id} of processInfo) {
+    if (type !== 'renderer') continue;
+    const status = readFileSync(`/proc/${id}/status`, 'utf8').match(/^VmRSS:\s+(\d+) kB/m);
+    if (status) bytes += Number(status[1]) * 1024;
+  }
+  return bytes;
+}
+
+async function replays(browser) {
+  const MB = 1 << 20;
+  let first = 0, ended_all = true;
+  for (let run = 1; run <= 20; run++) {
+    await click_middle(browser);
+    const started = await browser.until(STATE('running'), 5000);
+    await sleep(1000);
+    await browser.press('Escape');
+    if (!started || !(await browser.until(STATE('ended'), 30000))) {
+      ended_all = false;
+      break;
+    }
+    if (run === 1 && browser.cdp) first = await chromium_renderer_bytes(browser);
+  }
+  check(ended_all, '20 replays, each ended by Escape');
+  if (browser.cdp) {
+    const last = await chromium_renderer_bytes(browser);
+    check(last - first <= 10 * MB, `the renderer's memory after 20 replays stays within 10 MB of the first ` +
+                                   `(${(first / MB).toFixed(1)} MB, then ${(last / MB).toFixed(1)} MB)`);
+  }
+  if (browser.cdp) await browser.cdp('HeapProfiler.collectGarbage');
+  const [live, runs] = await browser.evaluate(LIVE_RUNS);
+  check(runs >= 20 && live <= 1, `of ${runs} runs' memories, ${live} still reachable after collection (the last run's at most)`);
+}
+
+// The sound output never starts: the show goes on silently on the page's own clock.
+async function no_sound(browser, url) {
+  await browser.navigate(url + '?audio=never');
+  check(await browser.until(STATE('waiting'), 60000), '?audio=never: the page waits for a click');
+  check(!(await browser.evaluate(SHOWN('nosound'))), 'no "no sound" note before the click');
+  await click_middle(browser);
+  const clicked = Date.now();
+  await sleep(1000);
+  const before = (await browser.canvas('#canvas')).toString('base64');
+  let changed = 0;
+  while (!changed && Date.now() - clicked < 15000) {
+    await sleep(250);
+    if ((await browser.canvas('#canvas')).toString('base64') !== before) changed = Date.now() - clicked;
+  }
+  check(changed > 0, `without sound the picture moves on within 15 s of the click (${changed ? changed + ' ms' : 'never'})`);
+  check(await browser.evaluate(SHOWN('nosound')), 'and the "no sound" note is shown');
+}
+
+// A folder holding the page's files with the given archive, or none.
+function page_folder(archive) {
   const folder = mkdtempSync(join(tmpdir(), 'web-page-'));
-  for (const name of ['index.html', 'player.js', 'player.wasm', 'sound.js', 'audio_output.js']) copyFileSync(join(web, name), join(folder, name));
-  const {server, url} = await serve(folder);
-  const browser = await launch(640, 480);
-  try {
-    await browser.send('Page.navigate', {url});
-    check(await until(browser, "document.body.dataset.state === 'ended'", 30000), 'without part2.dat the show ends');
-    const text = await browser.evaluate("document.getElementById('message').textContent");
-    check(text.includes('error: file not found [part2.dat]') && (await browser.evaluate('document.body.dataset.exit')) === '1',
-          `it says what the native player says: ${JSON.stringify(text)}`);
-  } finally {
-    await browser.close();
-    server.close();
-    rmSync(folder, {recursive: true, force: true});
+  for (const name of readdirSync(web)) if (name !== 'part2.dat') copyFileSync(join(web, name), join(folder, name));
+  if (archive) copyFileSync(archive, join(folder, 'part2.dat'));
+  return folder;
+}
+
+// part2.dat with vlak.3ds cut to 400 bytes, repacked by the native pak tool.
+function truncated_archive() {
+  const pak = option('--pak'), archive = option('--archive');
+  const work = mkdtempSync(join(tmpdir(), 'web-pak-'));
+  const members = execFileSync(pak, ['list', archive], {encoding: 'utf8'}).trim().split('\n').map((l) => l.trim().split(/\s+/)[0]);
+  const files = [];
+  mkdirSync(join(work, 'm'));
+  for (const name of members) {
+    const path = join(work, 'm', name);
+    execFileSync(pak, ['extract', archive, name, path]);
+    if (name === 'vlak.3ds') writeFileSync(path, readFileSync(path).subarray(0, 400));
+    files.push(path);
+  }
+  execFileSync(pak, ['create', join(work, 'part2.dat'), ...files]);
+  return {work, archive: join(work, 'part2.dat')};
+}
+
+async function errors(browser) {
+  const cases = [
+    {what: 'a truncated vlak.3ds', archive: truncated_archive(),
+     text: 'error: vlak.3ds: invalid 3DS file: vertex list longer than its chunk!'},
+    {what: 'no part2.dat', archive: null, text: 'error: file not found [part2.dat]'},
+  ];
+  for (const c of cases) {
+    const folder = page_folder(c.archive && c.archive.archive);
+    const {server, url} = await serve(folder);
+    try {
+      await browser.navigate(url);
+      await browser.until(`${STATE('waiting')} || ${STATE('ended')}`, 60000);
+      if (await browser.evaluate(STATE('waiting'))) await click_middle(browser);
+      check(await browser.until(STATE('ended'), 30000), `with ${c.what} the show ends`);
+      const text = await browser.evaluate("document.getElementById('message').textContent");
+      check(text.includes(c.text) && (await browser.evaluate('document.body.dataset.exit')) === '1',
+            `with ${c.what} it says what the native player says, exit 1: ${JSON.stringify(text)}`);
+    } finally {
+      server.close();
+      rmSync(folder, {recursive: true, force: true});
+      if (c.archive) rmSync(c.archive.work, {recursive: true, force: true});
+    }
   }
 }
 
+// A stage wider than 4:3 shows bars left and right.
 const {server, url} = await serve(web);
+const browser = await launch(engine, 800, 500);
+const started = Date.now();
 try {
-  await frame_hashes(url);
-  await interactive(url);
-  await missing_archive();
+  for (const [name, part] of [['hashes', () => frame_hashes(browser, url)], ['opening', () => opening(browser, url)],
+                              ['play again', () => play_again(browser)], ['replays', () => replays(browser)],
+                              ['no sound', () => no_sound(browser, url)], ['errors', () => errors(browser)]]) {
+    const at = Date.now();
+    await part().catch((error) => check(false, `${name}: ${error.message}`));
+    console.log(`     ${name}: ${((Date.now() - at) / 1000).toFixed(1)} s`);
+  }
 } finally {
+  await browser.close();
   server.close();
 }
+console.log(`${engine}: ${((Date.now() - started) / 1000).toFixed(1)} s`);
 process.exit(failures ? 1 : 0);

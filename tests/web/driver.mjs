@@ -1,0 +1,187 @@
+// One way to drive the page in three browser engines: Chromium (DevTools protocol) and Firefox
+// (WebDriver BiDi) through puppeteer-core, WebKit through WebKitWebDriver's W3C WebDriver over HTTP
+// with MiniBrowser on a private Xvfb display. Every session offers the same verbs: navigate,
+// evaluate, until, click, press, canvas, close. The page's folder is served on 127.0.0.1.
+import {spawn} from 'node:child_process';
+import {existsSync, readFileSync} from 'node:fs';
+import {createServer} from 'node:http';
+import {createRequire} from 'node:module';
+import {dirname, extname, join} from 'node:path';
+import {fileURLToPath, pathToFileURL} from 'node:url';
+
+const ROOT = join(dirname(fileURLToPath(import.meta.url)), '../..');
+// Where tests/web/install-modules.sh puts puppeteer-core.
+export const MODULES = process.env.TVK_WEB_MODULES || join(ROOT, 'build/web-test-modules');
+
+const CHROMIUM = '/usr/bin/chromium';
+const FIREFOX = '/usr/bin/firefox-esr';
+const WEBKIT_DRIVER = '/usr/bin/WebKitWebDriver';
+const MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
+
+export const ENGINES = ['chromium', 'firefox', 'webkit'];
+
+const TYPES = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm'};
+
+// Serves the files of folder (nothing below it); resolves to the server and its address.
+export function serve(folder) {
+  const server = createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
+    const path = join(folder, name);
+    if (name.includes('/') || name.includes('..') || !existsSync(path)) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, {'Content-Type': TYPES[extname(name)] || 'application/octet-stream'});
+    response.end(readFileSync(path));
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => {
+    resolve({server, url: `http://127.0.0.1:${server.address().port}/`});
+  }));
+}
+
+// Why engine cannot run here, or '' when it can.
+export function engine_missing(engine) {
+  const need = {chromium: [CHROMIUM], firefox: [FIREFOX], webkit: [WEBKIT_DRIVER, MINIBROWSER, '/usr/bin/Xvfb']}[engine];
+  if (!need) return `unknown engine ${engine}`;
+  for (const path of need) if (!existsSync(path)) return `no ${path}`;
+  if (engine !== 'webkit' && !existsSync(join(MODULES, 'node_modules/puppeteer-core')))
+    return `no puppeteer-core in ${MODULES} (tests/web/install-modules.sh)`;
+  return '';
+}
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// Starts engine on a fresh profile with a page of width x height CSS pixels.
+export async function launch(engine, width, height) {
+  const session = engine === 'webkit' ? await webkit_launch(width, height) : await puppeteer_launch(engine, width, height);
+  session.engine = engine;
+  // Waits until the page expression is true (a page still loading throws: not yet); false after timeout_ms.
+  session.until = async (expression, timeout_ms) => {
+    for (const end = Date.now() + timeout_ms; Date.now() < end;) {
+      if (await session.evaluate(expression).catch(() => false)) return true;
+      await sleep(100);
+    }
+    return false;
+  };
+  // The canvas's pixels as a PNG, read by the page itself: no wait for a paint of the window.
+  session.canvas = async (selector = 'canvas') => {
+    const url = await session.evaluate(`document.querySelector(${JSON.stringify(selector)}).toDataURL('image/png')`);
+    return Buffer.from(url.slice(url.indexOf(',') + 1), 'base64');
+  };
+  return session;
+}
+
+async function puppeteer_launch(engine, width, height) {
+  const require = createRequire(join(MODULES, 'package.json'));
+  const {default: puppeteer} = await import(pathToFileURL(require.resolve('puppeteer-core')).href);
+  const chromium = engine === 'chromium';
+  const browser = await puppeteer.launch({
+    browser: chromium ? 'chrome' : 'firefox',
+    executablePath: chromium ? CHROMIUM : FIREFOX,
+    headless: true,
+    defaultViewport: {width, height},
+    args: chromium ? ['--no-sandbox', '--disable-gpu', '--disable-quic', '--autoplay-policy=user-gesture-required'] : [],
+    // Sound needs a click or key in Firefox too, as a visitor's browser asks.
+    extraPrefsFirefox: {'media.autoplay.default': 1, 'media.autoplay.blocking_policy': 0},
+  });
+  const [page] = await browser.pages();
+  const cdp = chromium ? await page.createCDPSession() : null;
+  const cdp_browser = chromium ? await browser.target().createCDPSession() : null;
+  return {
+    navigate: (url) => page.goto(url, {waitUntil: 'load'}),
+    evaluate: (expression) => page.evaluate(expression),
+    click: (x, y) => page.mouse.click(x, y),
+    press: (key) => page.keyboard.press(key),
+    // The DevTools protocol of the page and of the browser (Chromium only).
+    cdp: cdp && ((method, params) => cdp.send(method, params)),
+    cdp_browser: cdp_browser && ((method, params) => cdp_browser.send(method, params)),
+    close: () => browser.close(),
+  };
+}
+
+// WebDriver's codes of the keys the page takes.
+const WEBDRIVER_KEYS = {Escape: '\uE00C', F1: '\uE031', F2: '\uE032', F8: '\uE038', Enter: '\uE007'};
+
+async function free_port() {
+  const server = createServer();
+  await new Promise((r) => server.listen(0, '127.0.0.1', r));
+  const {port} = server.address();
+  await new Promise((r) => server.close(r));
+  return port;
+}
+
+async function webkit_launch(width, height) {
+  const children = [];
+  const stop = async () => {
+    for (const child of children.reverse()) {
+      if (child.exitCode !== null || child.signalCode !== null) continue;
+      const gone = new Promise((r) => child.once('exit', r));
+      child.kill();
+      await gone;
+    }
+  };
+  try {
+    const xvfb = spawn('/usr/bin/Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'],
+                       {stdio: ['ignore', 'ignore', 'ignore', 'pipe']});
+    children.push(xvfb);
+    const display = await new Promise((resolve, reject) => {
+      xvfb.stdio[3].once('data', (d) => resolve(':' + String(d).trim()));
+      xvfb.once('exit', () => reject(new Error('Xvfb did not start')));
+    });
+    const port = await free_port();
+    const driver = spawn(WEBKIT_DRIVER, [`--port=${port}`], {stdio: 'ignore', env: {...process.env, DISPLAY: display}});
+    children.push(driver);
+    const base = `http://127.0.0.1:${port}`;
+    const call = async (method, path, body) => {
+      const response = await fetch(base + path, {method, headers: {'Content-Type': 'application/json'},
+                                                 body: body && JSON.stringify(body)});
+      const {value} = await response.json();
+      if (value && value.error) throw new Error(`${path}: ${value.error}: ${value.message}`);
+      return value;
+    };
+    let created = null;
+    for (const end = Date.now() + 10000; !created && Date.now() < end; await sleep(100)) {
+      created = await call('POST', '/session', {capabilities: {alwaysMatch: {
+        'webkitgtk:browserOptions': {binary: MINIBROWSER, args: ['--automation']}}}}).catch((e) => {
+        if (!String(e).includes('fetch failed')) throw e;
+        return null;
+      });
+    }
+    if (!created) throw new Error('WebKitWebDriver did not answer');
+    const at = `/session/${created.sessionId}`;
+    // The window's outer size holds its frame too: grow it until the page has width x height.
+    for (let step = 0, w = width, h = height; step < 3; step++) {
+      await call('POST', `${at}/window/rect`, {width: w, height: h});
+      const [iw, ih] = await call('POST', `${at}/execute/sync`, {script: 'return [innerWidth, innerHeight]', args: []});
+      if (iw === width && ih === height) break;
+      w += width - iw;
+      h += height - ih;
+    }
+    const actions = (list) => call('POST', `${at}/actions`, {actions: list});
+    return {
+      navigate: (url) => call('POST', `${at}/url`, {url}),
+      async evaluate(expression) {
+        const script = 'const done = arguments[arguments.length - 1];' +
+          `Promise.resolve().then(() => (0, eval)(${JSON.stringify(expression)}))` +
+          '.then((value) => done({value}), (error) => done({error: String(error)}));';
+        const result = await call('POST', `${at}/execute/async`, {script, args: []});
+        if (result && result.error) throw new Error(`${expression}: ${result.error}`);
+        return result ? result.value : undefined;
+      },
+      click: (x, y) => actions([{type: 'pointer', id: 'mouse', parameters: {pointerType: 'mouse'}, actions: [
+        {type: 'pointerMove', x: Math.round(x), y: Math.round(y), origin: 'viewport'},
+        {type: 'pointerDown', button: 0}, {type: 'pointerUp', button: 0}]}]),
+      press: (key) => actions([{type: 'key', id: 'keyboard', actions: [
+        {type: 'keyDown', value: WEBDRIVER_KEYS[key] || key}, {type: 'keyUp', value: WEBDRIVER_KEYS[key] || key}]}]),
+      cdp: null,
+      cdp_browser: null,
+      async close() {
+        await call('DELETE', at).catch(() => {});
+        await stop();
+      },
+    };
+  } catch (error) {
+    await stop();
+    throw error;
+  }
+}
