@@ -3,38 +3,23 @@
 #include "platform/backend.h"
 #include "platform/os.h"
 #include "platform/platform_internal.h"
-#include "platform/sharp_scale.h"
+#include "platform/present_schedule.h"
+#include "platform/sdl_present.h"
+#include "platform/sdl_x11.h"
 #include "platform/system.h"
-
-#include <SDL.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
-#include <vector>
 
 namespace {
 
 // Presents wait for the screen's refresh unless the show asks for speed.
 bool vsync = true;
 bool square_pixels;
-// When the present after the last paced one is due, and how late it may come before the schedule
-// gives up the presents it missed.
-std::chrono::steady_clock::time_point next_present;
-constexpr std::chrono::milliseconds STALL{100};
-
-// The SDL side of a window record.
-struct SdlWindow {
-    SDL_Window* window;
-    SDL_Renderer* renderer;
-    SDL_Texture* texture; // the picture at the size it is shown at
-    int32_t texture_width, texture_height;
-    std::vector<uint32_t> picture; // the picture in 0x00RRGGBB before it is scaled
-    SharpScale scale;
-    bool waits_for_refresh; // the renderer's present itself waits for the screen
-};
+PresentSchedule schedule;
 
 SdlWindow* sdl(Window* window) {
     return static_cast<SdlWindow*>(window->backend_window);
@@ -122,68 +107,27 @@ void window_read_back(Window* window) {
                     y - window_frame_top(window) + h + window_frame_height(window)};
 }
 
-// Whether an OpenGL renderer draws on the processor (a virtual display has no graphics card).
-bool renderer_rasterizes_in_software(SDL_Renderer* renderer) {
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
-    using GetString = const unsigned char* (*)(unsigned);
-    const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    const char* name =
-        get_string ? reinterpret_cast<const char*>(get_string(0x1F01)) : nullptr; // GL_RENDERER
-    return name &&
-           (std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") || std::strstr(name, "Software"));
+// The refresh rate of the display the window is on, from its mode (a full-screen window's own
+// mode where it set one); 0 when the display does not say.
+int32_t display_refresh_hz(SDL_Window* window) {
+    SDL_DisplayMode mode;
+    const Uint32 full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (full == SDL_WINDOW_FULLSCREEN && SDL_GetWindowDisplayMode(window, &mode) == 0 &&
+        mode.refresh_rate > 0)
+        return mode.refresh_rate;
+    const int index = SDL_GetWindowDisplayIndex(window);
+    return index >= 0 && SDL_GetCurrentDisplayMode(index, &mode) == 0 ? mode.refresh_rate : 0;
 }
 
-void renderer_create(Window* window) {
-    SdlWindow* side = sdl(window);
-    if (side->renderer) SDL_DestroyRenderer(side->renderer);
-    side->texture = nullptr;
-    side->texture_width = side->texture_height = 0;
-    Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-    SDL_Renderer* renderer = SDL_CreateRenderer(sdl_of(window), -1, flags);
-    // OpenGL drawn on the processor costs three times what SDL's own renderer does for a picture
-    // that is only copied; that one then writes straight into the window's shared memory.
-    if (renderer && renderer_rasterizes_in_software(renderer)) {
-        SDL_DestroyRenderer(renderer);
-        renderer = nullptr;
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    }
-    if (!renderer) renderer = SDL_CreateRenderer(sdl_of(window), -1, SDL_RENDERER_SOFTWARE);
-    side->renderer = renderer;
-    // SDL's own renderer may claim vsync that the window's memory never waits for.
-    SDL_RendererInfo info;
-    side->waits_for_refresh = vsync && renderer && SDL_GetRendererInfo(renderer, &info) == 0 &&
-                              (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 &&
-                              (info.flags & SDL_RENDERER_SOFTWARE) == 0;
-}
-
-// The largest rectangle of the aspect aspect_w:aspect_h that fits the area, centred in it.
-SDL_Rect picture_centred(const SDL_Rect& area, int32_t aspect_w, int32_t aspect_h) {
-    int32_t tw, th;
-    picture_fit(area.w, area.h, aspect_w, aspect_h, &tw, &th);
-    return {area.x + (area.w - tw) / 2, area.y + (area.h - th) / 2, tw, th};
-}
-
-// With vsync a present takes its pace from the screen. A renderer that cannot wait for the refresh
-// (a software one, a virtual display) returns at once, so presents keep a schedule of their own:
-// each is due one refresh period after the one before, which gives the refresh rate on average
-// whatever a present costs (presents that came late, as when the machine is busy, are made up by
-// the next ones); after a stall the schedule starts again from now instead of hurrying to catch up.
+// With vsync a present takes its pace from the screen; where the renderer cannot wait for the
+// refresh (a software one, a virtual display), presents keep a schedule of their own at the
+// display's rate.
 void present_pace(Window* window) {
     SdlWindow* side = window_is_live(window) ? sdl(window) : nullptr;
-    if (!vsync || (side && side->renderer && side->waits_for_refresh)) return;
-    SDL_DisplayMode mode;
-    const int index = side ? SDL_GetWindowDisplayIndex(side->window) : -1;
-    const int rate = index >= 0 && SDL_GetCurrentDisplayMode(index, &mode) == 0 && mode.refresh_rate > 0
-                         ? mode.refresh_rate
-                         : 60;
-    const auto period = std::chrono::nanoseconds(1000000000 / rate);
+    if (!vsync || (side && side->waits_for_refresh)) return;
     const auto now = std::chrono::steady_clock::now();
-    next_present += period;
-    if (now < next_present)
-        std::this_thread::sleep_until(next_present);
-    else if (now - next_present > STALL)
-        next_present = now;
+    const auto due = schedule_advance(&schedule, now, side ? display_refresh_hz(side->window) : 0);
+    if (due > now) std::this_thread::sleep_until(due);
 }
 
 bool sdl_init(std::string* error) {
@@ -229,22 +173,25 @@ void sdl_window_client_size(int32_t width, int32_t height, int32_t* client_w, in
 bool sdl_window_open(Window* window) {
     const int w = window->rect.right - window->rect.left - window_frame_width(window);
     const int h = window->rect.bottom - window->rect.top - window_frame_height(window);
-    Uint32 flags = SDL_WINDOW_RESIZABLE | (window->visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
+    // The screen's real pixels, also on a desktop that scales windows up.
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                   (window->visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
     if (window->ex_style & WS_EX_TOPMOST) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
     SDL_Window* sdl = SDL_CreateWindow(window->title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                        std::max(1, w), std::max(1, h), flags);
     if (!sdl) return false;
-    window->backend_window = new SdlWindow{sdl, nullptr, nullptr, 0, 0, {}, {}, false};
+    SdlWindow* side = new SdlWindow{};
+    side->window = sdl;
+    window->backend_window = side;
     window_read_back(window);
-    renderer_create(window);
+    sdl_renderer_create(side, vsync);
     return true;
 }
 
 void sdl_window_close(Window* window) {
     SdlWindow* side = sdl(window);
     if (!side) return;
-    if (side->texture) SDL_DestroyTexture(side->texture);
-    if (side->renderer) SDL_DestroyRenderer(side->renderer);
+    sdl_renderer_destroy(side);
     if (side->window) SDL_DestroyWindow(side->window);
     delete side;
     window->backend_window = nullptr;
@@ -270,9 +217,35 @@ void sdl_window_sync(Window* window) {
         SDL_HideWindow(sdl_of(window));
 }
 
+// A window manager makes a full-screen window cover the screen. Without one (a bare X session, a
+// kiosk) nothing would: the window then loses its frame and is placed over the screen here.
 void sdl_window_set_full_screen(Window* window, bool on) {
-    if (!sdl_of(window)) return;
-    SDL_SetWindowFullscreen(sdl_of(window), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    SdlWindow* side = sdl(window);
+    if (!side) return;
+    if (on && !window_manager_runs(side->window)) {
+        SDL_Rect bounds;
+        const int index = SDL_GetWindowDisplayIndex(side->window);
+        if (index >= 0 && SDL_GetDisplayBounds(index, &bounds) == 0) {
+            if (!side->covers_by_hand) {
+                SDL_GetWindowPosition(side->window, &side->windowed.x, &side->windowed.y);
+                SDL_GetWindowSize(side->window, &side->windowed.w, &side->windowed.h);
+            }
+            side->covers_by_hand = true;
+            SDL_SetWindowBordered(side->window, SDL_FALSE);
+            SDL_SetWindowPosition(side->window, bounds.x, bounds.y);
+            SDL_SetWindowSize(side->window, bounds.w, bounds.h);
+            SDL_RaiseWindow(side->window);
+            window->needs_paint = true;
+            return;
+        }
+    }
+    if (!on && side->covers_by_hand) {
+        side->covers_by_hand = false;
+        SDL_SetWindowBordered(side->window, SDL_TRUE);
+        SDL_SetWindowSize(side->window, side->windowed.w, side->windowed.h);
+        SDL_SetWindowPosition(side->window, side->windowed.x, side->windowed.y);
+    }
+    SDL_SetWindowFullscreen(side->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     if (!on) window_read_back(window);
     window->needs_paint = true;
 }
@@ -300,6 +273,7 @@ void sdl_pump_events() {
             case SDL_WINDOWEVENT_EXPOSED:
                 if (!window->full_screen) window_read_back(window);
                 window->needs_paint = true;
+                sdl(window)->surface_stale = true;
                 break;
             default:
                 break;
@@ -310,68 +284,10 @@ void sdl_pump_events() {
     }
 }
 
-// Draws the picture and shows it, when there is a window and a renderer to show it with.
+// Draws the picture and shows it, when there is a window to show it in.
 void present_draw(Window* window, const ScreenImage& image, const Rect& src_rect, const Rect* dst) {
-    if (!window_is_live(window)) return;
-    SdlWindow* side = sdl(window);
-    SDL_Renderer* renderer = side ? side->renderer : nullptr;
-    if (!renderer) return;
-    const int32_t w = src_rect.right - src_rect.left, h = src_rect.bottom - src_rect.top;
-    if (w <= 0 || h <= 0) return;
-    int out_w, out_h;
-    SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
-    // The area to fill: the destination rectangle in a window, the whole screen in full screen.
-    SDL_Rect area = {0, 0, out_w, out_h};
-    if (dst && !window->full_screen) {
-        // Client coordinates are window pixels; a high-density output has more of them.
-        int win_w, win_h;
-        SDL_GetWindowSize(sdl_of(window), &win_w, &win_h);
-        const double sx = win_w > 0 ? double(out_w) / win_w : 1.0,
-                     sy = win_h > 0 ? double(out_h) / win_h : 1.0;
-        area = {int(dst->left * sx), int(dst->top * sy), int((dst->right - dst->left) * sx),
-                int((dst->bottom - dst->top) * sy)};
-    }
-    const SDL_Rect target = picture_centred(area, square_pixels ? w : 4, square_pixels ? h : 3);
-    if (target.w <= 0 || target.h <= 0) return;
-
-    // The picture is scaled sharply here, at the target's size, so the renderer only copies it:
-    // a software renderer filters far slower than it copies.
-    if (!side->texture || side->texture_width != target.w || side->texture_height != target.h) {
-        if (side->texture) SDL_DestroyTexture(side->texture);
-        // The pixels' own layout, 0x00RRGGBB without alpha: nothing to blend, and SDL's software
-        // renderer copies it straight into a 32-bit window.
-        side->texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                          target.w, target.h);
-        side->texture_width = target.w;
-        side->texture_height = target.h;
-    }
-    SDL_Texture* texture = side->texture;
-    if (!texture) return;
-    side->picture.resize(size_t(w) * size_t(h));
-    const int32_t bytes = pixel_format_bytes(image.format);
-    for (int32_t y = 0; y < h; ++y) {
-        const uint8_t* src =
-            image.bits + size_t(src_rect.top + y) * image.pitch + size_t(src_rect.left) * bytes;
-        expand_row_to_rgb32(src, image.format, w, &side->picture[size_t(y) * size_t(w)]);
-    }
-    void* pixels;
-    int pitch;
-    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return;
-    sharp_scale_prepare(&side->scale, w, h, target.w, target.h);
-    sharp_scale_run(&side->scale, side->picture.data(), w, static_cast<uint8_t*>(pixels), pitch);
-    SDL_UnlockTexture(texture);
-
-    // Only the bars around the picture are cleared: on a software renderer a clear of the whole
-    // output costs as much as the picture.
-    const SDL_Rect bars[4] = {{0, 0, out_w, target.y},
-                              {0, target.y + target.h, out_w, out_h - target.y - target.h},
-                              {0, target.y, target.x, target.h},
-                              {target.x + target.w, target.y, out_w - target.x - target.w, target.h}};
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    for (const SDL_Rect& bar : bars)
-        if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer, &bar);
-    SDL_RenderCopy(renderer, texture, nullptr, &target);
-    SDL_RenderPresent(renderer);
+    if (!window_is_live(window) || !sdl(window)) return;
+    sdl_picture_show(sdl(window), image, src_rect, dst, window->full_screen, square_pixels);
 }
 
 // Every present is paced, also one that showed nothing: a show whose window or texture fails must
@@ -399,7 +315,7 @@ void sdl_set_square_pixels(bool on) {
 void sdl_set_vsync(bool on) {
     vsync = on;
     for (Window* window : windows_all())
-        if (sdl_of(window)) renderer_create(window);
+        if (sdl_of(window)) sdl_renderer_create(sdl(window), vsync);
 }
 
 // The system's own box where it has one, SDL's otherwise.

@@ -23,9 +23,10 @@ void taps_make(std::vector<SharpTap>* taps, int32_t src, int32_t dst) {
     }
 }
 
+// Rounded to the nearest, as a graphics card's linear filter does.
 inline uint32_t mix(uint32_t a, uint32_t b, uint32_t weight) {
-    const uint32_t rb = ((a & 0xFF00FF) * (256 - weight) + (b & 0xFF00FF) * weight) >> 8;
-    const uint32_t g = ((a & 0x00FF00) * (256 - weight) + (b & 0x00FF00) * weight) >> 8;
+    const uint32_t rb = ((a & 0xFF00FF) * (256 - weight) + (b & 0xFF00FF) * weight + 0x800080) >> 8;
+    const uint32_t g = ((a & 0x00FF00) * (256 - weight) + (b & 0x00FF00) * weight + 0x008000) >> 8;
     return (rb & 0xFF00FF) | (g & 0x00FF00);
 }
 
@@ -34,14 +35,17 @@ inline uint32_t mix(uint32_t a, uint32_t b, uint32_t weight) {
 inline __m128i mix4(__m128i a, __m128i b, __m128i wlo, __m128i whi) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i full = _mm_set1_epi16(256);
-    // a * (256 - w) + b * w is at most 255 * 256 per channel: it fits 16 unsigned bits.
+    const __m128i half = _mm_set1_epi16(128);
+    // a * (256 - w) + b * w + 128 is at most 255 * 256 + 128 per channel: it fits 16 unsigned bits.
     const __m128i lo = _mm_srli_epi16(
-        _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), _mm_sub_epi16(full, wlo)),
-                      _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), wlo)),
+        _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), _mm_sub_epi16(full, wlo)),
+                                    _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), wlo)),
+                      half),
         8);
     const __m128i hi = _mm_srli_epi16(
-        _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), _mm_sub_epi16(full, whi)),
-                      _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), whi)),
+        _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), _mm_sub_epi16(full, whi)),
+                                    _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), whi)),
+                      half),
         8);
     return _mm_and_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(0xFFFFFF));
 }

@@ -6,7 +6,7 @@ set -e
 play="cmake ninja-build g++ pkg-config make
   libsdl2-dev libopenmpt-dev libjpeg62-turbo-dev zlib1g-dev"
 test="$play clang libclang-rt-dev libpixman-1-dev libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool ffmpeg emscripten dpkg-dev chromium nodejs mingw-w64 wine64 zip
+  xvfb xauth xdotool openbox libgl1-mesa-dri ffmpeg emscripten dpkg-dev chromium nodejs mingw-w64 wine64 zip
   lintian desktop-file-utils debootstrap man-db bsdextrautils file
   firefox-esr webkit2gtk-driver libwebkit2gtk-4.1-0"
 case "${1:-test}" in

@@ -83,11 +83,11 @@ TEST(SharpScale, OtherSizesBlendOnlyNeighboursAndKeepEvenShares) {
     }
 }
 
-// Per channel, (a * (256 - w) + b * w) / 256 rounded down.
+// Per channel, (a * (256 - w) + b * w) / 256 rounded to the nearest.
 uint32_t blend(uint32_t a, uint32_t b, uint32_t w) {
     uint32_t v = 0;
     for (int shift = 0; shift < 24; shift += 8)
-        v |= (((a >> shift & 255) * (256 - w) + (b >> shift & 255) * w) >> 8) << shift;
+        v |= (((a >> shift & 255) * (256 - w) + (b >> shift & 255) * w + 128) >> 8) << shift;
     return v;
 }
 

@@ -1,0 +1,12 @@
+// The pixels the X server shows on its screen, read back for checks of what a window shows.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// Reads w x h pixels at (x, y) of the screen of $DISPLAY into out as 0x00RRGGBB; false when there
+// is no X display or the rectangle is not on the screen.
+bool screen_capture(int32_t x, int32_t y, int32_t w, int32_t h, std::vector<uint32_t>* out);
+
+// The screen's size; false when there is no X display.
+bool screen_capture_size(int32_t* w, int32_t* h);
