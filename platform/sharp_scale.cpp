@@ -1,9 +1,10 @@
 // Sharp scaling: whole-multiple nearest neighbour followed by a linear scale, in one pass.
 #include "platform/sharp_scale.h"
 
+#include "platform/simd.h"
+
 #include <algorithm>
 #include <cstring>
-#include <emmintrin.h>
 
 namespace {
 
@@ -35,14 +36,14 @@ inline __m128i mix4(__m128i a, __m128i b, __m128i wlo, __m128i whi) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i full = _mm_set1_epi16(256);
     // a * (256 - w) + b * w is at most 255 * 256 per channel: it fits 16 unsigned bits.
-    const __m128i lo = _mm_srli_epi16(
-        _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), _mm_sub_epi16(full, wlo)),
-                      _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), wlo)),
-        8);
-    const __m128i hi = _mm_srli_epi16(
-        _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), _mm_sub_epi16(full, whi)),
-                      _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), whi)),
-        8);
+    const __m128i lo =
+        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), _mm_sub_epi16(full, wlo)),
+                                     _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), wlo)),
+                       8);
+    const __m128i hi =
+        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), _mm_sub_epi16(full, whi)),
+                                     _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), whi)),
+                       8);
     return _mm_and_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(0xFFFFFF));
 }
 

@@ -54,9 +54,9 @@ void camera_update(Camera* camera) {
     float pitch = asinf(a);
     float yaw = -atan2f(dx, dz);
     float roll = camera->roll * -0.017453292f;
-    float cy = cosf(yaw), sy = sinf(yaw);
-    float cp = cosf(pitch), sp = sinf(pitch);
-    float cr = cosf(roll), sr = sinf(roll);
+    float cy = float(std::cos(double(yaw))), sy = float(std::sin(double(yaw)));
+    float cp = float(std::cos(double(pitch))), sp = float(std::sin(double(pitch)));
+    float cr = float(std::cos(double(roll))), sr = float(std::sin(double(roll)));
     float* v = camera->view;
     v[0] = cr * cy + sy * sr * sp;
     v[1] = sr * cp;
@@ -74,9 +74,9 @@ void object_set_rotation(MeshObject* mesh, float x, float y, float z) {
     mesh->rotation[1] = y;
     mesh->rotation[2] = z;
     float ax = x * 0.017453292f, ay = y * 0.017453292f, az = z * 0.017453292f;
-    float cx = cosf(ax), sx = sinf(ax);
-    float cy = cosf(ay), sy = sinf(ay);
-    float cz = cosf(az), sz = sinf(az);
+    float cx = float(std::cos(double(ax))), sx = float(std::sin(double(ax)));
+    float cy = float(std::cos(double(ay))), sy = float(std::sin(double(ay)));
+    float cz = float(std::cos(double(az))), sz = float(std::sin(double(az)));
     const float rx[9] = {1, 0, 0, 0, cx, -sx, 0, sx, cx};
     const float ry[9] = {cy, 0, sy, 0, 1, 0, -sy, 0, cy};
     const float rz[9] = {cz, -sz, 0, sz, cz, 0, 0, 0, 1};

@@ -1,5 +1,6 @@
 #!/bin/sh
-# Lists, and fails on, includes of platform libraries from the show's own code.
+# Lists, and fails on, includes of platform libraries from the show's own code, and of the x86
+# intrinsic headers anywhere but the one header that chooses the vector path.
 cd "$1" || exit 2
 status=0
 for file in $(find player part1 host -name '*.cpp' -o -name '*.h'); do
@@ -9,6 +10,13 @@ for file in $(find player part1 host -name '*.cpp' -o -name '*.h'); do
     fi
     if [ "$file" != player/resources/texture.cpp ] && grep -n -E '#[[:space:]]*include[[:space:]]*[<"]jpeglib\.h' "$file"; then
         echo "$file includes libjpeg: only the picture loader may"
+        status=1
+    fi
+done
+for file in $(find platform player part1 host soundlib content bench fuzz tests web -name '*.cpp' -o -name '*.h' -o -name '*.c'); do
+    [ "$file" = platform/simd.h ] && continue
+    if grep -n -E '#[[:space:]]*include[[:space:]]*[<"]([a-z]*intrin\.h|simde/)' "$file"; then
+        echo "$file includes vector intrinsics: only platform/simd.h may"
         status=1
     fi
 done
