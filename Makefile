@@ -37,7 +37,7 @@ debug:
 	cmake --preset debug >/dev/null
 	cmake --build --preset debug -j $(JOBS)
 
-# The vector loops through SIMDe's plain C, the path of processors other than x86: what their tests
+# The vector loops through SIMDe's portable C, the path of processors other than x86: what their tests
 # and the frame hashes check there (ctest --preset portable).
 portable:
 	cmake --preset portable >/dev/null

@@ -1,7 +1,7 @@
 // The one door to the vector instructions. The show's loops are written with the x86 SSE2/AVX2
 // intrinsics; on x86 (and on the page, whose compiler maps them to WebAssembly SIMD) they are the
-// processor's own, elsewhere SIMDe's, which give the same bits through NEON or plain C. Setting
-// TVK_PORTABLE_SIMD takes SIMDe's plain C on x86 too, so a test there keeps that path exact.
+// processor's own, elsewhere SIMDe's, which give the same bits through NEON or portable C. Setting
+// TVK_PORTABLE_SIMD takes SIMDe's portable C on x86 too, so a test there keeps that path exact.
 #pragma once
 
 #if defined(__SSE2__) && !defined(TVK_PORTABLE_SIMD)
@@ -33,9 +33,10 @@
 #endif
 
 // Whether the byte shuffle runs: an x86 processor is asked; WebAssembly SIMD, NEON and SIMDe's
-// plain C always have it.
+// portable C always have it.
 inline bool simd_has_shuffle() {
 #if TVK_SIMD_NATIVE && (defined(__x86_64__) || defined(__i386__))
+    __builtin_cpu_init();
     return __builtin_cpu_supports("ssse3");
 #else
     return true;
