@@ -51,8 +51,8 @@ void camera_update(Camera* camera) {
     if (length == 0.0f) return;
     float a = dy / length;
     if ((a > -0.0001f && a < 0.0f) || (a > 0.0f && a < 0.0001f)) a = 0.0f;
-    float pitch = asinf(a);
-    float yaw = -atan2f(dx, dz);
+    float pitch = float(std::asin(double(a)));
+    float yaw = -float(std::atan2(double(dx), double(dz)));
     float roll = camera->roll * -0.017453292f;
     float cy = float(std::cos(double(yaw))), sy = float(std::sin(double(yaw)));
     float cp = float(std::cos(double(pitch))), sp = float(std::sin(double(pitch)));
