@@ -11,14 +11,15 @@ FUZZ_RUNS ?= 0
 WEB_PORT ?= 8000
 WINDOWS_ZIP := build/windows/tvkwin-windows.zip
 
-.PHONY: play test deps-play deps-test release debug fuzz tsan fuzz-long web web-serve windows deb check-deb bench clean
+.PHONY: play test deps-play deps-test release debug portable fuzz tsan fuzz-long web web-serve windows deb check-deb bench clean
 
 play: deps-play release
 	cd $(RUN) && ./player $(ARGS)
 
-test: deps-test release debug fuzz tsan web windows deb
+test: deps-test release debug portable fuzz tsan web windows deb
 	ctest --preset release -j $(JOBS)
 	ctest --preset debug -j $(JOBS)
+	ctest --preset portable -j $(JOBS)
 	ctest --preset fuzz
 	ctest --preset tsan -j $(JOBS)
 
@@ -35,6 +36,12 @@ release:
 debug:
 	cmake --preset debug >/dev/null
 	cmake --build --preset debug -j $(JOBS)
+
+# The vector loops through SIMDe's portable C, the path of processors other than x86: what their tests
+# and the frame hashes check there (ctest --preset portable).
+portable:
+	cmake --preset portable >/dev/null
+	cmake --build --preset portable -j $(JOBS)
 
 fuzz:
 	cmake --preset fuzz >/dev/null

@@ -1,7 +1,7 @@
 // Carried pictures: TGA decoding and the fade arithmetic.
 #include "part1/pictures.h"
 
-#include <emmintrin.h>
+#include "platform/simd.h"
 
 #include <cstdlib>
 

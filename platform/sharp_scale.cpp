@@ -1,9 +1,10 @@
 // Sharp scaling: whole-multiple nearest neighbour followed by a linear scale, in one pass.
 #include "platform/sharp_scale.h"
 
+#include "platform/simd.h"
+
 #include <algorithm>
 #include <cstring>
-#include <emmintrin.h>
 
 namespace {
 

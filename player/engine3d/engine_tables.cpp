@@ -31,7 +31,7 @@ void engine_tables_init() {
     // Row L lifts every channel by 255 - trunc(255 * cos(L * pi / 512)^0.85), so row 0 is the identity.
     for (int32_t level = 0; level < 256; level++) {
         float angle = static_cast<float>(level) * 0.0061359233f;
-        int32_t lift = -static_cast<int32_t>(255.0 * pow(cos(angle), 0.85) - 255.0);
+        int32_t lift = -static_cast<int32_t>(255.0 * std::pow(std::cos(double(angle)), 0.85) - 255.0);
         for (int32_t v = 0; v < 256; v++)
             highlight_table[level * 256 + v] = static_cast<uint8_t>(std::min(255, v + lift));
     }

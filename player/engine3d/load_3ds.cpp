@@ -294,7 +294,7 @@ static void track_read(Track* track, TrackKind kind, int32_t end) {
             key.value_y = v[2];
             key.value_z = v[1];
         } else if (kind == TrackKind::rotation) {
-            float s = sinf(v[0] * 0.5f);
+            float s = float(std::sin(double(v[0] * 0.5f)));
             key.value_x = s * v[1] * 57.295776f;
             key.value_y = s * v[3] * 57.295776f;
             key.value_z = s * v[2] * 57.295776f;

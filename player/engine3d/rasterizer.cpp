@@ -2,15 +2,12 @@
 // 16.16 fixed point, then each row between them becomes a textured span.
 #include "player/engine3d/rasterizer.h"
 
+#include "platform/simd.h"
 #include "player/engine3d/engine_tables.h"
 #include "player/runtime/display.h"
 
 #include <algorithm>
 #include <cstdint>
-
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
 
 namespace {
 
@@ -165,10 +162,8 @@ static inline bool row_span(int32_t y, int32_t screen_width, int32_t* left, int3
     return end > x;
 }
 
-static void affine_span_narrow(uint32_t* out, int32_t count, uint32_t u, uint32_t v,
+static void affine_span_narrow(uint32_t* out, int32_t count, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
                                const uint32_t* texture) {
-    uint32_t du = static_cast<uint32_t>(span_steps[0]);
-    uint32_t dv = static_cast<uint32_t>(span_steps[1]);
     // Two pixels a turn: the second reads its coordinates one step on, so both fetches can start
     // together.
     uint32_t du2 = du * 2, dv2 = dv * 2;
@@ -185,15 +180,16 @@ static void affine_span_narrow(uint32_t* out, int32_t count, uint32_t u, uint32_
     if (i < count) out[i] = texture[((v >> 8) & 0xFF00) | ((u >> 16) & 0xFF)];
 }
 
-#if defined(__x86_64__)
+#if TVK_SIMD_WIDE
 // Eight pixels a turn where the processor gathers: lane k stands k steps on. Most spans of a
 // mesh are shorter than eight pixels, so they take one turn with no branch on their length.
 // Lanes past the span's end read texels (every index is below 65536) but write nothing.
-__attribute__((target("avx2"))) static void affine_span_wide(uint32_t* out, int32_t count, uint32_t u,
-                                                             uint32_t v, const uint32_t* texture) {
+TVK_SIMD_TARGET("avx2")
+static void affine_span_wide(uint32_t* out, int32_t count, uint32_t u, uint32_t v, uint32_t du_step,
+                             uint32_t dv_step, const uint32_t* texture) {
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    __m256i du = _mm256_set1_epi32(span_steps[0]);
-    __m256i dv = _mm256_set1_epi32(span_steps[1]);
+    __m256i du = _mm256_set1_epi32(static_cast<int32_t>(du_step));
+    __m256i dv = _mm256_set1_epi32(static_cast<int32_t>(dv_step));
     __m256i us = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(u)), _mm256_mullo_epi32(lane, du));
     __m256i vs = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(v)), _mm256_mullo_epi32(lane, dv));
     __m256i du8 = _mm256_slli_epi32(du, 3), dv8 = _mm256_slli_epi32(dv, 3);
@@ -208,25 +204,35 @@ __attribute__((target("avx2"))) static void affine_span_wide(uint32_t* out, int3
         vs = _mm256_add_epi32(vs, dv8);
     }
 }
-
-static bool spans_can_be_wide() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-}
-static const bool wide_spans = spans_can_be_wide();
 #endif
 
-static inline void affine_span(uint32_t* out, int32_t count, uint32_t u, uint32_t v,
+// Wide where the processor gathers in hardware, chosen once at start-up.
+static SpanRoutine span_choice = simd_has_gather() ? SpanRoutine::wide : SpanRoutine::narrow;
+
+bool span_routine_force(SpanRoutine routine) {
+    // Through SIMDe the wide routine runs on any processor, exactly if slowly.
+    const bool wide_runs = TVK_SIMD_WIDE && (!TVK_SIMD_NATIVE || simd_has_gather());
+    if (routine == SpanRoutine::wide && !wide_runs) return false;
+    span_choice = routine;
+    return true;
+}
+
+SpanRoutine span_routine() {
+    return span_choice;
+}
+
+static inline void affine_span(uint32_t* out, int32_t count, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
                                const uint32_t* texture) {
-#if defined(__x86_64__)
-    if (wide_spans) return affine_span_wide(out, count, u, v, texture);
+#if TVK_SIMD_WIDE
+    if (span_choice == SpanRoutine::wide) return affine_span_wide(out, count, u, v, du, dv, texture);
 #endif
-    affine_span_narrow(out, count, u, v, texture);
+    affine_span_narrow(out, count, u, v, du, dv, texture);
 }
 
-void texture_span(int32_t first, int32_t count, int32_t u, int32_t v, const uint32_t* texture,
-                  uint32_t* pixels) {
-    affine_span(pixels + first, count, static_cast<uint32_t>(u), static_cast<uint32_t>(v), texture);
+void texture_span(int32_t first, int32_t count, int32_t u, int32_t v, int32_t du, int32_t dv,
+                  const uint32_t* texture, uint32_t* pixels) {
+    affine_span(pixels + first, count, static_cast<uint32_t>(u), static_cast<uint32_t>(v),
+                static_cast<uint32_t>(du), static_cast<uint32_t>(dv), texture);
 }
 
 // The lit span: the Light map at (s, t) picks a Highlight row that lifts each channel of the texel.
@@ -263,7 +269,8 @@ void affine_triangle(int32_t xa, int32_t ya, int32_t xb, int32_t yb, int32_t xc,
         int32_t left, count;
         uint32_t start[2];
         if (row_span<2>(y, screen_width, &left, &count, start))
-            affine_span(pixels + row_offset[y] + left, count, start[0], start[1], texture);
+            affine_span(pixels + row_offset[y] + left, count, start[0], start[1],
+                        static_cast<uint32_t>(span_steps[0]), static_cast<uint32_t>(span_steps[1]), texture);
     }
 }
 

@@ -18,7 +18,16 @@ void lit_triangle(int32_t xa, int32_t ya, int32_t xb, int32_t yb, int32_t xc, in
                   int32_t va, int32_t ub, int32_t vb, int32_t uc, int32_t vc, int32_t sa, int32_t ta,
                   int32_t sb, int32_t tb, int32_t sc, int32_t tc, const uint32_t* texture, uint32_t* pixels);
 
-// The inner loop of affine_triangle: count pixels from index first, u and v in 16.16, stepping by
-// the per-pixel steps of the triangle being drawn.
-void texture_span(int32_t first, int32_t count, int32_t u, int32_t v, const uint32_t* texture,
-                  uint32_t* pixels);
+// The inner loop of affine_triangle: count pixels from index first, u and v in 16.16 stepping by
+// du and dv a pixel, texel coordinates wrapping every 256.
+void texture_span(int32_t first, int32_t count, int32_t u, int32_t v, int32_t du, int32_t dv,
+                  const uint32_t* texture, uint32_t* pixels);
+
+// How affine spans are drawn: two pixels a turn, or eight a turn with a gather.
+enum class SpanRoutine { narrow, wide };
+
+// The routine chosen at start-up (wide where the processor gathers in hardware).
+SpanRoutine span_routine();
+
+// Draws every later span with this routine; false, changing nothing, where it cannot run here.
+bool span_routine_force(SpanRoutine routine);

@@ -94,9 +94,9 @@ MeshObject* scene_add_sphere(Scene* scene, int32_t n, float radius, int32_t rend
         for (int32_t j = 0; j < n; j++) {
             float phi = static_cast<float>(j) * column_step;
             float* p = mesh->vertices + 3 * (i * n + j);
-            p[0] = cosf(phi) * sinf(theta) * radius;
-            p[1] = cosf(theta) * radius;
-            p[2] = sinf(phi) * sinf(theta) * radius;
+            p[0] = float(std::cos(double(phi))) * float(std::sin(double(theta))) * radius;
+            p[1] = float(std::cos(double(theta))) * radius;
+            p[2] = float(std::sin(double(phi))) * float(std::sin(double(theta))) * radius;
         }
     }
     // Rows step by 256 / n (not / m), so v stops short of the texture's bottom; u spans 0..256.

@@ -2,6 +2,7 @@
 #include "player/runtime/display.h"
 
 #include "platform/display_device.h"
+#include "platform/simd.h"
 #include "platform/system.h"
 #include "player/runtime/capture.h"
 #include "player/runtime/music.h"
@@ -12,7 +13,6 @@
 #include "player/runtime/tables.h"
 
 #include <algorithm>
-#include <immintrin.h>
 #include <cstring>
 #include <vector>
 
@@ -151,11 +151,8 @@ void convert_row_24_plain(const uint32_t* src, int32_t from, int32_t count, uint
 }
 
 // Four pixels at a time: one byte shuffle drops every fourth byte. The 16-byte store reaches 4 bytes
-// beyond the 12 it fills, so the loop stops while a whole store still fits in the row. An x86
-// processor is asked whether it shuffles bytes; WebAssembly SIMD always does.
-#if defined(__x86_64__) || defined(__i386__)
-__attribute__((target("ssse3")))
-#endif
+// beyond the 12 it fills, so the loop stops while a whole store still fits in the row.
+TVK_SIMD_TARGET("ssse3")
 void convert_row_24_shuffle(const uint32_t* src, int32_t count, uint8_t* dst) {
     const __m128i order = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
     int32_t x = 0;
@@ -167,11 +164,7 @@ void convert_row_24_shuffle(const uint32_t* src, int32_t count, uint8_t* dst) {
 }
 
 void convert_row_24(const uint32_t* src, int32_t count, uint8_t* dst) {
-#if defined(__x86_64__) || defined(__i386__)
-    static const bool shuffle = __builtin_cpu_supports("ssse3");
-#else
-    constexpr bool shuffle = true;
-#endif
+    static const bool shuffle = simd_has_shuffle();
     if (shuffle)
         convert_row_24_shuffle(src, count, dst);
     else

@@ -1,9 +1,8 @@
 // The Saturation and Curve tables, and the two whole-buffer operations that go with them.
 #include "player/runtime/tables.h"
 
+#include "platform/simd.h"
 #include "player/runtime/display.h"
-
-#include <emmintrin.h>
 
 uint8_t sat_table[1024];
 uint8_t curve_table[256 * 256];

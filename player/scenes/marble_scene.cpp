@@ -2,6 +2,7 @@
 // streak, whose strength doubles on the marked rows of the music.
 #include "player/scenes/marble_scene.h"
 
+#include "platform/simd.h"
 #include "player/engine3d/camera.h"
 #include "player/engine3d/render_list.h"
 #include "player/engine3d/scene.h"
@@ -9,8 +10,6 @@
 #include "player/runtime/music.h"
 #include "player/runtime/tables.h"
 #include "player/scenes/scene_rows.h"
-
-#include <emmintrin.h>
 
 #include <cmath>
 #include <cstdlib>

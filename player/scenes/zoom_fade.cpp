@@ -1,7 +1,9 @@
 // The zoom fade: 8.8 fixed-point source coordinates per row and column, four taps per pixel.
 #include "player/scenes/zoom_fade.h"
 
-#include <emmintrin.h>
+#include "platform/simd.h"
+
+#include <new>
 
 namespace {
 
@@ -31,7 +33,8 @@ void row_blend(const uint32_t* row, uint16_t* out) {
         const __m128i taps = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + (column_table[x] >> 8)));
         const __m128i weights = _mm_load_si128(reinterpret_cast<const __m128i*>(column_weights + 8 * x));
         const __m128i products = _mm_mullo_epi16(_mm_unpacklo_epi8(taps, zero), weights);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 4 * x), _mm_add_epi16(products, _mm_srli_si128(products, 8)));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 4 * x),
+                         _mm_add_epi16(products, _mm_srli_si128(products, 8)));
     }
 }
 
@@ -49,8 +52,10 @@ const uint16_t* blended_row(const uint32_t* source, int32_t source_row, int32_t 
 void zoom_fade_init() {
     column_table = new int32_t[W];
     row_table = new int32_t[H];
-    for (uint16_t*& row : blended_rows) row = static_cast<uint16_t*>(_mm_malloc(W * 4 * sizeof(uint16_t), 16));
-    column_weights = static_cast<uint16_t*>(_mm_malloc(W * 8 * sizeof(uint16_t), 16));
+    // Aligned for the 16-byte loads.
+    for (uint16_t*& row : blended_rows)
+        row = static_cast<uint16_t*>(::operator new(W * 4 * sizeof(uint16_t), std::align_val_t(16)));
+    column_weights = static_cast<uint16_t*>(::operator new(W * 8 * sizeof(uint16_t), std::align_val_t(16)));
 }
 
 // The four-tap sum (P00(256-fx)(256-fy) + P10 fx(256-fy) + P01(256-fx)fy + P11 fx fy) >> 16 is done

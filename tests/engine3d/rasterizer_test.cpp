@@ -228,3 +228,48 @@ TEST_F(Rasterizer, LitMapperWrapsTexelsAsTheAffineOneDoes) {
     EXPECT_EQ(at(7, 0), texel(1, 255));
     EXPECT_EQ(at(7, 1), texel(1, 0));
 }
+
+namespace {
+
+// Each span routine in turn, the start-up choice put back afterwards.
+class Spans : public testing::TestWithParam<SpanRoutine> {
+  protected:
+    SpanRoutine chosen = span_routine();
+    void TearDown() override { ASSERT_TRUE(span_routine_force(chosen)); }
+};
+
+} // namespace
+
+// Lengths 0-17 cover a partial, a whole and a second turn of either routine, odd and even, and every
+// start wraps its coordinates within the span (forward, backward, by fractions, across 2^32).
+TEST_P(Spans, EveryLengthFromZeroToSeventeenShowsTheWrappedTexelsAndNothingMore) {
+    if (!span_routine_force(GetParam())) GTEST_SKIP() << "this processor cannot run the wide span routine";
+    const std::vector<uint32_t> texture = coordinate_texture();
+    struct Start {
+        uint32_t u, v, du, dv;
+    };
+    const Start starts[] = {
+        {250u << 16, 3u << 16, 1u << 16, 0},
+        {2u << 16, 254u << 16 | 0x8000, uint32_t(-(1 << 16)), 0x18000},
+        {0xFFF88000u, 0x0000C000u, 0x9000, uint32_t(-0x25000)},
+        {0x7FFF0000u, 0xFFFF0000u, 0x00130000u, 0x01010000u},
+    };
+    constexpr int32_t FIRST = 8;
+    for (const Start& s : starts)
+        for (int32_t length = 0; length <= 17; length++) {
+            std::vector<uint32_t> out(FIRST + 17 + 8, UNTOUCHED);
+            texture_span(FIRST, length, int32_t(s.u), int32_t(s.v), int32_t(s.du), int32_t(s.dv),
+                         texture.data(), out.data());
+            for (int32_t i = 0; i < int32_t(out.size()); i++) {
+                const uint32_t u = s.u + uint32_t(i - FIRST) * s.du, v = s.v + uint32_t(i - FIRST) * s.dv;
+                const bool inside = i >= FIRST && i < FIRST + length;
+                EXPECT_EQ(out[i], inside ? (v >> 16 & 255) << 8 | (u >> 16 & 255) : UNTOUCHED)
+                    << "start " << s.u << "," << s.v << " length " << length << " pixel " << i - FIRST;
+            }
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rasterizer, Spans, testing::Values(SpanRoutine::narrow, SpanRoutine::wide),
+                         [](const testing::TestParamInfo<SpanRoutine>& info) {
+                             return info.param == SpanRoutine::narrow ? "Narrow" : "Wide";
+                         });
