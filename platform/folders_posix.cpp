@@ -1,13 +1,13 @@
 // The program's folder as SDL finds it on each system, and the viewer's folder: the working
 // folder when it is writable (a run folder, a terminal's folder), else one under the XDG data home.
 #include "platform/os.h"
+#include "platform/system.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #ifndef __EMSCRIPTEN__
 #include <SDL.h>
@@ -31,17 +31,6 @@ bool os_program_folder(char* out, size_t out_size) {
 
 namespace {
 
-// A file made and removed again: access() would say yes to root in a read-only place.
-bool folder_writable(const char* folder) {
-    char probe[4200];
-    if (snprintf(probe, sizeof probe, "%s/.tvkwin-XXXXXX", folder) >= int(sizeof probe)) return false;
-    const int file = mkstemp(probe);
-    if (file < 0) return false;
-    close(file);
-    unlink(probe);
-    return true;
-}
-
 // Makes every missing folder of path; true when it ends as a writable folder.
 bool folder_make(char* path) {
     for (char* slash = strchr(path + 1, '/'); slash; slash = strchr(slash + 1, '/')) {
@@ -50,14 +39,14 @@ bool folder_make(char* path) {
         *slash = '/';
     }
     mkdir(path, 0755);
-    return folder_writable(path);
+    return folder_write_probe(path) == 0;
 }
 
 } // namespace
 
 void os_output_folder(char* out, size_t out_size) {
     out[0] = 0;
-    if (folder_writable(".")) return;
+    if (folder_write_probe(".") == 0) return;
     const char* data_home = getenv("XDG_DATA_HOME");
     const char* home = getenv("HOME");
     char folder[4096];

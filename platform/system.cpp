@@ -135,6 +135,16 @@ bool shell_open(const char* address) {
     return address && backend().shell_open(address);
 }
 
+int folder_write_probe(const char* folder) {
+    // Permissions do not tell (root writes past them, a read-only mount refuses everyone): a file does.
+    const std::string probe = std::string(folder) + "/.tvkwin-probe";
+    std::FILE* file = std::fopen(probe.c_str(), "wb");
+    if (!file) return errno;
+    std::fclose(file);
+    std::remove(probe.c_str());
+    return 0;
+}
+
 bool folder_prepare(const char* path, bool* created, std::string* why) {
     *created = false;
     if (!path || !*path) {
@@ -154,15 +164,8 @@ bool folder_prepare(const char* path, bool* created, std::string* why) {
         }
         *created = true;
     }
-    // Permissions do not tell (root writes past them, a read-only mount refuses everyone): a file does.
-    const std::string probe = std::string(path) + "/.tvkwin-probe";
-    std::FILE* file = std::fopen(probe.c_str(), "wb");
-    const int reason = file ? 0 : errno;
-    if (file) {
-        std::fclose(file);
-        std::remove(probe.c_str());
-        return true;
-    }
+    const int reason = folder_write_probe(path);
+    if (reason == 0) return true;
     *why = std::string("cannot write into it: ") + std::strerror(reason);
     if (*created) std::filesystem::remove(path, error);
     *created = false;

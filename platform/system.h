@@ -54,6 +54,9 @@ void interrupts_catch(bool on);
 // the console closing); 0 when none came.
 int interrupt_caught();
 
+// 0 when a file can be made in folder (it is made and removed again), else the errno that refused it.
+int folder_write_probe(const char* folder);
+
 // Makes sure a folder can take files before anything is written into it: creates it when it does
 // not exist (*created says so), then writes and removes a probe file. False with the reason.
 bool folder_prepare(const char* path, bool* created, std::string* why);
