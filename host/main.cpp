@@ -12,11 +12,12 @@
 #include <system_error>
 
 static constexpr const char* USAGE =
-    "usage: part1-host [--headless] [--capture DIR] [--fps N]\n"
+    "usage: part1-host [--headless] [--capture DIR] [--fps N] [--frame-hashes K]\n"
     "  --headless     no window and no sound device; the show runs in virtual time\n"
     "  --capture DIR  headless, and every frame (DIR/frame00000.tga...) and the music as heard\n"
     "                 (DIR/music.wav) are written to DIR\n"
     "  --fps N        frames a second of virtual time (default 60, 30 when capturing)\n"
+    "  --frame-hashes K  headless, and a hash of one frame in K is printed: \"frame F hash H\"\n"
     "a value may also follow an equals sign: --capture=DIR, --fps=30\n";
 
 // Whether argv[*i] is the option `name`, written `name VALUE` (the value is taken) or
@@ -54,12 +55,22 @@ int main(int argc, char** argv) {
     bool headless = false;
     const char* capture = nullptr;
     long fps = 0;
+    const char* hashes = nullptr;
     for (int i = 1; i < argc; i++) {
         const char* value = nullptr;
         if (strcmp(argv[i], "--headless") == 0) {
             headless = true;
         } else if (option_take("--capture", argc, argv, &i, &value) && value) {
             capture = value;
+        } else if (option_take("--frame-hashes", argc, argv, &i, &value) && value) {
+            char* end = nullptr;
+            const long every = strtol(value, &end, 10);
+            if (end == value || *end != 0 || every < 1) {
+                fprintf(stderr, "part1-host: --frame-hashes takes a whole number from 1\n");
+                return 2;
+            }
+            hashes = value;
+            headless = true;
         } else if (option_take("--fps", argc, argv, &i, &value) && value) {
             char* end = nullptr;
             fps = strtol(value, &end, 10);
@@ -98,6 +109,7 @@ int main(int argc, char** argv) {
         snprintf(number, sizeof number, "%ld", fps);
         environment_set(BACKEND_VARIABLE, "headless");
         environment_set(FPS_VARIABLE, number);
+        if (hashes) environment_set(HASHES_VARIABLE, hashes);
     }
     Library* plugin = library_load("part1.dat");
     auto lag = plugin ? reinterpret_cast<void (*)()>(library_symbol(plugin, "lag")) : nullptr;

@@ -20,6 +20,7 @@
 static int64_t frames_per_second;
 static int64_t escape_at_us = -1;
 static int32_t frames_shown;
+static int64_t hash_every;
 static std::string capture_folder;
 static std::vector<uint32_t> capture_row;
 static std::vector<uint8_t> capture_bytes;
@@ -102,6 +103,24 @@ static int frame_capture(int32_t number, std::string* path) {
     return error;
 }
 
+// Prints the hash of what the screen shows as frame number.
+static void frame_hash_print(int32_t number) {
+    HeadlessScreen screen = headless_screen();
+    uint64_t hash = 14695981039346656037ull;
+    if (screen.bits && screen.width > 0 && screen.height > 0) {
+        capture_row.resize(static_cast<size_t>(screen.width));
+        for (int32_t y = 0; y < screen.height; y++) {
+            expand_row_to_rgb32(screen.bits + static_cast<size_t>(y) * static_cast<size_t>(screen.pitch),
+                                screen.format, screen.width, capture_row.data());
+            const uint8_t* bytes = reinterpret_cast<const uint8_t*>(capture_row.data());
+            for (size_t i = 0; i < capture_row.size() * 4; i++) {
+                hash = (hash ^ bytes[i]) * 1099511628211ull;
+            }
+        }
+    }
+    printf("frame %d hash %016llx\n", number, static_cast<unsigned long long>(hash));
+}
+
 static int64_t number_from_environment(const char* name, int64_t fallback) {
     const char* text = getenv(name);
     if (!text || !*text) {
@@ -123,6 +142,7 @@ bool session_begin() {
     escape_at_us = escape_ms >= 0 ? escape_ms * 1000 : -1;
     const char* capture = getenv(CAPTURE_VARIABLE);
     capture_folder = capture && frames_per_second > 0 ? capture : "";
+    hash_every = frames_per_second > 0 ? number_from_environment(HASHES_VARIABLE, 0) : 0;
     if (!platform_init_from_environment()) {
         return false;
     }
@@ -145,6 +165,9 @@ void session_frame_shown() {
     }
     if (frames_per_second <= 0) {
         return;
+    }
+    if (hash_every > 0 && (frames_shown - 1) % hash_every == 0 && platform_backend() == Backend::headless) {
+        frame_hash_print(frames_shown - 1);
     }
     if (!capture_folder.empty() && platform_backend() == Backend::headless) {
         // The first failed write ends the run; the incomplete file goes, the complete ones stay.

@@ -16,6 +16,11 @@ inline constexpr const char* ESCAPE_VARIABLE = "TVKWIN_ESCAPE_MS";
 // first), one for each shown frame; the sound library writes music.wav beside them.
 inline constexpr const char* CAPTURE_VARIABLE = "TVKWIN_CAPTURE_DIR";
 
+// In virtual time on the headless backend, "frame F hash H" is printed for every shown frame F
+// that is a multiple of this number: H is the 64-bit FNV-1a of the screen's rows as 0x00RRGGBB
+// words, in hexadecimal, so that another build of the show can be compared frame by frame.
+inline constexpr const char* HASHES_VARIABLE = "TVKWIN_FRAME_HASHES";
+
 // Starts the backend; false with the reason in platform_error().
 bool session_begin();
 

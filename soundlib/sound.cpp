@@ -134,16 +134,13 @@ static void capture_write() {
     }
 }
 
-// The platform's audio out of the backend the program chose; none (silence) when headless.
+// The platform's audio out of the backend the program chose; none (silence) when headless. The
+// mixer runs at the output's rate, which an output with a rate of its own (the page's) sets.
 static void device_open(int32_t rate) {
-    // The mixer runs at rate: an output with a rate of its own stays silent.
     int32_t opened = rate;
     device = backend().audio_open(&opened, mix, nullptr);
-    if (device && opened != rate) {
-        backend().audio_close(device);
-        device = nullptr;
-    }
     if (device) {
+        output_rate = opened;
         backend().audio_start(device);
     }
 }

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <regex>
+#include <sstream>
 #include <vector>
 #include <string>
 #include <sys/wait.h>
@@ -245,8 +246,8 @@ TEST(Host, RefusesUnknownOptions) {
     const HostRun run = host_run("", "--fps 0");
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(host_run("", "--bogus").status, 2);
-    for (const char* options :
-         {"--fps=0", "--fps=", "--fps=2x", "--headless=1", "--capture", "--capturex=out"})
+    for (const char* options : {"--fps=0", "--fps=", "--fps=2x", "--headless=1", "--capture",
+                                "--capturex=out", "--frame-hashes=0", "--frame-hashes=2x", "--frame-hashes"})
         EXPECT_EQ(host_run("", options).status, 2) << options;
 }
 
@@ -298,6 +299,37 @@ TEST(Host, EachCarriedPictureShowsAtFullInItsTurn) {
                     << "picture " << i << " at " << x << "," << y;
         part1::picture_free(&picture);
     }
+}
+
+// --frame-hashes prints the hash of every 15th frame shown at 30 fps, the same lines as the ones
+// recorded for the page's picture show to equal; each is the hash of the frame as captured.
+TEST(Host, FrameHashesAreThoseOfTheShownFramesAndTheRecordedOnes) {
+    TempDir working;
+    const HostRun run = host_run("", "--capture out --fps 30 --frame-hashes 15");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output,
+              file_bytes(std::filesystem::path(TVK_SOURCE_DIR) / "tests/plugin/frame_hashes.txt"));
+    std::istringstream lines(run.output);
+    std::string line;
+    int32_t hashed = 0;
+    while (std::getline(lines, line)) {
+        int32_t number = 0;
+        unsigned long long printed = 0;
+        if (sscanf(line.c_str(), "frame %d hash %llx", &number, &printed) != 2) continue;
+        EXPECT_EQ(number, hashed * 15) << line;
+        char name[32];
+        snprintf(name, sizeof name, "out/frame%05d.tga", number);
+        int32_t width = 0, height = 0;
+        const std::vector<uint32_t> frame = capture_frame(file_bytes(working.path / name), &width, &height);
+        ASSERT_EQ(frame.size(), 320u * 240u) << name;
+        uint64_t hash = 14695981039346656037ull;
+        for (uint32_t pixel : frame)
+            for (int shift = 0; shift < 32; shift += 8)
+                hash = (hash ^ ((pixel >> shift) & 0xFF)) * 1099511628211ull;
+        EXPECT_EQ(hash, printed) << line;
+        hashed++;
+    }
+    EXPECT_EQ(hashed, 95); // frames 0 to 1410 of the 1411 shown
 }
 
 // A second call plays the show again, and the sound library is unloaded after each.

@@ -244,3 +244,30 @@ TEST(MixerOnOutput, StreamsEndOnTheAudioThreadWhileTheCallerPlaysAndStops) {
     FSOUND_Close__0();
     platform_shutdown();
 }
+
+// An output with a rate of its own (the page's) sets the rate the mixer runs at: a 100 ms stream
+// asked for at 44100 Hz and played at 88200 Hz still lasts 100 ms.
+TEST(MixerOnOutput, AnOutputsOwnRateIsTheMixersRate) {
+    ASSERT_TRUE(platform_init(Backend::headless));
+    headless_set_audio_block(256);
+    headless_set_audio_rate(2 * OUTPUT_RATE);
+    ASSERT_EQ(FSOUND_Init__12(OUTPUT_RATE, 1, 0), 1);
+    const std::vector<uint8_t> file = wave_file(2, 16, OUTPUT_RATE, std::vector<uint8_t>(4410 * 4, 0x11));
+    FsoundStream* stream = FSOUND_Stream_Open__16(reinterpret_cast<const char*>(file.data()),
+                                                  FSOUND_LOADMEMORY, 0, int32_t(file.size()));
+    ASSERT_NE(stream, nullptr);
+    const auto played = std::chrono::steady_clock::now();
+    ASSERT_EQ(FSOUND_Stream_Play__8(FSOUND_FREE, stream), 0);
+    // The stream holds the one channel until the output has played it to its end.
+    int32_t channel = -1;
+    while (channel < 0 && std::chrono::steady_clock::now() - played < std::chrono::seconds(10)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        channel = FSOUND_Stream_Play__8(FSOUND_FREE, stream);
+    }
+    const auto lasted = std::chrono::steady_clock::now() - played;
+    FSOUND_Close__0();
+    headless_set_audio_rate(0);
+    platform_shutdown();
+    ASSERT_EQ(channel, 0) << "the stream never ended: the output was not used";
+    EXPECT_GE(lasted, std::chrono::milliseconds(90));
+}
