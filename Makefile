@@ -58,7 +58,7 @@ tsan:
 web: deps-test
 	JOBS=$(JOBS) scripts/build-libs.sh web
 	cmake --preset release >/dev/null
-	cmake --build --preset release -j $(JOBS) --target show_archive
+	cmake --build --preset release -j $(JOBS) --target show_archive plugin_carried
 	cmake --preset web >/dev/null
 	cmake --build --preset web -j $(JOBS)
 

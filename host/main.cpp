@@ -127,6 +127,7 @@ int main(int argc, char** argv) {
     }
     lag();
     library_free(plugin);
-    if (capture && !capture_has_music(capture)) return 1;
-    return 0;
+    // An exit, not a return: in the page main has long returned to the browser once the show
+    // waited for a frame, and only an exit ends the run there.
+    process_exit(capture && !capture_has_music(capture) ? 1 : 0);
 }

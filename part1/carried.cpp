@@ -11,6 +11,11 @@
 #define CARRIED_SECTION_BEGIN ".section .rdata,\"dr\"\n"
 #define CARRIED_SECTION_END ".text\n"
 #define CARRIED_LABEL(name) ".globl " name "\n" name ":\n"
+#elif defined(__wasm__)
+// WebAssembly objects name each data section and have no section stack.
+#define CARRIED_SECTION_BEGIN ".section .rodata.tvk_carried,\"\",@\n"
+#define CARRIED_SECTION_END ".text\n"
+#define CARRIED_LABEL(name) ".globl " name "\n.hidden " name "\n" name ":\n"
 #else
 #define CARRIED_SECTION_BEGIN ".pushsection .rodata\n"
 #define CARRIED_SECTION_END ".popsection\n"

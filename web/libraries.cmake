@@ -15,6 +15,9 @@ endfunction()
 tvk_web_library(PkgConfig::OPENMPT libopenmpt.a)
 tvk_web_library(JPEG::JPEG libjpeg.a)
 tvk_web_library(ZLIB::ZLIB libz.a)
+# The native build's run folder, whose tools drew the data files the page takes.
+set(TVK_NATIVE_RUN ${PROJECT_SOURCE_DIR}/build/release/run CACHE PATH "Native run folder holding part2.dat")
+
 # One thread in the page: nothing to link for threads.
 add_library(Threads::Threads INTERFACE IMPORTED)
 

@@ -1,0 +1,117 @@
+// The picture show in one browser engine (--engine chromium|firefox|webkit), in one browser
+// session: its frame hashes against the native plug-in's headless run at 30 fps, a click that
+// starts it on its own clock, Escape and play again, and the "no sound" note of a run whose sound
+// never starts. Exits 77 (skipped) when the page or the engine is missing.
+import {existsSync, readFileSync, writeFileSync} from 'node:fs';
+import {join} from 'node:path';
+import {engine_missing, launch, serve} from './driver.mjs';
+
+const option = (name) => process.argv[process.argv.indexOf(name) + 1];
+const engine = option('--engine'), web = option('--web'), out = option('--out');
+if (!existsSync(join(web, 'pictures.wasm')) || !existsSync(join(web, 'pictures.js'))) {
+  console.log(`no picture show in ${web} (make web): skipped`);
+  process.exit(77);
+}
+const missing = engine_missing(engine);
+if (missing) {
+  console.log(`${engine}: ${missing}: skipped`);
+  process.exit(77);
+}
+
+let failures = 0;
+function check(ok, what) {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${engine}: ${what}`);
+  if (!ok) failures++;
+}
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const STATE = (name) => `document.body.dataset.state === '${name}'`;
+const SHOWN = (id) => `(() => { const e = document.getElementById('${id}'); ` +
+                      `return !!e && !e.hidden && getComputedStyle(e).display !== 'none' && e.getClientRects().length > 0; })()`;
+
+async function click_middle(browser) {
+  const [w, h] = await browser.evaluate('[innerWidth, innerHeight]');
+  await browser.click(w / 2, h / 2);
+}
+
+// The first time after `from` (ms since the click) that the canvas differs from its picture then,
+// looked for until `to`; 0 when it never does.
+async function canvas_change(browser, clicked, from, to) {
+  await sleep(Math.max(0, clicked + from - Date.now()));
+  const before = (await browser.canvas('#canvas')).toString('base64');
+  while (Date.now() - clicked < to) {
+    await sleep(100);
+    if ((await browser.canvas('#canvas')).toString('base64') !== before) return Date.now() - clicked;
+  }
+  return 0;
+}
+
+async function frame_hashes(browser, url) {
+  const query = '?show=pictures&fps=30&hashes=15';
+  await browser.navigate(url + query);
+  check(await browser.until(STATE('ended'), 300000), `${query}: the run ends`);
+  const text = await browser.evaluate("document.getElementById('output').textContent");
+  const expected = readFileSync(option('--hashes'), 'utf8');
+  check(text === expected && (await browser.evaluate('document.body.dataset.exit')) === '0',
+        `its frame hashes equal the native plug-in's at 30 fps (${text.split('\n').length - 1} lines)`);
+  if (text !== expected) writeFileSync(join(out, `web_picture_hashes_${engine}.txt`), text);
+}
+
+// Started by a click, the show moves on its own clock; Escape ends it at once, as natively.
+async function start_and_leave(browser, url) {
+  await browser.navigate(url);
+  check(await browser.until(`${STATE('waiting')} && document.getElementById('other').search === '?show=pictures'`, 60000),
+        'the show\'s start screen offers the picture show');
+  await browser.navigate(url + '?show=pictures');
+  check(await browser.until(STATE('waiting'), 60000) &&
+        (await browser.evaluate("document.getElementById('prompt').textContent")) === 'click to start',
+        '?show=pictures waits for a click');
+  await click_middle(browser);
+  const clicked = Date.now();
+  check(await browser.until(STATE('running'), 5000), 'a click starts the picture show');
+  const changed = await canvas_change(browser, clicked, 1000, 5000);
+  check(changed > 0, `its canvas changes between 1 s and 5 s after the click (${changed ? changed + ' ms' : 'never'})`);
+  await browser.press('Escape');
+  check(await browser.until(STATE('ended'), 3000), 'Escape ends it at once');
+  check(await browser.evaluate(`document.body.dataset.exit === '0' && ${SHOWN('overlay')} && ` +
+                               "document.getElementById('keys').textContent === 'click to play again'"),
+        'the end screen offers to play again');
+
+  await click_middle(browser);
+  const again = Date.now();
+  check(await browser.until(STATE('running'), 5000), 'a click plays it again');
+  const moved = await canvas_change(browser, again, 1000, 5000);
+  check(moved > 0, `and that run moves on too (${moved ? moved + ' ms' : 'never'})`);
+  await browser.press('Escape');
+  check(await browser.until(STATE('ended'), 3000), 'Escape ends the second run');
+}
+
+// The sound output never starts: the show goes on and the note says so.
+async function no_sound(browser, url) {
+  await browser.navigate(url + '?show=pictures&audio=never');
+  check(await browser.until(STATE('waiting'), 60000), '?show=pictures&audio=never: the page waits for a click');
+  await click_middle(browser);
+  const clicked = Date.now();
+  check(await browser.until(SHOWN('nosound'), 5000), 'the "no sound" note is shown');
+  const changed = await canvas_change(browser, clicked, 1000, 5000);
+  check(changed > 0, `and the picture moves on (${changed ? changed + ' ms' : 'never'})`);
+  await browser.press('Escape');
+  check(await browser.until(STATE('ended'), 3000), 'Escape ends it');
+}
+
+const {server, url} = await serve(web);
+const browser = await launch(engine, 800, 500);
+const started = Date.now();
+try {
+  for (const [name, part] of [['hashes', () => frame_hashes(browser, url)],
+                              ['start and leave', () => start_and_leave(browser, url)],
+                              ['no sound', () => no_sound(browser, url)]]) {
+    const at = Date.now();
+    await part().catch((error) => check(false, `${name}: ${error.message}`));
+    console.log(`     ${name}: ${((Date.now() - at) / 1000).toFixed(1)} s`);
+  }
+} finally {
+  await browser.close();
+  server.close();
+}
+console.log(`${engine}: ${((Date.now() - started) / 1000).toFixed(1)} s`);
+process.exit(failures ? 1 : 0);
