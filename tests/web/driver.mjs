@@ -51,6 +51,19 @@ export function engine_missing(engine) {
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
+// A page expression: [the page's runs whose memory is still reachable after garbage collection,
+// which allocations large enough make every engine run, and all its runs].
+export const LIVE_RUNS = `(async () => {
+  const live = () => window.page.runs.filter((run) => run.deref() !== undefined).length;
+  for (let round = 0; round < 40 && live() > 1; round++) {
+    let junk = [];
+    for (let i = 0; i < 8; i++) junk.push(new Uint8Array(32 << 20).fill(1, 0, 4096));
+    junk = null;
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  return [live(), window.page.runs.length];
+})()`;
+
 // Starts engine on a fresh profile with a page of width x height CSS pixels.
 export async function launch(engine, width, height) {
   const session = engine === 'webkit' ? await webkit_launch(width, height) : await puppeteer_launch(engine, width, height);

@@ -7,7 +7,7 @@ import {execFileSync} from 'node:child_process';
 import {copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
-import {engine_missing, launch, serve} from './driver.mjs';
+import {LIVE_RUNS, engine_missing, launch, serve} from './driver.mjs';
 import {png_decode} from './png.mjs';
 
 const option = (name) => process.argv[process.argv.indexOf(name) + 1];
@@ -114,19 +114,6 @@ async function play_again(browser) {
   await browser.press('Escape');
   check(await browser.until(STATE('ended'), 30000), 'Escape ends it');
 }
-
-// Runs still reachable after garbage collection, which allocations large enough make every engine
-// run.
-const LIVE_RUNS = `(async () => {
-  const live = () => window.page.runs.filter((run) => run.deref() !== undefined).length;
-  for (let round = 0; round < 40 && live() > 1; round++) {
-    let junk = [];
-    for (let i = 0; i < 8; i++) junk.push(new Uint8Array(32 << 20).fill(1, 0, 4096));
-    junk = null;
-    await new Promise((r) => setTimeout(r, 50));
-  }
-  return [live(), window.page.runs.length];
-})()`;
 
 // Bytes the page's renderer processes hold after a full collection: the JavaScript heap and the
 // WebAssembly memories, which the heap's own figures leave out.

@@ -4,7 +4,7 @@
 // never starts. Exits 77 (skipped) when the page or the engine is missing.
 import {existsSync, readFileSync, writeFileSync} from 'node:fs';
 import {join} from 'node:path';
-import {engine_missing, launch, serve} from './driver.mjs';
+import {LIVE_RUNS, engine_missing, launch, serve} from './driver.mjs';
 
 const option = (name) => process.argv[process.argv.indexOf(name) + 1];
 const engine = option('--engine'), web = option('--web'), out = option('--out');
@@ -70,6 +70,14 @@ async function start_and_leave(browser, url) {
   check(await browser.until(STATE('running'), 5000), 'a click starts the picture show');
   const changed = await canvas_change(browser, clicked, 1000, 5000);
   check(changed > 0, `its canvas changes between 1 s and 5 s after the click (${changed ? changed + ' ms' : 'never'})`);
+  // Where the browser's output runs, the sound library's music goes on playing through it;
+  // where it does not (no sound device), the note says so.
+  const PLAYED = "window.page.audio.state === 'running' && window.page.output ? window.page.output.played : -1";
+  const played = await browser.evaluate(PLAYED);
+  await sleep(500);
+  const later = await browser.evaluate(PLAYED);
+  if (played >= 0) check(later > played, `its music plays through the page's output (${played}, then ${later} frames)`);
+  else check(await browser.evaluate(SHOWN('nosound')), 'the output does not run here, and the "no sound" note says so');
   await browser.press('Escape');
   check(await browser.until(STATE('ended'), 3000), 'Escape ends it at once');
   check(await browser.evaluate(`document.body.dataset.exit === '0' && ${SHOWN('overlay')} && ` +
@@ -83,6 +91,9 @@ async function start_and_leave(browser, url) {
   check(moved > 0, `and that run moves on too (${moved ? moved + ' ms' : 'never'})`);
   await browser.press('Escape');
   check(await browser.until(STATE('ended'), 3000), 'Escape ends the second run');
+  if (browser.cdp) await browser.cdp('HeapProfiler.collectGarbage');
+  const [live, runs] = await browser.evaluate(LIVE_RUNS);
+  check(runs === 2 && live <= 1, `of ${runs} runs' memories, ${live} still reachable after collection (the last run's at most)`);
 }
 
 // The sound output never starts: the show goes on and the note says so.
