@@ -85,8 +85,20 @@ for (const [key, tables] of pages) {
   const ratio = p.get('show') / n.get('show');
   console.log(`${key}: ${ratio.toFixed(2)} of the native speed (aim ${TARGET[engine]}), slowest stretch ${slowest} fps (aim 300)\n`);
 }
+// The files the page downloads for each show.
+const DOWNLOADS = {
+  show: ['index.html', 'audio_output.js', 'sound.js', 'player.js', 'player.wasm', 'part2.dat'],
+  pictures: ['index.html', 'audio_output.js', 'sound.js', 'pictures.js', 'pictures.wasm'],
+};
 for (const web of webs) {
-  console.log(`files of the page in ${web}`);
-  for (const name of ['index.html', 'player.js', 'player.wasm', 'part2.dat'])
-    console.log(`${name.padEnd(12)} ${String(statSync(join(web, name)).size).padStart(9)} bytes`);
+  for (const [show, names] of Object.entries(DOWNLOADS)) {
+    console.log(`files of the page in ${web} for ${show === 'show' ? 'the show' : '?show=pictures'}`);
+    let total = 0;
+    for (const name of names) {
+      const size = statSync(join(web, name)).size;
+      total += size;
+      console.log(`${name.padEnd(16)} ${String(size).padStart(9)} bytes`);
+    }
+    console.log(`${'in all'.padEnd(16)} ${String(total).padStart(9)} bytes`);
+  }
 }
