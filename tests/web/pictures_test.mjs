@@ -1,7 +1,7 @@
 // The picture show in one browser engine (--engine chromium|firefox|webkit), in one browser
 // session: its frame hashes against the native plug-in's headless run at 30 fps, a click that
-// starts it on its own clock, Escape and play again, and the "no sound" note of a run whose sound
-// never starts. Exits 77 (skipped) when the page or the engine is missing.
+// starts it on its own clock with its music, Escape and play again, memory over replays, and the
+// "no sound" note of a run whose sound never starts. Exits 77 (skipped) when the page or the engine is missing.
 import {existsSync, readFileSync, writeFileSync} from 'node:fs';
 import {join} from 'node:path';
 import {LIVE_RUNS, engine_missing, launch, serve} from './driver.mjs';
@@ -91,9 +91,29 @@ async function start_and_leave(browser, url) {
   check(moved > 0, `and that run moves on too (${moved ? moved + ' ms' : 'never'})`);
   await browser.press('Escape');
   check(await browser.until(STATE('ended'), 3000), 'Escape ends the second run');
-  if (browser.cdp) await browser.cdp('HeapProfiler.collectGarbage');
-  const [live, runs] = await browser.evaluate(LIVE_RUNS);
-  check(runs === 2 && live <= 1, `of ${runs} runs' memories, ${live} still reachable after collection (the last run's at most)`);
+}
+
+// Nothing of a finished run stays reachable: of six runs, the last one and at most one more, as
+// WebKit at times keeps the run before the last (its collector scans the stack conservatively)
+// until another ends; a run that is held for good shows as more with every run.
+async function replays(browser) {
+  let ended_all = true;
+  for (let run = 0; run < 4 && ended_all; run++) {
+    await click_middle(browser);
+    ended_all = await browser.until(STATE('running'), 5000);
+    await sleep(1000);
+    await browser.press('Escape');
+    ended_all = ended_all && (await browser.until(STATE('ended'), 3000));
+  }
+  check(ended_all, '4 more runs, each ended by Escape');
+  // Collectors choose their own moment: a run let go is collected within a few tries.
+  let [live, runs] = [0, 0];
+  for (let tries = 0; tries < 10 && (tries === 0 || live > 2); tries++) {
+    if (tries) await sleep(1000);
+    if (browser.cdp) await browser.cdp('HeapProfiler.collectGarbage');
+    [live, runs] = await browser.evaluate(LIVE_RUNS);
+  }
+  check(runs === 6 && live <= 2, `of ${runs} runs' memories, ${live} still reachable after collection (2 at most)`);
 }
 
 // The sound output never starts: the show goes on and the note says so.
@@ -115,6 +135,7 @@ const started = Date.now();
 try {
   for (const [name, part] of [['hashes', () => frame_hashes(browser, url)],
                               ['start and leave', () => start_and_leave(browser, url)],
+                              ['replays', () => replays(browser)],
                               ['no sound', () => no_sound(browser, url)]]) {
     const at = Date.now();
     await part().catch((error) => check(false, `${name}: ${error.message}`));
