@@ -52,9 +52,9 @@ pak)
     cmp "$work/part2.dat" "$native/run/part2.dat" || exit 1
     "$source/tests/content/content_checksums.sh" archive "$sums" "$work/part2.dat" $emulator "$run/pak"
     ;;
-carried)
-    # The plug-in's pictures and music drawn here: the native carried data's bytes.
-    "$source/tests/content/content_checksums.sh" carried "$sums" "$native/content/plugin/carried.bin" \
+carried_*)
+    # The plug-in's pictures or music drawn here, against the checksums of the native ones.
+    "$source/tests/content/content_checksums.sh" carried "$sums" "${check#carried_}" \
         $emulator "$build/content/plugin/plugin_content"
     ;;
 generated_compose)
