@@ -52,10 +52,9 @@ pak)
     cmp "$work/part2.dat" "$native/run/part2.dat" || exit 1
     "$source/tests/content/content_checksums.sh" archive "$sums" "$work/part2.dat" $emulator "$run/pak"
     ;;
-carried_*)
-    # The plug-in's pictures or music drawn here, against the checksums of the native ones.
-    "$source/tests/content/content_checksums.sh" carried "$sums" "${check#carried_}" \
-        $emulator "$build/content/plugin/plugin_content"
+carried)
+    # The plug-in's pictures and music drawn and composed here, against the native ones' checksums.
+    "$source/tests/content/content_checksums.sh" carried "$sums" $emulator "$build/content/plugin/plugin_content"
     ;;
 generated_compose)
     "$source/tests/content/content_checksums.sh" generated "$sums" \

@@ -4,8 +4,7 @@
 # files. A COMMAND may start with an emulator (qemu-aarch64 -L ... tool).
 #   content_checksums.sh write BUILD                   the lines, from a native build's files
 #   content_checksums.sh archive SUMS ARCHIVE PAK...   every member of ARCHIVE, read by PAK
-#   content_checksums.sh carried SUMS START TOOL...    the part1.dat files whose names start with
-#                                                      START ('*' all) that TOOL (plugin_content) makes
+#   content_checksums.sh carried SUMS TOOL...          every part1.dat file TOOL (plugin_content) makes
 #   content_checksums.sh generated SUMS TOOL...        the part2.dat files a generator makes, where
 #                                                      its arguments say @DIR@
 set -u
@@ -40,7 +39,7 @@ carried_make() {
 
 # Compares the lines made with SUMS' lines of LABEL; a difference names the members.
 sums_compare() {
-    grep "  $2/${3:-}" "$1" | sort >"$work/expected"
+    grep "  $2/" "$1" | sort >"$work/expected"
     sort "$work/made" | diff "$work/expected" - && echo "$(wc -l <"$work/made") $2 members as in $(basename "$1")"
 }
 
@@ -57,12 +56,11 @@ archive)
     sums_compare "$sums" part2.dat
     ;;
 carried)
-    sums=$1 start=$2
-    shift 2
-    [ "$start" = '*' ] && start=""
+    sums=$1
+    shift
     carried_make "$@"
-    folder_sums part1.dat "$work/carried" | grep "  part1.dat/$start" >"$work/made"
-    sums_compare "$sums" part1.dat "$start"
+    folder_sums part1.dat "$work/carried" >"$work/made"
+    sums_compare "$sums" part1.dat
     ;;
 generated)
     sums=$1
