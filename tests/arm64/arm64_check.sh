@@ -41,6 +41,14 @@ plugin)
     [ "$frames" -gt 90 ] || { echo "only $frames frames captured"; exit 1; }
     diff -r "$work/native" "$work/arm64" && echo "$frames frames and the music as natively"
     ;;
+exports)
+    "$source/tests/plugin/exports_check.sh" "$run/part1.dat" "$run/part3.dat" &&
+        echo "part1.dat and part3.dat export what they should"
+    ;;
+binding)
+    # The plug-in's binding of part3.dat's 225 names, as the cross build's bind-check makes it.
+    (cd "$run" && $emulator "$build/tests/windows/bind-check")
+    ;;
 pak)
     # The arm64 pak packs the native art into the native archive's bytes and reads every member back.
     files=""
