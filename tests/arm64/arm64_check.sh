@@ -23,7 +23,8 @@ trap 'rm -rf "$work"' EXIT
 case $check in
 frame_hashes)
     (cd "$run" && $emulator ./player --frame-hashes 250) >"$work/out" || exit 1
-    diff "$work/out" "$source/tests/show/frame_hashes.txt" && echo "$(wc -l <"$work/out") frame hashes as stored"
+    diff "$work/out" "$source/tests/show/frame_hashes.txt" &&
+        echo "$(wc -l <"$work/out") frame hashes as stored"
     ;;
 headless)
     # The whole plug-in show in virtual time: the same frames and time as the native host's.
@@ -62,7 +63,8 @@ pak)
     ;;
 carried)
     # The plug-in's pictures and music drawn and composed here, against the native ones' checksums.
-    "$source/tests/content/content_checksums.sh" carried "$sums" $emulator "$build/content/plugin/plugin_content"
+    "$source/tests/content/content_checksums.sh" carried "$sums" \
+        $emulator "$build/content/plugin/plugin_content"
     ;;
 generated_compose)
     "$source/tests/content/content_checksums.sh" generated "$sums" \

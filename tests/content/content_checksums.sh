@@ -26,7 +26,7 @@ archive_sums() {
     shift
     names=$("$@" list "$archive") || return 1
     for name in $(echo "$names" | cut -d' ' -f1); do
-        sum=$("$@" extract "$archive" "$name" - | sha256sum | cut -d' ' -f1) || return 1
+        sum=$("$@" extract "$archive" "$name" - | sha256sum | cut -d' ' -f1)
         echo "$sum  part2.dat/$name"
     done
 }
@@ -40,7 +40,8 @@ carried_make() {
 # Compares the lines made with SUMS' lines of LABEL; a difference names the members.
 sums_compare() {
     grep "  $2/" "$1" | sort >"$work/expected"
-    sort "$work/made" | diff "$work/expected" - && echo "$(wc -l <"$work/made") $2 members as in $(basename "$1")"
+    sort "$work/made" | diff "$work/expected" - &&
+        echo "$(wc -l <"$work/made") $2 members as in $(basename "$1")"
 }
 
 case $mode in
