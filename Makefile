@@ -89,7 +89,8 @@ arm64: deps-test release
 
 # After a change meant to change the generated data (its checks compare with this file).
 checksums: release
-	tests/content/content_checksums.sh write build/release > tests/content/checksums.txt
+	tests/content/content_checksums.sh write build/release > tests/content/checksums.txt.new
+	mv tests/content/checksums.txt.new tests/content/checksums.txt
 
 # The Debian package tvkwin in build/release/deb, made from the release build.
 deb: deps-test release
