@@ -1,5 +1,7 @@
 # The two commands of the README: `make play` and `make test`. Both install what is missing first.
 # `make windows` cross-builds the shipped programs for 64-bit Windows into build/windows/run and zips them.
+# `make arm64` cross-builds them for 64-bit ARM Linux into build/arm64/run, checked under qemu by `make test`.
+# `make checksums` writes the generated data's checksums from the release build into tests/content.
 # `make deb` builds the Debian package; `make check-deb` installs it into a throwaway Debian root.
 JOBS ?= $(shell nproc)
 RUN := build/release/run
@@ -11,12 +13,12 @@ FUZZ_RUNS ?= 0
 WEB_PORT ?= 8000
 WINDOWS_ZIP := build/windows/tvkwin-windows.zip
 
-.PHONY: play test deps-play deps-test release debug portable fuzz tsan fuzz-long web web-serve windows deb check-deb bench clean
+.PHONY: play test deps-play deps-test release debug portable fuzz tsan fuzz-long web web-serve windows arm64 checksums deb check-deb bench clean
 
 play: deps-play release
 	cd $(RUN) && ./player $(ARGS)
 
-test: deps-test release debug portable fuzz tsan web windows deb
+test: deps-test release debug portable fuzz tsan web windows arm64 deb
 	ctest --preset release -j $(JOBS)
 	ctest --preset debug -j $(JOBS)
 	ctest --preset portable -j $(JOBS)
@@ -79,6 +81,16 @@ windows: deps-test release
 	rm -f $(WINDOWS_ZIP)
 	cd build/windows/run && zip -q -r -X ../$(notdir $(WINDOWS_ZIP)) .
 	@echo "$(WINDOWS_ZIP)"
+
+# The data files come from the native build; the :arm64 libraries from Debian's multiarch packages.
+arm64: deps-test release
+	cmake --preset arm64 >/dev/null
+	cmake --build --preset arm64 -j $(JOBS)
+
+# After a change meant to change the generated data (its checks compare with this file).
+checksums: release
+	tests/content/content_checksums.sh write build/release > tests/content/checksums.txt.new
+	mv tests/content/checksums.txt.new tests/content/checksums.txt
 
 # The Debian package tvkwin in build/release/deb, made from the release build.
 deb: deps-test release

@@ -396,7 +396,8 @@ std::vector<uint8_t> music_wave() {
         float fade = static_cast<float>(end < 1 ? end : 1);
         for (float sample : {music_bus.left[i] + lead_bus.left[i] + reverb_bus.left[i] * 0.3f,
                              music_bus.right[i] + lead_bus.right[i] + reverb_bus.right[i] * 0.3f}) {
-            float shaped = std::tanh(sample * 0.9f) * fade;
+            // tanh in double: the float one of x86's C library and ARM's round differently.
+            float shaped = static_cast<float>(std::tanh(static_cast<double>(sample * 0.9f))) * fade;
             write_u16(&file, static_cast<uint16_t>(static_cast<int16_t>(std::lround(shaped * 30000))));
         }
     }
