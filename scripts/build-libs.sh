@@ -122,8 +122,10 @@ openmpt_configure_options=(CFLAGS=-O2 CXXFLAGS=-O2 --enable-static --disable-sha
 jpeg_cmake_options=(-DCMAKE_BUILD_TYPE=Release -DENABLE_SHARED=0 -DENABLE_STATIC=1 -DWITH_TURBOJPEG=0
     -DWITH_JAVA=0 -DCMAKE_POSITION_INDEPENDENT_CODE=ON)
 
-# libogg and libvorbis: the static libraries alone, with libvorbis told where libogg was put.
-xiph_configure_options=(--enable-static --disable-shared --disable-docs --disable-examples)
+# libogg and libvorbis: the static libraries alone, with libvorbis told where libogg was put. Its
+# flags end as Debian's build of it for Linux does (-O2 -ffast-math), so that the Windows decoder
+# gives the native one's samples to the bit (otherwise a few in a thousand differ by one).
+xiph_configure_options=("CFLAGS=-O2 -ffast-math" --enable-static --disable-shared --disable-docs --disable-examples)
 vorbis_ogg_flags=(OGG_CFLAGS="-I$prefix/include" OGG_LIBS="-L$prefix/lib -logg")
 
 build_web() {
