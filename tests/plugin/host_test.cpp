@@ -104,8 +104,9 @@ std::vector<uint32_t> capture_frame(const std::string& bytes, int32_t* width, in
 void music_heard_check(const WaveInfo& heard, size_t measured) {
     const std::string original_file = file_bytes(TVK_PLUGIN_LOOSE "/music.wav");
     WaveInfo original{};
-    ASSERT_EQ(wave_parse(reinterpret_cast<const uint8_t*>(original_file.data()), original_file.size(), &original),
-              nullptr);
+    ASSERT_EQ(
+        wave_parse(reinterpret_cast<const uint8_t*>(original_file.data()), original_file.size(), &original),
+        nullptr);
     ASSERT_EQ(heard.channels, 2);
     ASSERT_LE(heard.frames, original.frames);
     const std::vector<int16_t> meant = samples_read(original.samples, heard.frames * 2);
