@@ -1,6 +1,6 @@
 // The music carried compressed: libvorbisenc in variable bit rate at a chosen quality and
-// lowpass, into one Ogg stream whose serial number is fixed, so that the same samples always give the same
-// bytes.
+// lowpass, into one Ogg stream whose serial number is fixed, so that the same samples always
+// give the same bytes.
 #include "content/plugin/plugin_content.h"
 
 #include <ogg/ogg.h>
