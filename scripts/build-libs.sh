@@ -19,10 +19,13 @@ openmpt=libopenmpt=0.6.9-1
 jpeg=libjpeg-turbo=1:2.1.5-2
 sdl=libsdl2=2.26.5+dfsg-1
 zlib=zlib=1:1.2.13.dfsg-1
+ogg=libogg=1.3.5-3
+vorbis=libvorbis=1.3.7-1
 
+# In build order: libvorbis needs libogg installed.
 case "$target" in
-web) packages="$openmpt $jpeg $zlib" ;;
-windows) packages="$openmpt $jpeg $sdl $zlib" ;;
+web) packages="$openmpt $jpeg $zlib $ogg $vorbis" ;;
+windows) packages="$openmpt $jpeg $sdl $zlib $ogg $vorbis" ;;
 *)
     echo "usage: $0 web|windows [LIBS_DIR]" >&2
     exit 2
@@ -52,14 +55,19 @@ if all_built_in "$prefix"; then
 fi
 
 # A finished set is also kept in the user's cache, so that a new clone on the same machine copies
-# it in seconds instead of building it again (TVK_LIBS_CACHE= turns this off).
+# it in seconds instead of building it again (TVK_LIBS_CACHE= turns this off). The stamps are the
+# cache's key: a cache that lacks a library of the list is copied all the same when this folder
+# has fewer, and only the libraries without a stamp are then built.
 user_cache=${XDG_CACHE_HOME:-${HOME:+$HOME/.cache}}
 cache=${TVK_LIBS_CACHE-${user_cache:+$user_cache/tvkwin/libs}}
-if [ -n "$cache" ] && all_built_in "$cache/$target"; then
+stamps_in() { find "$1" -maxdepth 1 -name '.built-*' 2>/dev/null | wc -l; }
+if [ -n "$cache" ] && [ "$(stamps_in "$cache/$target")" -gt "$(stamps_in "$prefix")" ]; then
     mkdir -p "$prefix"
     cp -a "$cache/$target/." "$prefix/"
     echo "$target libraries copied from $cache/$target"
-    exit 0
+    if all_built_in "$prefix"; then
+        exit 0
+    fi
 fi
 
 # Source directory dpkg-source unpacks a package=version into (epoch and Debian revision dropped).
@@ -114,9 +122,20 @@ openmpt_configure_options=(CFLAGS=-O2 CXXFLAGS=-O2 --enable-static --disable-sha
 jpeg_cmake_options=(-DCMAKE_BUILD_TYPE=Release -DENABLE_SHARED=0 -DENABLE_STATIC=1 -DWITH_TURBOJPEG=0
     -DWITH_JAVA=0 -DCMAKE_POSITION_INDEPENDENT_CODE=ON)
 
+# libogg and libvorbis: the static libraries alone, with libvorbis told where libogg was put. Its
+# flags end as Debian's build of it for Linux does (-O2 -ffast-math), so that the Windows decoder
+# gives the native one's samples to the bit (otherwise a few in a thousand differ by one).
+xiph_configure_options=("CFLAGS=-O2 -ffast-math" --enable-static --disable-shared --disable-docs --disable-examples)
+vorbis_ogg_flags=(OGG_CFLAGS="-I$prefix/include" OGG_LIBS="-L$prefix/lib -logg")
+
 build_web() {
     export NODE_PATH=/usr/share/nodejs
     case "$1" in
+    libogg=* | libvorbis=*)
+        (cd "$2" && cross_compiling=yes emconfigure "$3/configure" --host=x86_64-pc-linux-gnu \
+            --prefix="$prefix" "${xiph_configure_options[@]}" "${vorbis_ogg_flags[@]}" >configure.log 2>&1 &&
+            emmake make -j"$jobs" >make.log 2>&1 && emmake make install >>make.log 2>&1)
+        ;;
     libopenmpt=*)
         (cd "$2" && cross_compiling=yes emconfigure "$3/configure" --host=x86_64-pc-linux-gnu \
             --prefix="$prefix" "${openmpt_configure_options[@]}" >configure.log 2>&1 &&
@@ -144,6 +163,11 @@ build_web() {
 mingw=x86_64-w64-mingw32
 build_windows() {
     case "$1" in
+    libogg=* | libvorbis=*)
+        (cd "$2" && "$3/configure" --host=$mingw --prefix="$prefix" CC=$mingw-gcc-posix \
+            "${xiph_configure_options[@]}" "${vorbis_ogg_flags[@]}" >configure.log 2>&1 &&
+            make -j"$jobs" >make.log 2>&1 && make install >>make.log 2>&1)
+        ;;
     libopenmpt=*)
         (cd "$2" && "$3/configure" --host=$mingw --prefix="$prefix" CC=$mingw-gcc-posix \
             CXX=$mingw-g++-posix "${openmpt_configure_options[@]}" >configure.log 2>&1 &&

@@ -4,7 +4,7 @@
 #   install-deps.sh test   that, and the tools of the tests, benchmarks and fuzzers
 set -e
 play="cmake ninja-build g++ pkg-config make
-  libsdl2-dev libopenmpt-dev libjpeg62-turbo-dev zlib1g-dev libsimde-dev"
+  libsdl2-dev libopenmpt-dev libjpeg62-turbo-dev zlib1g-dev libsimde-dev libvorbis-dev libogg-dev"
 test="$play clang libclang-rt-dev libpixman-1-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool openbox libgl1-mesa-dri ffmpeg emscripten dpkg-dev chromium nodejs mingw-w64 wine64 zip
   lintian desktop-file-utils debootstrap man-db bsdextrautils file

@@ -15,7 +15,7 @@ enum FsoundError : int32_t {
     FSOUND_ERR_UNSUPPORTED = 1,   // the call is not supported by this library
     FSOUND_ERR_UNINITIALIZED = 2, // Init has not been called
     FSOUND_ERR_INVALID_PARAM = 3, // an argument is out of range or null
-    FSOUND_ERR_FILE_FORMAT = 4,   // the stream's data is not a WAVE file this library plays
+    FSOUND_ERR_FILE_FORMAT = 4,   // the stream is not a WAVE or Ogg Vorbis stream it plays
     FSOUND_ERR_CHANNEL_ALLOC = 5, // no free channel
     FSOUND_ERR_MEMORY = 6,        // out of memory
 };
@@ -39,8 +39,9 @@ FSOUND_EXPORT void FSOUND_Close__0();
 FSOUND_EXPORT int32_t FSOUND_GetError__0();
 
 // "_FSOUND_Stream_Open@16": a stream over the WAVE file at data + offset, length bytes long,
-// which must stay in place until Close (mode must hold FSOUND_LOADMEMORY). nullptr when the
-// block is not a PCM WAVE file.
+// which must stay in place until Close (mode must hold FSOUND_LOADMEMORY), or over the Ogg
+// Vorbis stream there, decoded whole now. nullptr when the block is neither a PCM WAVE file
+// nor a whole, undamaged Ogg Vorbis stream (FSOUND_ERR_FILE_FORMAT).
 FSOUND_EXPORT FsoundStream* FSOUND_Stream_Open__16(const char* data, uint32_t mode, int32_t offset,
                                                    int32_t length);
 

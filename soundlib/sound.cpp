@@ -1,11 +1,12 @@
 // The sound library's working calls: output through the platform's audio out (or silent), WAVE
-// streams from memory mixed on software channels.
+// and Ogg Vorbis streams from memory mixed on software channels.
 #include "soundlib/fsound.h"
 
 #include "platform/backend.h"
 #include "platform/session.h"
 #include "platform/system.h"
 #include "soundlib/mixer.h"
+#include "soundlib/vorbis.h"
 #include "soundlib/wave.h"
 
 #include <unistd.h>
@@ -19,6 +20,7 @@
 
 struct FsoundStream {
     WaveInfo wave;
+    uint8_t* decoded;   // the frames of a compressed stream, which wave points into
     uint64_t position;  // in output frames, 32.32 steps of the stream's frames
     uint64_t step;      // stream frames per output frame, 32.32
     int32_t channel;    // -1 when not playing
@@ -181,6 +183,7 @@ void FSOUND_Close__0() {
     memset(playing, 0, sizeof playing);
     while (streams) {
         FsoundStream* next = streams->next;
+        free(streams->decoded);
         free(streams);
         streams = next;
     }
@@ -201,17 +204,22 @@ FsoundStream* FSOUND_Stream_Open__16(const char* data, uint32_t mode, int32_t of
         return nullptr;
     }
     WaveInfo wave;
+    uint8_t* decoded = nullptr;
     const uint8_t* block = reinterpret_cast<const uint8_t*>(data) + offset;
-    if (wave_parse(block, static_cast<size_t>(length), &wave)) {
+    const size_t size = static_cast<size_t>(length);
+    if (vorbis_detected(block, size) ? vorbis_decode(block, size, &wave, &decoded) != nullptr
+                                     : wave_parse(block, size, &wave) != nullptr) {
         error_set(FSOUND_ERR_FILE_FORMAT);
         return nullptr;
     }
     FsoundStream* stream = static_cast<FsoundStream*>(calloc(1, sizeof(FsoundStream)));
     if (!stream) {
+        free(decoded);
         error_set(FSOUND_ERR_MEMORY);
         return nullptr;
     }
     stream->wave = wave;
+    stream->decoded = decoded;
     stream->step = (static_cast<uint64_t>(wave.rate) << 32) / static_cast<uint64_t>(output_rate);
     stream->channel = -1;
     stream->next = streams;

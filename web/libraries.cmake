@@ -1,7 +1,8 @@
 # The libraries of the page, built for WebAssembly by scripts/build-libs.sh web into TVK_WEB_LIBS,
 # under the names the native build finds them by.
 set(TVK_WEB_LIBS ${PROJECT_SOURCE_DIR}/build/libs/web CACHE PATH "Libraries built for the web")
-foreach(file libopenmpt.a libjpeg.a libz.a include/libopenmpt/libopenmpt.h include/jpeglib.h include/zlib.h)
+foreach(file libopenmpt.a libjpeg.a libz.a libvorbisfile.a libvorbis.a libogg.a include/libopenmpt/libopenmpt.h
+        include/jpeglib.h include/zlib.h include/vorbis/vorbisfile.h)
     if(NOT EXISTS ${TVK_WEB_LIBS}/lib/${file} AND NOT EXISTS ${TVK_WEB_LIBS}/${file})
         message(FATAL_ERROR "${TVK_WEB_LIBS} lacks ${file}: run scripts/build-libs.sh web first")
     endif()
@@ -15,6 +16,11 @@ endfunction()
 tvk_web_library(PkgConfig::OPENMPT libopenmpt.a)
 tvk_web_library(JPEG::JPEG libjpeg.a)
 tvk_web_library(ZLIB::ZLIB libz.a)
+# The sound library's Ogg Vorbis decoder: vorbisfile over vorbis over ogg, as natively.
+tvk_web_library(tvk_web_vorbis libvorbis.a)
+tvk_web_library(tvk_web_ogg libogg.a)
+tvk_web_library(PkgConfig::VORBISFILE libvorbisfile.a)
+set_property(TARGET PkgConfig::VORBISFILE PROPERTY INTERFACE_LINK_LIBRARIES tvk_web_vorbis tvk_web_ogg)
 # The native build's run folder, whose tools drew the data files the page takes.
 set(TVK_NATIVE_RUN ${PROJECT_SOURCE_DIR}/build/release/run CACHE PATH "Native run folder holding part2.dat")
 

@@ -1,6 +1,7 @@
-// plugin_content OUT [DIR]: writes the plug-in's carried data file (15 pictures and the music,
-// each as the file, a zero byte and its 32-bit little-endian length) to OUT, and with DIR the
-// loose files too (picture00.tga ... picture14.tga, music.wav) for looking at and listening to.
+// plugin_content OUT [DIR]: writes the plug-in's carried data file (15 pictures and the music as
+// Ogg Vorbis, each as the file, a zero byte and its 32-bit little-endian length) to OUT, and with
+// DIR the loose files too (picture00.tga ... picture14.tga, music.ogg and the uncompressed
+// original music.wav) for looking at, listening to and comparing.
 #include "content/plugin/plugin_content.h"
 
 #include <cstdio>
@@ -44,9 +45,17 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    std::vector<uint8_t> music = music_wave();
+    const std::vector<int16_t> samples = music_samples();
+    const std::vector<uint8_t> music = vorbis_encode(samples.data(), samples.size() / MUSIC_CHANNELS,
+                                                     MUSIC_CHANNELS, MUSIC_RATE, MUSIC_VORBIS);
+    if (music.empty()) {
+        fprintf(stderr, "plugin_content: the Vorbis encoder refused the music\n");
+        return 1;
+    }
     record_append(&carried, music);
-    if (argc == 3 && !file_write(std::string(argv[2]) + "/music.wav", music)) {
+    if (argc == 3 &&
+        (!file_write(std::string(argv[2]) + "/music.ogg", music) ||
+         !file_write(std::string(argv[2]) + "/music.wav", wave_file(samples, MUSIC_CHANNELS, MUSIC_RATE)))) {
         return 1;
     }
     return file_write(argv[1], carried) ? 0 : 1;

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int RATE = 44100;
+constexpr int RATE = MUSIC_RATE;
 constexpr size_t FRAMES = 2179328; // 49.4 seconds; the show lasts 47
 constexpr double BEAT = 0.5;
 constexpr double BAR = 4 * BEAT;
@@ -349,23 +349,9 @@ void reverb_apply() {
     }
 }
 
-void write_u16(std::vector<uint8_t>* out, uint32_t value) {
-    out->push_back(static_cast<uint8_t>(value));
-    out->push_back(static_cast<uint8_t>(value >> 8));
-}
-
-void write_u32(std::vector<uint8_t>* out, uint32_t value) {
-    write_u16(out, value & 0xFFFF);
-    write_u16(out, value >> 16);
-}
-
-void write_tag(std::vector<uint8_t>* out, const char* tag) {
-    out->insert(out->end(), tag, tag + 4);
-}
-
 } // namespace
 
-std::vector<uint8_t> music_wave() {
+std::vector<int16_t> music_samples() {
     tables_build();
     music_bus = Bus{std::vector<float>(FRAMES), std::vector<float>(FRAMES)};
     lead_bus = music_bus;
@@ -374,22 +360,8 @@ std::vector<uint8_t> music_wave() {
     echo_apply();
     reverb_apply();
 
-    uint32_t data_bytes = static_cast<uint32_t>(FRAMES * 4);
-    std::vector<uint8_t> file;
-    file.reserve(44 + data_bytes);
-    write_tag(&file, "RIFF");
-    write_u32(&file, 36 + data_bytes);
-    write_tag(&file, "WAVE");
-    write_tag(&file, "fmt ");
-    write_u32(&file, 16);
-    write_u16(&file, 1); // PCM
-    write_u16(&file, 2);
-    write_u32(&file, RATE);
-    write_u32(&file, RATE * 4);
-    write_u16(&file, 4);
-    write_u16(&file, 16);
-    write_tag(&file, "data");
-    write_u32(&file, data_bytes);
+    std::vector<int16_t> samples;
+    samples.reserve(FRAMES * 2);
     for (size_t i = 0; i < FRAMES; i++) {
         // A fade over the last two seconds makes sure the file ends in silence.
         double end = (static_cast<double>(FRAMES - i) / RATE) / 2.0;
@@ -398,8 +370,8 @@ std::vector<uint8_t> music_wave() {
                              music_bus.right[i] + lead_bus.right[i] + reverb_bus.right[i] * 0.3f}) {
             // tanh in double: the float one of x86's C library and ARM's round differently.
             float shaped = static_cast<float>(std::tanh(static_cast<double>(sample * 0.9f))) * fade;
-            write_u16(&file, static_cast<uint16_t>(static_cast<int16_t>(std::lround(shaped * 30000))));
+            samples.push_back(static_cast<int16_t>(std::lround(shaped * 30000)));
         }
     }
-    return file;
+    return samples;
 }

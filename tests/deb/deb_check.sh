@@ -19,7 +19,7 @@ dpkg-deb -x "$deb" "$root"
 
 [ "$(dpkg-deb -f "$deb" Package)" = tvkwin ] || fail "the package is not named tvkwin"
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libsdl2 libopenmpt libjpeg62-turbo libc6; do
+for library in libsdl2 libopenmpt libjpeg62-turbo libvorbisfile3 libc6; do
     echo "$depends" | grep -q "$library" || fail "Depends lacks $library: $depends"
 done
 

@@ -351,7 +351,7 @@ TEST(FmodBinding, BindsPart3AndPlaysTheCarriedMusicSilentlyWhenHeadless) {
     ASSERT_NE(stream, nullptr);
     EXPECT_EQ(fmod_entry<FsoundStreamPlay>(fmod, FMOD_STREAM_PLAY)(FSOUND_FREE, stream), 0);
 
-    // A malformed file gives no stream: the RIFF length one byte too long.
+    // A stream cut short gives none: the music's first 4096 bytes.
     std::vector<uint8_t> broken(music.data, music.data + 4096);
     EXPECT_EQ(fmod_entry<FsoundStreamOpen>(fmod, FMOD_STREAM_OPEN)(
                   reinterpret_cast<const char*>(broken.data()), FSOUND_LOADMEMORY, 0, int32_t(broken.size())),

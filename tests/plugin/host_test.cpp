@@ -6,6 +6,7 @@
 #include "platform/session.h"
 #include "platform/system.h"
 #include "soundlib/wave.h"
+#include "tests/soundlib/audio_levels.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -98,8 +99,31 @@ std::vector<uint32_t> capture_frame(const std::string& bytes, int32_t* width, in
     return at == bytes.size() ? pixels : std::vector<uint32_t>{};
 }
 
+// The music a capture heard against the uncompressed original from its start: the waves lie on
+// each other, and over the first measured frames (when there are that many) the loudness and
+// every octave band's level are within 1 dB.
+void music_heard_check(const WaveInfo& heard, size_t measured) {
+    const std::string original_file = file_bytes(TVK_PLUGIN_LOOSE "/music.wav");
+    WaveInfo original{};
+    ASSERT_EQ(
+        wave_parse(reinterpret_cast<const uint8_t*>(original_file.data()), original_file.size(), &original),
+        nullptr);
+    ASSERT_EQ(heard.channels, 2);
+    ASSERT_LE(heard.frames, original.frames);
+    const std::vector<int16_t> meant = samples_read(original.samples, heard.frames * 2);
+    const std::vector<int16_t> got = samples_read(heard.samples, heard.frames * 2);
+    EXPECT_LT(difference_level(meant.data(), got.data(), meant.size()), -10.0);
+    if (measured == 0) return;
+    ASSERT_GE(heard.frames, measured);
+    const AudioLevels levels_heard = audio_levels(got.data(), measured, 44100);
+    const AudioLevels levels_meant = audio_levels(meant.data(), measured, 44100);
+    EXPECT_NEAR(levels_heard.loudness, levels_meant.loudness, 1.0);
+    for (int b = 0; b < OCTAVE_BANDS; ++b)
+        EXPECT_NEAR(levels_heard.bands[b], levels_meant.bands[b], 1.0) << "octave band " << b;
+}
+
 // A capture at 10 frames a second: one file a shown frame, and the music as heard, which is
-// the carried music itself from its start for as long as the frames last.
+// the carried music decoded, from its start for as long as the frames last.
 TEST(Host, CaptureWritesEveryFrameAndTheMusicAsHeard) {
     TempDir working;
     const HostRun run = host_run("", "--capture out --fps 10");
@@ -138,10 +162,7 @@ TEST(Host, CaptureWritesEveryFrameAndTheMusicAsHeard) {
     WaveInfo wave{};
     ASSERT_EQ(wave_parse(reinterpret_cast<const uint8_t*>(heard.data()), heard.size(), &wave), nullptr);
     EXPECT_EQ(wave.frames, size_t(frames) * 4410u);
-    WaveInfo carried{};
-    const part1::CarriedFile music = part1::carried_music();
-    ASSERT_EQ(wave_parse(music.data, music.size, &carried), nullptr);
-    EXPECT_EQ(std::memcmp(wave.samples, carried.samples, wave.frames * 4), 0);
+    music_heard_check(wave, 20 * 44100);
 
     // A folder that already holds a capture is refused.
     EXPECT_EQ(host_run("", "--capture out").status, 1);
@@ -218,10 +239,7 @@ TEST(Host, ASignalFinishesTheCaptureAtTheLastFrame) {
         ASSERT_EQ(wave_parse(reinterpret_cast<const uint8_t*>(heard.data()), heard.size(), &wave), nullptr);
         ASSERT_EQ(wave.frames, size_t(frames) * 441u);
         ASSERT_EQ(heard.size(), 44u + wave.frames * 4);
-        WaveInfo carried{};
-        const part1::CarriedFile music = part1::carried_music();
-        ASSERT_EQ(wave_parse(music.data, music.size, &carried), nullptr);
-        EXPECT_EQ(std::memcmp(wave.samples, carried.samples, wave.frames * 4), 0);
+        music_heard_check(wave, 0);
     }
 }
 

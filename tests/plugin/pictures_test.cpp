@@ -1,11 +1,12 @@
 // Pictures: the blend arithmetic, TGA decoding, the fade and cross-fade drawing, the carried data.
 #include "part1/carried.h"
 #include "part1/pictures.h"
-#include "soundlib/wave.h"
+#include "soundlib/vorbis.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -191,11 +192,13 @@ TEST(Carried, FifteenDistinctPicturesAndTheMusic) {
     CarriedFile music = carried_music();
     ASSERT_EQ(music.data, carried_picture(0).data + 15 * CARRIED_RECORD_SPACING);
     WaveInfo wave{};
-    ASSERT_EQ(wave_parse(music.data, music.size, &wave), nullptr);
+    uint8_t* pcm = nullptr;
+    ASSERT_EQ(vorbis_decode(music.data, music.size, &wave, &pcm), nullptr);
+    free(pcm);
     EXPECT_EQ(wave.channels, 2);
     EXPECT_EQ(wave.rate, 44100);
-    EXPECT_EQ(wave.bits, 16);
     EXPECT_GE(wave.frames, 47u * 44100u);
+    EXPECT_LT(music.size, 1000000u) << "the music is carried compressed";
 }
 
 } // namespace
