@@ -40,7 +40,11 @@ plugin)
     diff "$work/native.txt" "$work/arm64.txt" || exit 1
     frames=$(ls "$work/native" | grep -c '^frame.*\.tga$')
     [ "$frames" -gt 90 ] || { echo "only $frames frames captured"; exit 1; }
-    diff -r "$work/native" "$work/arm64" && echo "$frames frames and the music as natively"
+    # The frames are the same bytes; the music, decoded by a Vorbis decoder whose float code rounds a
+    # few samples otherwise here, within one step of each sample.
+    diff -r -x music.wav "$work/native" "$work/arm64" || exit 1
+    "$WAVE_CLOSE" "$work/native/music.wav" "$work/arm64/music.wav" 1 &&
+        echo "$frames frames as natively, the music within one step"
     ;;
 exports)
     "$source/tests/plugin/exports_check.sh" "$run/part1.dat" "$run/part3.dat" &&
@@ -62,8 +66,10 @@ pak)
     "$source/tests/content/content_checksums.sh" archive "$sums" "$work/part2.dat" $emulator "$run/pak"
     ;;
 carried)
-    # The plug-in's pictures and music drawn and composed here, against the native ones' checksums.
-    "$source/tests/content/content_checksums.sh" carried "$sums" \
+    # The plug-in's pictures and music drawn and composed here, against the native ones' checksums;
+    # all but the encoded music, whose encoder's float code gives other bytes here (the arm64
+    # part1.dat carries the native build's data, and the music's original, music.wav, is checked).
+    CARRIED_SKIP=music.ogg "$source/tests/content/content_checksums.sh" carried "$sums" \
         $emulator "$build/content/plugin/plugin_content"
     ;;
 generated_compose)

@@ -4,7 +4,8 @@
 # files. A COMMAND may start with an emulator (qemu-aarch64 -L ... tool).
 #   content_checksums.sh write BUILD                   the lines, from a native build's files
 #   content_checksums.sh archive SUMS ARCHIVE PAK...   every member of ARCHIVE, read by PAK
-#   content_checksums.sh carried SUMS TOOL...          every part1.dat file TOOL (plugin_content) makes
+#   content_checksums.sh carried SUMS TOOL...          every part1.dat file TOOL (plugin_content) makes,
+#                                                      but the one CARRIED_SKIP names
 #   content_checksums.sh generated SUMS TOOL...        the part2.dat files a generator makes, where
 #                                                      its arguments say @DIR@
 set -u
@@ -39,7 +40,7 @@ carried_make() {
 
 # Compares the lines made with SUMS' lines of LABEL; a difference names the members.
 sums_compare() {
-    grep "  $2/" "$1" | sort >"$work/expected"
+    grep "  $2/" "$1" | grep -v "  $2/${CARRIED_SKIP:-/}\$" | sort >"$work/expected"
     sort "$work/made" | diff "$work/expected" - &&
         echo "$(wc -l <"$work/made") $2 members as in $(basename "$1")"
 }
@@ -60,7 +61,7 @@ carried)
     sums=$1
     shift
     carried_make "$@"
-    folder_sums part1.dat "$work/carried" >"$work/made"
+    folder_sums part1.dat "$work/carried" | grep -v "  part1.dat/${CARRIED_SKIP:-/}\$" >"$work/made"
     sums_compare "$sums" part1.dat
     ;;
 generated)
