@@ -130,7 +130,7 @@ bool session_begin() {
     interrupt_seen = false;
     // A show that can be seen or a capture ends at SIGINT or SIGTERM as at Escape; a plain headless
     // run keeps the signals' own action.
-    catching = !capture_folder.empty() || platform_backend() != Backend::headless;
+    catching = !capture_folder.empty() || std::strcmp(platform_backend(), HEADLESS_BACKEND) != 0;
     if (catching) {
         interrupts_catch(true);
     }
@@ -146,7 +146,7 @@ void session_frame_shown() {
     if (frames_per_second <= 0) {
         return;
     }
-    if (!capture_folder.empty() && platform_backend() == Backend::headless) {
+    if (!capture_folder.empty() && std::strcmp(platform_backend(), HEADLESS_BACKEND) == 0) {
         // The first failed write ends the run; the incomplete file goes, the complete ones stay.
         std::string path;
         if (int error = frame_capture(frames_shown - 1, &path)) {

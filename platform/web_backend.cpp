@@ -213,14 +213,6 @@ bool web_mode_accepted(int32_t, int32_t, int32_t bit_count, PixelFormat* format)
     return screen_mode_accepted(32, bit_count, format);
 }
 
-int32_t web_pitch_padding() {
-    return 0;
-}
-bool web_locks_fail() {
-    return false;
-}
-void web_surface_track(Surface*, bool) {}
-
 // The largest rectangle of the picture's shape (4:3, or its own with square pixels) on the stage,
 // at least one pixel.
 void stage_fit(int32_t stage_w, int32_t stage_h, int32_t aspect_w, int32_t aspect_h, int32_t* w, int32_t* h) {
@@ -338,33 +330,37 @@ extern "C" EMSCRIPTEN_KEEPALIVE void web_audio_pull(int32_t frames) {
     web_js_audio_post(audio_out.samples, frames);
 }
 
-const BackendOps web_backend = {
-    "web",
-    web_init,
-    web_shutdown,
-    web_window_open,
-    web_window_close,
-    web_window_sync,
-    web_window_set_full_screen,
-    web_window_client_size,
-    web_desktop,
-    web_mode_accepted,
-    web_pitch_padding,
-    web_locks_fail,
-    web_surface_track,
-    web_present,
-    web_set_vsync,
-    web_set_square_pixels,
-    web_pump_events,
-    web_set_cursor_visible,
-    web_message_box,
-    web_shell_open,
-    web_audio_open,
-    web_audio_start,
-    web_audio_lock,
-    web_audio_unlock,
-    web_audio_latency_frames,
-    web_audio_close,
-    web_clock_us,
-    web_sleep_us,
+extern const Backend web_backend = {
+    .name = "web",
+    .init = web_init,
+    .shutdown = web_shutdown,
+    .clock_us = web_clock_us,
+    .sleep_us = web_sleep_us,
+    .waits_anywhere = false,
+    .shell_open = web_shell_open,
+    .video =
+        {
+            .window_open = web_window_open,
+            .window_close = web_window_close,
+            .window_sync = web_window_sync,
+            .window_set_full_screen = web_window_set_full_screen,
+            .window_client_size = web_window_client_size,
+            .desktop = web_desktop,
+            .mode_accepted = web_mode_accepted,
+            .present = web_present,
+            .set_vsync = web_set_vsync,
+            .set_square_pixels = web_set_square_pixels,
+            .message_box = web_message_box,
+        },
+    .input = {.pump_events = web_pump_events, .set_cursor_visible = web_set_cursor_visible},
+    .audio =
+        {
+            .open = web_audio_open,
+            .start = web_audio_start,
+            .lock = web_audio_lock,
+            .unlock = web_audio_unlock,
+            .latency_frames = web_audio_latency_frames,
+            .close = web_audio_close,
+        },
+    .test_controls = nullptr,
 };

@@ -2,7 +2,7 @@
 // streams from memory mixed on software channels.
 #include "soundlib/fsound.h"
 
-#include "platform/backend.h"
+#include "platform/audio_out.h"
 #include "platform/session.h"
 #include "platform/system.h"
 #include "soundlib/mixer.h"
@@ -138,25 +138,25 @@ static void capture_write() {
 static void device_open(int32_t rate) {
     // The mixer runs at rate: an output with a rate of its own stays silent.
     int32_t opened = rate;
-    device = backend().audio_open(&opened, mix, nullptr);
+    device = audio_out_open(&opened, mix, nullptr);
     if (device && opened != rate) {
-        backend().audio_close(device);
+        audio_out_close(device);
         device = nullptr;
     }
     if (device) {
-        backend().audio_start(device);
+        audio_out_start(device);
     }
 }
 
 static void device_lock() {
     if (device) {
-        backend().audio_lock(device);
+        audio_out_lock(device);
     }
 }
 
 static void device_unlock() {
     if (device) {
-        backend().audio_unlock(device);
+        audio_out_unlock(device);
     }
 }
 
@@ -178,7 +178,7 @@ void FSOUND_Close__0() {
         return;
     }
     if (device) {
-        backend().audio_close(device);
+        audio_out_close(device);
         device = nullptr;
     }
     memset(playing, 0, sizeof playing);
