@@ -1,6 +1,7 @@
 // The web backend: the page's canvas holds the picture at whole multiples and the browser shows it
 // at 4:3, smoothing only the last step; the page's keys become window messages, Web Audio plays
-// the music, and every present and sleep yields to the browser. The page (index.html) hands its canvas, audio context and key queue in Module.page.
+// the music, and every present and sleep yields to the browser. The page (index.html) hands its
+// canvas, audio context and key queue in Module.page.
 #include "platform/audio_clock.h"
 #include "platform/backend.h"
 #include "platform/sharp_scale.h"
@@ -72,10 +73,11 @@ EM_JS(void, web_js_show, (const uint32_t* pixels, int32_t width, int32_t height,
         page.context = canvas.getContext('2d', {alpha : false});
     }
     const ratio = window.devicePixelRatio || 1;
-    const css_w = (shown_w / ratio) + 'px', css_h = (shown_h / ratio) + 'px';
-    if (canvas.style.width != css_w || canvas.style.height != css_h) {
-        canvas.style.width = css_w;
-        canvas.style.height = css_h;
+    const shown = [shown_w, shown_h, ratio].join();
+    if (page.shown != shown) {
+        page.shown = shown;
+        canvas.style.width = (shown_w / ratio) + 'px';
+        canvas.style.height = (shown_h / ratio) + 'px';
     }
     page.image.data.set(HEAPU8.subarray(pixels, pixels + width * height * 4));
     page.pictureContext.putImageData(page.image, 0, 0);
