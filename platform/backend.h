@@ -1,8 +1,8 @@
 // The operations a backend provides, in tables by subject: the picture (windows, the screen,
 // presents), input, sound out, and for a backend that tests drive, the controls of its surfaces.
-// Each backend fills one Backend record in its own file and has one line in backends.cpp;
-// platform_init chooses a record by name and the rest of the platform reaches the backend only
-// through it. Nothing outside platform/ includes this.
+// Each backend fills one Backend record in its own file and is declared and listed in
+// backends.cpp; platform_init chooses a record by name and the rest of the platform reaches the
+// backend only through it. Nothing outside platform/ includes this.
 #pragma once
 
 #include "platform/audio_out.h"
