@@ -37,10 +37,11 @@ Surface* surface_new(int32_t width, int32_t height, const PixelFormat& format) {
     surface->width = width;
     surface->height = height;
     surface->format = format;
-    const int32_t padding = backend().pitch_padding();
+    const TestControlOps* controls = backend().test_controls;
+    const int32_t padding = controls ? controls->pitch_padding() : 0;
     surface->pitch = width * pixel_format_bytes(format) + padding;
     surface->memory.assign(size_t(surface->pitch) * size_t(height), 0);
-    backend().surface_track(surface, true);
+    if (controls) controls->surface_track(surface, true);
     return surface;
 }
 
@@ -53,7 +54,7 @@ void device_leave_full_screen(DisplayDevice* device) {
         device->window->exclusive = false;
         if (device->window->full_screen) {
             device->window->full_screen = false;
-            backend().window_set_full_screen(device->window, false);
+            backend().video.window_set_full_screen(device->window, false);
         }
     }
     device->mode_set = false;
@@ -113,11 +114,11 @@ bool ddraw_set_display_mode(DisplayDevice* device, int32_t width, int32_t height
     if (!device || !(device->level & DDSCL_EXCLUSIVE) || !window_is_live(device->window)) return false;
     if (width <= 0 || height <= 0) return false;
     PixelFormat format{};
-    if (!backend().mode_accepted(width, height, bit_count, &format)) return false;
+    if (!backend().video.mode_accepted(width, height, bit_count, &format)) return false;
     device->mode_set = true;
     device->mode = {width, height, format};
     device->window->full_screen = true;
-    backend().window_set_full_screen(device->window, true);
+    backend().video.window_set_full_screen(device->window, true);
     return true;
 }
 
@@ -126,7 +127,7 @@ bool ddraw_get_display_mode(DisplayDevice* device, DisplayMode* mode) {
     if (device->mode_set)
         *mode = device->mode;
     else
-        backend().desktop(mode);
+        backend().video.desktop(mode);
     return true;
 }
 
@@ -170,13 +171,13 @@ Surface* surface_get_back_buffer(Surface* primary) {
 void surface_release(Surface* surface) {
     if (!surface || --surface->refs > 0) return;
     if (surface->back) surface_release(surface->back);
-    backend().surface_track(surface, false);
+    if (const TestControlOps* controls = backend().test_controls) controls->surface_track(surface, false);
     delete surface;
 }
 
 bool surface_lock(Surface* surface, SurfaceLock* lock) {
     if (!surface || !lock || surface->lost || surface->locked) return false;
-    if (backend().locks_fail()) return false;
+    if (backend().test_controls && backend().test_controls->locks_fail()) return false;
     surface->locked = true;
     *lock = {surface->memory.data(), surface->pitch, surface->width, surface->height, surface->format};
     return true;
@@ -206,7 +207,7 @@ bool surface_flip(Surface* primary) {
     if (!primary || !primary->back || primary->lost || primary->back->lost) return false;
     std::swap(primary->memory, primary->back->memory);
     const Rect whole = {0, 0, primary->width, primary->height};
-    backend().present(primary->window, image_of(primary), whole, nullptr, true);
+    backend().video.present(primary->window, image_of(primary), whole, nullptr, true);
     return true;
 }
 
@@ -228,7 +229,7 @@ bool surface_blit(Surface* dst, const Rect* dst_rect, Surface* src, const Rect* 
             d = {d.left - origin.x, d.top - origin.y, d.right - origin.x, d.bottom - origin.y};
         }
         if (d.right <= d.left || d.bottom <= d.top) return false;
-        backend().present(window, image_of(src), s, &d, false);
+        backend().video.present(window, image_of(src), s, &d, false);
         return true;
     }
     // Between memory surfaces of the same format: nearest-neighbour scaling, clipped to the target.

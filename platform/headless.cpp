@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/platform_internal.h"
 #include "platform/session.h"
+#include "platform/system.h"
 
 #include <algorithm>
 #include <atomic>
@@ -252,45 +253,58 @@ void headless_audio_close(AudioOut* out) {
     delete audio;
 }
 
+constexpr TestControlOps HEADLESS_TEST_CONTROLS = {
+    .pitch_padding = [] { return state.pitch_padding; },
+    .locks_fail = [] { return state.locks_fail; },
+    .surface_track = headless_track_surface,
+};
+
 } // namespace
 
 // Nothing is shown and nothing heard: windows, presents and the cursor live in the records only.
-const BackendOps headless_backend = {
-    "headless",
-    [](std::string*) {
-        headless_reset();
-        return true;
-    },
-    [] {},
-    [](Window*) { return !state.windows_fail; },
-    [](Window*) {},
-    [](Window*) {},
-    [](Window*, bool) {},
-    [](int32_t width, int32_t height, int32_t* client_w, int32_t* client_h) {
-        *client_w = width;
-        *client_h = height;
-    },
-    headless_desktop,
-    headless_mode_accepted,
-    [] { return state.pitch_padding; },
-    [] { return state.locks_fail; },
-    headless_track_surface,
-    headless_present,
-    [](bool) {},
-    [](bool) {},
-    [] {},
-    [](bool) {},
-    [](const char*, const char*) {},
-    [](const char* address) {
-        state.shell_open = address;
-        return true;
-    },
-    headless_audio_open,
-    headless_audio_start,
-    [](AudioOut* out) { headless_audio(out)->lock.lock(); },
-    [](AudioOut* out) { headless_audio(out)->lock.unlock(); },
-    headless_audio_latency,
-    headless_audio_close,
-    monotonic_us,
-    monotonic_sleep_us,
+extern const Backend headless_backend = {
+    .name = HEADLESS_BACKEND,
+    .init =
+        [](std::string*) {
+            headless_reset();
+            return true;
+        },
+    .shutdown = [] {},
+    .clock_us = monotonic_us,
+    .sleep_us = monotonic_sleep_us,
+    .waits_anywhere = true,
+    .shell_open =
+        [](const char* address) {
+            state.shell_open = address;
+            return true;
+        },
+    .video =
+        {
+            .window_open = [](Window*) { return !state.windows_fail; },
+            .window_close = [](Window*) {},
+            .window_sync = [](Window*) {},
+            .window_set_full_screen = [](Window*, bool) {},
+            .window_client_size =
+                [](int32_t width, int32_t height, int32_t* client_w, int32_t* client_h) {
+                    *client_w = width;
+                    *client_h = height;
+                },
+            .desktop = headless_desktop,
+            .mode_accepted = headless_mode_accepted,
+            .present = headless_present,
+            .set_vsync = [](bool) {},
+            .set_square_pixels = [](bool) {},
+            .message_box = [](const char*, const char*) {},
+        },
+    .input = {.pump_events = [] {}, .set_cursor_visible = [](bool) {}},
+    .audio =
+        {
+            .open = headless_audio_open,
+            .start = headless_audio_start,
+            .lock = [](AudioOut* out) { headless_audio(out)->lock.lock(); },
+            .unlock = [](AudioOut* out) { headless_audio(out)->lock.unlock(); },
+            .latency_frames = headless_audio_latency,
+            .close = headless_audio_close,
+        },
+    .test_controls = &HEADLESS_TEST_CONTROLS,
 };

@@ -3,7 +3,7 @@
 #include "platform/music_device.h"
 
 #include "platform/audio_clock.h"
-#include "platform/backend.h"
+#include "platform/audio_out.h"
 #include "platform/clock.h"
 #include "platform/system.h"
 
@@ -198,7 +198,7 @@ void output_fill(int16_t* out, int32_t frames, void*) {
         std::lock_guard<std::mutex> lock(ring_mutex);
         for (int32_t i = 0; i < change_count; ++i) ring_push(changes[i].frame, changes[i].position);
     }
-    const int32_t latency = backend().audio_latency_frames(output_device);
+    const int32_t latency = audio_out_latency_frames(output_device);
     std::lock_guard<std::mutex> lock(ring_mutex);
     audio_clock_note_fill(&heard_clock, decoder.rendered, latency, now);
 }
@@ -230,16 +230,16 @@ uint32_t output_position() {
 bool output_open() {
     if (clock_is_virtual()) return false;
     int32_t rate = static_cast<int32_t>(mixing_rate);
-    output_device = backend().audio_open(&rate, output_fill, nullptr);
+    output_device = audio_out_open(&rate, output_fill, nullptr);
     if (output_device) mixing_rate = static_cast<uint32_t>(std::clamp(rate, 8000, 192000));
     return output_device != nullptr;
 }
 
 // Runs f with the audio thread held off the decoder (no-op lock for the other devices).
 template <typename F> auto with_decoder(F f) {
-    if (kind == MusicDeviceKind::output) backend().audio_lock(output_device);
+    if (kind == MusicDeviceKind::output) audio_out_lock(output_device);
     auto result = f();
-    if (kind == MusicDeviceKind::output) backend().audio_unlock(output_device);
+    if (kind == MusicDeviceKind::output) audio_out_unlock(output_device);
     return result;
 }
 
@@ -252,8 +252,8 @@ int64_t clock_frame() {
 // goes on from the frames already rendered, silent for the rest of the run.
 void output_check_lost() {
     if (kind != MusicDeviceKind::output) return;
-    if (with_decoder([] { return backend().audio_latency_frames(output_device); }) != AUDIO_LOST) return;
-    backend().audio_close(output_device);
+    if (with_decoder([] { return audio_out_latency_frames(output_device); }) != AUDIO_LOST) return;
+    audio_out_close(output_device);
     output_device = nullptr;
     kind = MusicDeviceKind::nosound;
     base_microseconds = now_microseconds() - decoder.rendered * 1000000 / mixing_rate;
@@ -360,7 +360,7 @@ uint32_t music_device_load(const uint8_t* data, int32_t size, uint32_t flags) {
 bool music_device_start() {
     if (kind == MusicDeviceKind::none) return false;
     music_device_update();
-    if (kind == MusicDeviceKind::output) backend().audio_start(output_device);
+    if (kind == MusicDeviceKind::output) audio_out_start(output_device);
     started = true;
     return true;
 }
@@ -447,7 +447,7 @@ void music_device_free() {
     if (kind == MusicDeviceKind::none) return;
     music_device_update();
     if (kind == MusicDeviceKind::output) {
-        backend().audio_close(output_device);
+        audio_out_close(output_device);
         output_device = nullptr;
     }
     decoder_reset();

@@ -150,7 +150,7 @@ bool session_begin() {
     interrupt_seen = false;
     // A show that can be seen or a capture ends at SIGINT or SIGTERM as at Escape; a plain headless
     // run keeps the signals' own action.
-    catching = !capture_folder.empty() || platform_backend() != Backend::headless;
+    catching = !capture_folder.empty() || std::strcmp(platform_backend(), HEADLESS_BACKEND) != 0;
     if (catching) {
         interrupts_catch(true);
     }
@@ -166,10 +166,11 @@ void session_frame_shown() {
     if (frames_per_second <= 0) {
         return;
     }
-    if (hash_every > 0 && (frames_shown - 1) % hash_every == 0 && platform_backend() == Backend::headless) {
+    const bool headless = std::strcmp(platform_backend(), HEADLESS_BACKEND) == 0;
+    if (hash_every > 0 && (frames_shown - 1) % hash_every == 0 && headless) {
         frame_hash_print(frames_shown - 1);
     }
-    if (!capture_folder.empty() && platform_backend() == Backend::headless) {
+    if (!capture_folder.empty() && headless) {
         // The first failed write ends the run; the incomplete file goes, the complete ones stay.
         std::string path;
         if (int error = frame_capture(frames_shown - 1, &path)) {

@@ -14,77 +14,47 @@
 
 namespace {
 
-Backend chosen_backend = Backend::headless;
-const BackendOps* table;
+const Backend* table; // the started backend's; nullptr before platform_init
 bool initialised;
 std::string error_text;
 
-#ifdef __EMSCRIPTEN__
-constexpr Backend USUAL_BACKEND = Backend::web;
-#else
-constexpr Backend USUAL_BACKEND = Backend::sdl2;
-#endif
-
-// The table of a backend built into this program; nullptr for one that is not.
-const BackendOps* table_of(Backend which) {
-    switch (which) {
-    case Backend::headless:
-        return &headless_backend;
-#ifdef __EMSCRIPTEN__
-    case Backend::web:
-        return &web_backend;
-    case Backend::sdl2:
-        return nullptr;
-#else
-    case Backend::sdl2:
-        return &sdl2_backend;
-    case Backend::web:
-        return nullptr;
-#endif
-    }
+const Backend* backend_named(const char* name) {
+    for (const Backend* candidate : backends_built())
+        if (std::strcmp(name, candidate->name) == 0) return candidate;
     return nullptr;
+}
+
+const Backend& headless() {
+    return *backend_named(HEADLESS_BACKEND);
 }
 
 } // namespace
 
-bool backend_from_environment(Backend* which) {
+const char* backend_named_by_environment() {
     const char* value = std::getenv(BACKEND_VARIABLE);
-    if (!value || !*value) {
-        *which = USUAL_BACKEND;
-        return true;
-    }
-    for (Backend candidate : {Backend::sdl2, Backend::headless, Backend::web}) {
-        const BackendOps* ops = table_of(candidate);
-        if (ops && std::strcmp(value, ops->name) == 0) {
-            *which = candidate;
-            return true;
-        }
-    }
-    return false;
+    if (!value || !*value) return backends_built().front()->name;
+    const Backend* named = backend_named(value);
+    return named ? named->name : nullptr;
 }
 
-const BackendOps& backend() {
+const Backend& backend() {
     if (table) return *table;
     // Before platform_init (a library that only plays sound): the environment's choice.
-    Backend which = Backend::headless;
-    if (!backend_from_environment(&which) || !table_of(which)) which = Backend::headless;
-    return *table_of(which);
+    const char* name = backend_named_by_environment();
+    return name ? *backend_named(name) : headless();
 }
 
-bool platform_init(Backend which) {
+bool platform_init(const char* backend_name) {
     if (initialised) platform_shutdown();
     error_text.clear();
-    table = table_of(which);
+    table = backend_named(backend_name);
     if (!table) {
         error_text = "this program has no such backend";
-        table = &headless_backend;
-        chosen_backend = Backend::headless;
+        table = &headless();
         return false;
     }
-    chosen_backend = which;
     if (!table->init(&error_text)) {
-        table = &headless_backend;
-        chosen_backend = Backend::headless;
+        table = &headless();
         return false;
     }
     initialised = true;
@@ -92,17 +62,17 @@ bool platform_init(Backend which) {
 }
 
 bool platform_init_from_environment() {
-    Backend which;
-    if (!backend_from_environment(&which)) {
+    const char* name = backend_named_by_environment();
+    if (!name) {
         error_text = std::string(BACKEND_VARIABLE) +
                      " names no backend of this program: " + std::getenv(BACKEND_VARIABLE);
         return false;
     }
-    return platform_init(which);
+    return platform_init(name);
 }
 
-Backend platform_backend() {
-    return chosen_backend;
+const char* platform_backend() {
+    return table ? table->name : HEADLESS_BACKEND;
 }
 
 const char* platform_error() {
@@ -118,17 +88,17 @@ void platform_shutdown() {
 }
 
 void platform_set_vsync(bool on) {
-    backend().set_vsync(on);
+    backend().video.set_vsync(on);
 }
 
 void platform_set_square_pixels(bool on) {
-    backend().set_square_pixels(on);
+    backend().video.set_square_pixels(on);
 }
 
 void message_box(const char* text, const char* caption) {
     std::fputs(text, stderr);
     std::fflush(stderr);
-    if (initialised) backend().message_box(text, caption);
+    if (initialised) backend().video.message_box(text, caption);
 }
 
 bool shell_open(const char* address) {
@@ -192,7 +162,7 @@ std::string folder_names_listed(const char* path, std::initializer_list<const ch
 }
 
 bool platform_waits_anywhere() {
-    return chosen_backend != Backend::web;
+    return backend().waits_anywhere;
 }
 
 void process_exit(int status) {

@@ -4,26 +4,24 @@
 #include <initializer_list>
 #include <string>
 
-enum class Backend {
-    sdl2,     // a real window and sound device
-    headless, // everything in memory; see headless.h
-    web,      // a canvas and Web Audio in a page
-};
-
 // The environment variable that chooses the backend for programs without options.
 inline constexpr const char* BACKEND_VARIABLE = "TVKWIN_BACKEND";
 
-// The backend named by TVKWIN_BACKEND ("sdl2", "headless" or "web"); unset or empty means the
-// program's usual one (the page's in a browser, SDL2 elsewhere). False for a name that is no
-// backend built into this program.
-bool backend_from_environment(Backend* backend);
+// The backend that keeps everything in memory (headless.h): virtual time, captures and tests.
+inline constexpr const char* HEADLESS_BACKEND = "headless";
 
-// Starts the backend; false with a reason in platform_error() when it cannot (no display, or a
-// backend not built into this program).
-bool platform_init(Backend backend);
+// The backend TVKWIN_BACKEND names ("sdl2", "headless" or "web"); unset or empty means the
+// program's usual one (the page's in a browser, SDL2 elsewhere). nullptr for a name that is no
+// backend built into this program.
+const char* backend_named_by_environment();
+
+// Starts the backend of that name; false with a reason in platform_error() when it cannot (no
+// display, or a backend not built into this program).
+bool platform_init(const char* backend_name);
 // platform_init with the backend TVKWIN_BACKEND names; an unknown name is refused with a reason.
 bool platform_init_from_environment();
-Backend platform_backend();
+// The started backend's name; headless before platform_init and after a start that failed.
+const char* platform_backend();
 const char* platform_error();
 
 // Closes every window and device the backend opened; platform_init may follow again.

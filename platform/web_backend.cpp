@@ -1,6 +1,7 @@
-// The web backend: the page's canvas shows the picture at 4:3 scaled sharply, the page's keys
-// become window messages, Web Audio plays the music, and every present and sleep yields to the
-// browser. The page (index.html) hands its canvas, audio context and key queue in Module.page.
+// The web backend: the page's canvas holds the picture at whole multiples and the browser shows it
+// at 4:3, smoothing only the last step; the page's keys become window messages, Web Audio plays
+// the music, and every present and sleep yields to the browser. The page (index.html) hands its
+// canvas, audio context and key queue in Module.page.
 #include "platform/audio_clock.h"
 #include "platform/backend.h"
 #include "platform/sharp_scale.h"
@@ -14,11 +15,8 @@ namespace {
 
 bool vsync = true;
 bool square_pixels = false;
-// The page has one canvas: the picture in 0x00RRGGBB, its scaling, and the scaled picture as the
-// canvas takes it (R, G, B, A bytes).
+// The picture as the canvas takes it (R, G, B, A bytes); the browser does the scaling.
 std::vector<uint32_t> picture;
-SharpScale scale;
-std::vector<uint32_t> canvas_pixels;
 
 // Window messages of the keys pressed since the last pump: (message, key code) pairs.
 constexpr int32_t KEY_QUEUE = 32;
@@ -55,22 +53,37 @@ EM_JS(void, web_js_stage_size, (int32_t * width, int32_t* height), {
     HEAP32[height >> 2] = Math.max(1, Math.round(stage.clientHeight * ratio));
 });
 
-// Shows width x height RGBA pixels on the canvas, which takes that size and sits centred on the
-// stage (the stage's black shows around it).
-EM_JS(void, web_js_show, (const uint32_t* pixels, int32_t width, int32_t height), {
+// Shows width x height RGBA pixels: drawn without smoothing onto a canvas of grown_w x grown_h
+// (whole multiples of the picture), which the browser shows smoothed at shown_w x shown_h device
+// pixels, centred on the stage (the stage's black shows around it).
+EM_JS(void, web_js_show, (const uint32_t* pixels, int32_t width, int32_t height, int32_t grown_w, int32_t grown_h,
+                          int32_t shown_w, int32_t shown_h), {
     const page = Module.page;
     const canvas = page.canvas;
-    if (canvas.width != width || canvas.height != height || !page.image) {
-        canvas.width = width;
-        canvas.height = height;
-        const ratio = window.devicePixelRatio || 1;
-        canvas.style.width = (width / ratio) + 'px';
-        canvas.style.height = (height / ratio) + 'px';
+    if (!page.image || page.image.width != width || page.image.height != height) {
+        page.picture = document.createElement('canvas');
+        page.picture.width = width;
+        page.picture.height = height;
+        page.pictureContext = page.picture.getContext('2d', {alpha : false});
+        page.image = page.pictureContext.createImageData(width, height);
+    }
+    if (canvas.width != grown_w || canvas.height != grown_h || !page.context) {
+        canvas.width = grown_w;
+        canvas.height = grown_h;
         page.context = canvas.getContext('2d', {alpha : false});
-        page.image = page.context.createImageData(width, height);
+    }
+    const ratio = window.devicePixelRatio || 1;
+    const shown = [shown_w, shown_h, ratio].join();
+    if (page.shown != shown) {
+        page.shown = shown;
+        canvas.style.width = (shown_w / ratio) + 'px';
+        canvas.style.height = (shown_h / ratio) + 'px';
     }
     page.image.data.set(HEAPU8.subarray(pixels, pixels + width * height * 4));
-    page.context.putImageData(page.image, 0, 0);
+    page.pictureContext.putImageData(page.image, 0, 0);
+    // A canvas that changed size has its settings back at their defaults.
+    page.context.imageSmoothingEnabled = false;
+    page.context.drawImage(page.picture, 0, 0, grown_w, grown_h);
 });
 
 // Hands control to the browser until its next screen refresh, or at once when presents are not
@@ -213,14 +226,6 @@ bool web_mode_accepted(int32_t, int32_t, int32_t bit_count, PixelFormat* format)
     return screen_mode_accepted(32, bit_count, format);
 }
 
-int32_t web_pitch_padding() {
-    return 0;
-}
-bool web_locks_fail() {
-    return false;
-}
-void web_surface_track(Surface*, bool) {}
-
 // The largest rectangle of the picture's shape (4:3, or its own with square pixels) on the stage,
 // at least one pixel.
 void stage_fit(int32_t stage_w, int32_t stage_h, int32_t aspect_w, int32_t aspect_h, int32_t* w, int32_t* h) {
@@ -242,13 +247,12 @@ void web_present(Window*, const ScreenImage& image, const Rect& src_rect, const 
                 image.bits + size_t(src_rect.top + y) * image.pitch + size_t(src_rect.left) * bytes;
             expand_row_to_rgb32(src, image.format, w, &picture[size_t(y) * size_t(w)]);
         }
-        canvas_pixels.resize(size_t(out_w) * size_t(out_h));
-        sharp_scale_prepare(&scale, w, h, out_w, out_h);
-        sharp_scale_run(&scale, picture.data(), w, reinterpret_cast<uint8_t*>(canvas_pixels.data()),
-                        out_w * 4);
         // 0x00RRGGBB words become the bytes R, G, B and an opaque alpha.
-        for (uint32_t& p : canvas_pixels) p = (__builtin_bswap32(p) >> 8) | 0xFF000000u;
-        web_js_show(canvas_pixels.data(), out_w, out_h);
+        for (uint32_t& p : picture) p = (__builtin_bswap32(p) >> 8) | 0xFF000000u;
+        // The smallest whole multiple that covers the picture's place: the browser's linear step
+        // then only shrinks, as the sharp scale does.
+        const int32_t kx = (out_w + w - 1) / w, ky = (out_h + h - 1) / h;
+        web_js_show(picture.data(), w, h, w * kx, h * ky, out_w, out_h);
     }
     web_js_yield(vsync);
 }
@@ -338,33 +342,37 @@ extern "C" EMSCRIPTEN_KEEPALIVE void web_audio_pull(int32_t frames) {
     web_js_audio_post(audio_out.samples, frames);
 }
 
-const BackendOps web_backend = {
-    "web",
-    web_init,
-    web_shutdown,
-    web_window_open,
-    web_window_close,
-    web_window_sync,
-    web_window_set_full_screen,
-    web_window_client_size,
-    web_desktop,
-    web_mode_accepted,
-    web_pitch_padding,
-    web_locks_fail,
-    web_surface_track,
-    web_present,
-    web_set_vsync,
-    web_set_square_pixels,
-    web_pump_events,
-    web_set_cursor_visible,
-    web_message_box,
-    web_shell_open,
-    web_audio_open,
-    web_audio_start,
-    web_audio_lock,
-    web_audio_unlock,
-    web_audio_latency_frames,
-    web_audio_close,
-    web_clock_us,
-    web_sleep_us,
+extern const Backend web_backend = {
+    .name = "web",
+    .init = web_init,
+    .shutdown = web_shutdown,
+    .clock_us = web_clock_us,
+    .sleep_us = web_sleep_us,
+    .waits_anywhere = false,
+    .shell_open = web_shell_open,
+    .video =
+        {
+            .window_open = web_window_open,
+            .window_close = web_window_close,
+            .window_sync = web_window_sync,
+            .window_set_full_screen = web_window_set_full_screen,
+            .window_client_size = web_window_client_size,
+            .desktop = web_desktop,
+            .mode_accepted = web_mode_accepted,
+            .present = web_present,
+            .set_vsync = web_set_vsync,
+            .set_square_pixels = web_set_square_pixels,
+            .message_box = web_message_box,
+        },
+    .input = {.pump_events = web_pump_events, .set_cursor_visible = web_set_cursor_visible},
+    .audio =
+        {
+            .open = web_audio_open,
+            .start = web_audio_start,
+            .lock = web_audio_lock,
+            .unlock = web_audio_unlock,
+            .latency_frames = web_audio_latency_frames,
+            .close = web_audio_close,
+        },
+    .test_controls = nullptr,
 };

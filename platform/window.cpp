@@ -73,12 +73,13 @@ Window* window_create(uint32_t ex_style, const char* class_name, const char* tit
     // The window opens at the size the backend shows such a picture at (larger than the show's
     // pixels on a desktop, so that it can be seen on a modern screen).
     int32_t client_w, client_h;
-    backend().window_client_size(std::max(1, width - window_frame_width(window)),
-                                 std::max(1, height - window_frame_height(window)), &client_w, &client_h);
+    backend().video.window_client_size(std::max(1, width - window_frame_width(window)),
+                                       std::max(1, height - window_frame_height(window)), &client_w,
+                                       &client_h);
     width = client_w + window_frame_width(window);
     height = client_h + window_frame_height(window);
     window->rect = {x, y, x + width, y + height};
-    if (!backend().window_open(window)) {
+    if (!backend().video.window_open(window)) {
         delete window;
         return nullptr;
     }
@@ -94,7 +95,7 @@ bool window_destroy(Window* window) {
     windows.erase(std::find(windows.begin(), windows.end(), window));
     std::erase_if(queue, [window](const Message& m) { return m.window == window; });
     if (foreground == window) foreground = windows.empty() ? nullptr : windows.back();
-    backend().window_close(window);
+    backend().video.window_close(window);
     delete window;
     return true;
 }
@@ -103,7 +104,7 @@ void window_show(Window* window, int32_t show_command) {
     if (!window_is_live(window)) return;
     window->visible = show_command != SW_HIDE;
     if (window->visible) window->needs_paint = true;
-    backend().window_sync(window);
+    backend().video.window_sync(window);
 }
 
 void window_update(Window* window) {
@@ -125,7 +126,7 @@ bool window_set_pos(Window* window, bool topmost, int32_t x, int32_t y, int32_t 
     }
     if (flags & SWP_SHOWWINDOW) window->visible = true;
     window->needs_paint = window->visible;
-    backend().window_sync(window);
+    backend().video.window_sync(window);
     return true;
 }
 
@@ -153,7 +154,7 @@ bool window_client_to_screen(Window* window, Point* point) {
 void window_set_title(Window* window, const char* title) {
     if (!window_is_live(window)) return;
     window->title = title ? title : "";
-    backend().window_sync(window);
+    backend().video.window_sync(window);
 }
 
 void window_set_foreground(Window* window) {
@@ -202,7 +203,7 @@ void message_post_quit(int32_t exit_code) {
 }
 
 bool message_peek(Message* message) {
-    backend().pump_events();
+    backend().input.pump_events();
     if (!queue.empty()) {
         *message = queue.front();
         queue.pop_front();
@@ -230,16 +231,16 @@ intptr_t message_dispatch(const Message* message) {
 }
 
 void cursor_set_none() {
-    backend().set_cursor_visible(false);
+    backend().input.set_cursor_visible(false);
 }
 
 void cursor_show(bool show) {
-    backend().set_cursor_visible(show);
+    backend().input.set_cursor_visible(show);
 }
 
 void screen_size(int32_t* width, int32_t* height) {
     DisplayMode mode;
-    backend().desktop(&mode);
+    backend().video.desktop(&mode);
     *width = mode.width;
     *height = mode.height;
 }
@@ -247,7 +248,7 @@ void screen_size(int32_t* width, int32_t* height) {
 // Forgets every window and message without calling handlers (platform shutdown).
 void windows_forget_all() {
     for (Window* window : windows) {
-        backend().window_close(window);
+        backend().video.window_close(window);
         delete window;
     }
     windows.clear();

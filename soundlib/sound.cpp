@@ -2,7 +2,7 @@
 // and Ogg Vorbis streams from memory mixed on software channels.
 #include "soundlib/fsound.h"
 
-#include "platform/backend.h"
+#include "platform/audio_out.h"
 #include "platform/session.h"
 #include "platform/system.h"
 #include "soundlib/mixer.h"
@@ -140,22 +140,22 @@ static void capture_write() {
 // mixer runs at the output's rate, which an output with a rate of its own (the page's) sets.
 static void device_open(int32_t rate) {
     int32_t opened = rate;
-    device = backend().audio_open(&opened, mix, nullptr);
+    device = audio_out_open(&opened, mix, nullptr);
     if (device) {
         output_rate = opened;
-        backend().audio_start(device);
+        audio_out_start(device);
     }
 }
 
 static void device_lock() {
     if (device) {
-        backend().audio_lock(device);
+        audio_out_lock(device);
     }
 }
 
 static void device_unlock() {
     if (device) {
-        backend().audio_unlock(device);
+        audio_out_unlock(device);
     }
 }
 
@@ -177,7 +177,7 @@ void FSOUND_Close__0() {
         return;
     }
     if (device) {
-        backend().audio_close(device);
+        audio_out_close(device);
         device = nullptr;
     }
     memset(playing, 0, sizeof playing);

@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     const OptionsVerdict verdict = options_parse(argc, argv, &options);
     if (verdict == OptionsVerdict::done) return 0;
     if (verdict == OptionsVerdict::wrong) return 2;
-    if (options.run.virtual_time ? !platform_init(Backend::headless) : !platform_init_from_environment()) {
+    if (options.run.virtual_time ? !platform_init(HEADLESS_BACKEND) : !platform_init_from_environment()) {
         std::fprintf(stderr, "%s\nrun with --headless to play the show without a window\n", platform_error());
         return 1;
     }

@@ -259,7 +259,7 @@ struct Heard {
 const Heard& heard() {
     static const Heard h = [] {
         Heard r;
-        platform_init(Backend::headless);
+        platform_init("headless");
         clock_use_virtual(false);
         clock_use_virtual(true);
         if (!music_device_init(MUSIC_DEVICE_DEFAULT, RATE)) return r;

@@ -2,7 +2,6 @@
 // viewer's files go (the working folder, else the XDG data home).
 #include "platform/folders.h"
 
-#include "platform/os.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -16,10 +15,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// This program's folder as the kernel tells it, independently of the code under test.
 fs::path program_folder() {
-    char folder[4096];
-    EXPECT_TRUE(os_program_folder(folder, sizeof folder));
-    return folder;
+    return fs::read_symlink("/proc/self/exe").parent_path();
 }
 
 void file_write(const fs::path& path) {
@@ -51,8 +49,10 @@ struct EnvironmentSet {
 
 } // namespace
 
-TEST(Folders, ProgramFolderHoldsThisProgram) {
-    EXPECT_TRUE(fs::exists(program_folder() / "test_folders"));
+TEST(Folders, ProgramFileFindsThisProgramInItsFolder) {
+    char found[4096];
+    ASSERT_TRUE(program_file_find("test_folders", found, sizeof found));
+    EXPECT_TRUE(fs::equivalent(found, program_folder() / "test_folders"));
 }
 
 // Each case puts the file in some of the places; the first of working folder, program folder and

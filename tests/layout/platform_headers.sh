@@ -1,5 +1,6 @@
 #!/bin/sh
-# Lists, and fails on, includes of platform libraries from the show's own code, of the x86
+# Lists, and fails on, includes of platform libraries from the show's own code, of the platform's
+# backend table, system calls and shared records from outside platform/, of the x86
 # intrinsic headers anywhere but the one header that chooses the vector path, and unqualified
 # math functions in the show's code.
 cd "$1" || exit 2
@@ -11,6 +12,12 @@ for file in $(find player part1 host -name '*.cpp' -o -name '*.h'); do
     fi
     if [ "$file" != player/resources/texture.cpp ] && grep -n -E '#[[:space:]]*include[[:space:]]*[<"]jpeglib\.h' "$file"; then
         echo "$file includes libjpeg: only the picture loader may"
+        status=1
+    fi
+done
+for file in $(find player part1 host soundlib content bench fuzz tests web -name '*.cpp' -o -name '*.h' -o -name '*.c'); do
+    if grep -n -E '#[[:space:]]*include[[:space:]]*[<"]platform/(backend|os|platform_internal)\.h' "$file"; then
+        echo "$file includes the platform's own inside: only platform/ may"
         status=1
     fi
 done

@@ -31,7 +31,7 @@ Position position_of(uint32_t value) {
 class MusicDevice : public ::testing::Test {
   protected:
     void SetUp() override {
-        platform_init(Backend::headless);
+        platform_init("headless");
         clock_use_virtual(false);
         clock_use_virtual(true); // virtual time 0
     }
@@ -412,7 +412,7 @@ TEST_F(MusicDevice, NoSoundAdvancesInRealTime) {
     EXPECT_GE(p.row, 9u);
 }
 
-class MusicOutput : public ::testing::TestWithParam<Backend> {};
+class MusicOutput : public ::testing::TestWithParam<const char*> {};
 
 // An output whose own thread consumes audio in real time: the SDL2 output on SDL's dummy drivers,
 // and the headless one: the row reported has always begun by the time it is reported, rows never
@@ -456,9 +456,9 @@ TEST_P(MusicOutput, ReportsTheRowBeingHeard) {
     platform_shutdown();
 }
 
-INSTANTIATE_TEST_SUITE_P(Outputs, MusicOutput, ::testing::Values(Backend::sdl2, Backend::headless),
-                         [](const ::testing::TestParamInfo<Backend>& info) {
-                             return info.param == Backend::sdl2 ? "sdl2" : "headless";
+INSTANTIATE_TEST_SUITE_P(Outputs, MusicOutput, ::testing::Values("sdl2", "headless"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
                          });
 
 TEST_F(MusicDevice, VersionIsTheOneTheShowChecks) {

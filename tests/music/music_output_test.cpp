@@ -26,7 +26,7 @@ class HeadlessOutput : public ::testing::Test {
   protected:
     void SetUp() override {
         clock_use_virtual(false);
-        ASSERT_TRUE(platform_init(Backend::headless));
+        ASSERT_TRUE(platform_init("headless"));
         headless_set_audio_block(512);
     }
     void TearDown() override {

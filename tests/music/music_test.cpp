@@ -86,7 +86,7 @@ class Music : public ::testing::Test {
   protected:
     TempDir folder; // the module files are read from the working folder
     void SetUp() override {
-        platform_init(Backend::headless);
+        platform_init("headless");
         clock_use_virtual(false);
         clock_use_virtual(true);
         fatal_message.clear();

@@ -14,7 +14,7 @@ using namespace part1;
 namespace {
 
 struct Headless {
-    Headless() { platform_init(Backend::headless); }
+    Headless() { platform_init("headless"); }
     ~Headless() { platform_shutdown(); }
 };
 
@@ -174,7 +174,7 @@ TEST(PluginDisplay, OnSdlAFiveFiveFiveScreenIsDrivenInItsLayout) {
     for (const auto& [bits, depth] :
          {std::pair{"32", 32}, std::pair{"24", 24}, std::pair{"16", 16}, std::pair{"15", 15}}) {
         setenv("TVKWIN_SCREEN_BITS", bits, 1);
-        ASSERT_TRUE(platform_init(Backend::sdl2)) << platform_error();
+        ASSERT_TRUE(platform_init("sdl2")) << platform_error();
         PluginDisplay display{};
         ASSERT_EQ(plugin_display_open(&display), 1) << bits;
         EXPECT_EQ(display.depth, depth) << bits;

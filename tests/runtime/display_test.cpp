@@ -119,7 +119,7 @@ TEST(Convert, DoubledModesStayInsideTheLockedSurface) {
 
 struct DisplayTest : ::testing::Test {
     TempDir dir;
-    void SetUp() override { platform_init(Backend::headless); }
+    void SetUp() override { platform_init("headless"); }
     void TearDown() override {
         display_release();
         platform_shutdown();
@@ -177,7 +177,7 @@ TEST_F(DisplayTest, EveryRungIsReachedOnTheScreenThatLeadsThere) {
          0x7FFF},
     };
     for (const auto& c : cases) {
-        platform_init(Backend::headless);
+        platform_init("headless");
         headless_set_screen_bits(c.screen_bits);
         headless_set_smallest_mode(c.smallest_width, c.smallest_height);
         if (c.refuse16) headless_set_mode(16, false, FORMAT_RGB555);
@@ -224,7 +224,7 @@ TEST(SdlScreen, ScreenBitsLeadToTheirRung) {
                  {"15", 15, PixelLayout::rgb555}};
     for (const auto& c : cases) {
         setenv("TVKWIN_SCREEN_BITS", c.bits, 1);
-        ASSERT_TRUE(platform_init(Backend::sdl2)) << platform_error();
+        ASSERT_TRUE(platform_init("sdl2")) << platform_error();
         std::string line;
         startup(line.data(), SW_SHOWNORMAL);
         ASSERT_TRUE(display_open(320, 200, false));

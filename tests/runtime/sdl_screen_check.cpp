@@ -78,7 +78,7 @@ bool client_shows_picture(const char* label) {
 int main(int argc, char** argv) {
     const bool windowed = argc > 1 && std::strcmp(argv[1], "windowed") == 0;
     tolerance = argc > 2 ? std::atoi(argv[2]) : 0;
-    if (!platform_init(Backend::sdl2)) {
+    if (!platform_init("sdl2")) {
         std::fprintf(stderr, "%s\n", platform_error());
         return 1;
     }

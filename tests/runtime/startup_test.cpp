@@ -36,7 +36,7 @@ TEST(Options, FoundAnywhereWhateverTheLetterCase) {
     };
     for (const auto& c : cases) {
         std::string line = c.line;
-        platform_init(Backend::headless);
+        platform_init("headless");
         startup(line.data(), SW_SHOWNORMAL);
         EXPECT_EQ(has_option(c.word), c.found) << c.line << " / " << c.word;
         EXPECT_EQ(full_screen, !has_option("windowed"));
@@ -82,7 +82,7 @@ TEST(LogBanner, AFolderThatCannotBeWrittenDoesNotStopTheShow) {
 }
 
 TEST(FatalError, ShowsTheBoxTextOnStderrAndExitsWithOne) {
-    platform_init(Backend::headless);
+    platform_init("headless");
     EXPECT_EXIT(fatal_error("file not found [%s]", "part2.dat"), ::testing::ExitedWithCode(1),
                 "^error: file not found \\[part2.dat\\]\n$");
 }
@@ -105,7 +105,7 @@ TEST(FatalError, LongMessagesAreCutNotOverrun) {
 
 TEST(Screenshot, NamesCountUpWithTheSpacesOfAFourCharacterField) {
     TempDir dir;
-    platform_init(Backend::headless);
+    platform_init("headless");
     std::string line = "windowed";
     startup(line.data(), SW_SHOWNORMAL);
     display_open(320, 200, true);
@@ -252,12 +252,14 @@ TEST(Entry, ABackendNameThatIsNoneOfOursIsRefused) {
     std::string err;
     EXPECT_EQ(player_run("windowed", &err, "TVKWIN_BACKEND=bogus"), 1);
     EXPECT_EQ(err.substr(0, err.find('\n')), "TVKWIN_BACKEND names no backend of this program: bogus");
-    Backend backend = Backend::sdl2;
     setenv("TVKWIN_BACKEND", "headless", 1);
-    EXPECT_TRUE(backend_from_environment(&backend));
-    EXPECT_EQ(backend, Backend::headless);
+    EXPECT_STREQ(backend_named_by_environment(), "headless");
+    setenv("TVKWIN_BACKEND", "", 1);
+    EXPECT_STREQ(backend_named_by_environment(), "sdl2");
     setenv("TVKWIN_BACKEND", "SDL2", 1);
-    EXPECT_FALSE(backend_from_environment(&backend));
+    EXPECT_EQ(backend_named_by_environment(), nullptr);
+    EXPECT_FALSE(platform_init("SDL2"));
+    EXPECT_STREQ(platform_backend(), "headless");
     setenv("TVKWIN_BACKEND", "headless", 1);
 }
 

@@ -49,7 +49,7 @@ bool after_three() {
 
 struct StretchTest : ::testing::Test {
     void SetUp() override {
-        platform_init(Backend::headless);
+        platform_init("headless");
         std::string line = "windowed";
         startup(line.data(), SW_SHOWNORMAL);
         display_open(320, 200, true);

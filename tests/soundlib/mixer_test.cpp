@@ -201,7 +201,7 @@ TEST_F(Mixer, AStreamIsTheLengthBytesAtItsOffset) {
 // allows, and stopping it afterwards leaves the channel's next stream alone. Under
 // ThreadSanitizer any state the two threads share outside the lock is reported.
 TEST(MixerOnOutput, StreamsEndOnTheAudioThreadWhileTheCallerPlaysAndStops) {
-    ASSERT_TRUE(platform_init(Backend::headless));
+    ASSERT_TRUE(platform_init("headless"));
     headless_set_audio_block(256);
     ASSERT_EQ(FSOUND_Init__12(OUTPUT_RATE, 1, 0), 1);
     const std::vector<uint8_t> short_file =
@@ -248,7 +248,7 @@ TEST(MixerOnOutput, StreamsEndOnTheAudioThreadWhileTheCallerPlaysAndStops) {
 // An output with a rate of its own (the page's) sets the rate the mixer runs at: a 100 ms stream
 // asked for at 44100 Hz and played at 88200 Hz still lasts 100 ms.
 TEST(MixerOnOutput, AnOutputsOwnRateIsTheMixersRate) {
-    ASSERT_TRUE(platform_init(Backend::headless));
+    ASSERT_TRUE(platform_init("headless"));
     headless_set_audio_block(256);
     headless_set_audio_rate(2 * OUTPUT_RATE);
     ASSERT_EQ(FSOUND_Init__12(OUTPUT_RATE, 1, 0), 1);

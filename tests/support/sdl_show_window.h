@@ -12,7 +12,7 @@
 // Starts the SDL2 backend and opens the show's window with every pixel of the frame in colour;
 // false, having said why, when either fails.
 inline bool sdl_show_window_open(uint32_t colour) {
-    if (!platform_init(Backend::sdl2)) {
+    if (!platform_init("sdl2")) {
         std::fprintf(stderr, "%s\n", platform_error());
         return false;
     }

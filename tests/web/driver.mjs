@@ -105,6 +105,8 @@ async function puppeteer_launch(engine, width, height) {
     evaluate: (expression) => page.evaluate(expression),
     click: (x, y) => page.mouse.click(x, y),
     press: (key) => page.keyboard.press(key),
+    // The browser's process, for its threads' processor time.
+    pid: browser.process() && browser.process().pid,
     // The DevTools protocol of the page and of the browser (Chromium only).
     cdp: cdp && ((method, params) => cdp.send(method, params)),
     cdp_browser: cdp_browser && ((method, params) => cdp_browser.send(method, params)),

@@ -1,7 +1,8 @@
 // The page in one browser engine (--engine chromium|firefox|webkit), in one browser session: its
-// frame hashes against the native ones, the opening picture at 4:3 after a click, the screenshot
-// key, the end screen, play again after Escape twice, memory over 20 replays, a run whose sound
-// never starts, and the native error texts of a truncated 3DS member and of a missing archive.
+// frame hashes against the native ones, the opening picture at 4:3 (whole multiples on the canvas,
+// the last step left to the browser) after a click, the screenshot key, the end screen, play again
+// after Escape twice, memory over 20 replays, a run whose sound never starts, and the native error
+// texts of a truncated 3DS member and of a missing archive.
 // Exits 77 (skipped) when the page or the engine is missing.
 import {execFileSync} from 'node:child_process';
 import {copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync} from 'node:fs';
@@ -66,6 +67,13 @@ async function opening(browser, url) {
       "(() => { const r = document.getElementById('canvas').getBoundingClientRect(); " +
       "return [innerWidth, innerHeight, r.left, r.top, r.width, r.height, getComputedStyle(document.getElementById('stage')).backgroundColor]; })()");
   check(Math.abs(w / h - 4 / 3) < 0.01 && Math.abs(h - height) <= 1, `the canvas is 4:3 and fills the height (${w.toFixed(1)}x${h.toFixed(1)})`);
+  // The page draws whole pixels only: the canvas holds the smallest whole multiples of the picture
+  // that cover its place, and the browser's smoothing does the last step down to the 4:3 size.
+  const [cw, ch, ratio, rendering] = await browser.evaluate(
+      "(() => { const c = document.getElementById('canvas'); return [c.width, c.height, devicePixelRatio, getComputedStyle(c).imageRendering]; })()");
+  const kx = Math.ceil(Math.round(w * ratio) / 320), ky = Math.ceil(Math.round(h * ratio) / 200);
+  check(cw === 320 * kx && ch === 200 * ky && rendering === 'auto',
+        `the canvas is the picture at ${kx}x${ky} (${cw}x${ch}), shown smoothed at ${w.toFixed(1)}x${h.toFixed(1)} (${rendering})`);
   check(Math.abs(left - (width - w) / 2) <= 1 && Math.abs(top) <= 1 && background === 'rgb(0, 0, 0)',
         `it sits in the middle of a black stage (left ${left.toFixed(1)}, ${background})`);
   // Each sample sits at the centre of a picture pixel, where sharp scaling shows it unmixed.

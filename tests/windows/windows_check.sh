@@ -87,6 +87,19 @@ exports)
     pe_exports "$run/part3.dat" | diff "$work/names" - || { echo "part3.dat exports differ"; exit 1; }
     [ "$(pe_exports "$run/part1.dat")" = lag ] || { echo "part1.dat exports:"; pe_exports "$run/part1.dat"; exit 1; }
     ;;
+manifest)
+    # Each program holds one manifest, resource 1 of type 24 (the one Windows reads at start), that
+    # makes it DPI-aware on each monitor.
+    for program in player part1-host pak; do
+        x86_64-w64-mingw32-objdump -p "$run/$program.exe" |
+            sed -n '/Resource Directory section/,/Resources start/s/.*\(Entry: ID: 0x[0-9a-f]*\).*/\1/p' >"$work/entries"
+        [ "$(head -n 2 "$work/entries" | tr '\n' ' ')" = "Entry: ID: 0x000018 Entry: ID: 0x000001 " ] ||
+            { echo "$program.exe holds no manifest resource 1:"; cat "$work/entries"; exit 1; }
+        strings "$run/$program.exe" | grep -q '<dpiAwareness[^>]*>PerMonitorV2, PerMonitor</dpiAwareness>' ||
+            { echo "$program.exe's manifest is not per-monitor DPI-aware"; exit 1; }
+    done
+    echo "player.exe, part1-host.exe and pak.exe are per-monitor DPI-aware"
+    ;;
 binding)
     (cd "$run" && "$wine" "$build/tests/windows/bind-check.exe") >"$work/out" || { cat "$work/out"; exit 1; }
     tr -d '\r' <"$work/out"
