@@ -4,7 +4,7 @@
 #include "part1/carried.h"
 #include "part1/clock.h"
 #include "part1/display.h"
-#include "part1/fmod_binding.h"
+#include "part1/sound_binding.h"
 #include "part1/pictures.h"
 #include "platform/session.h"
 #include "platform/system.h"

@@ -1,7 +1,7 @@
 // The sound library binding: the name rule, the search order, all-or-nothing binding, and the
 // five calls the show makes on part3.dat.
 #include "part1/carried.h"
-#include "part1/fmod_binding.h"
+#include "part1/sound_binding.h"
 #include "platform/library.h"
 #include "tests/support/temp_dir.h"
 

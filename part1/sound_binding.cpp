@@ -1,5 +1,5 @@
 // The sound library binding: the 225 decorated names in entry order, loading and unloading.
-#include "part1/fmod_binding.h"
+#include "part1/sound_binding.h"
 
 #include <cstdlib>
 
