@@ -4,7 +4,7 @@
 #include "platform/display_device.h"
 #include "platform/simd.h"
 #include "platform/system.h"
-#include "player/runtime/capture.h"
+#include "player/runtime/run_mode.h"
 #include "player/runtime/music.h"
 #include "player/runtime/screenshot.h"
 #include "player/runtime/show_keys.h"

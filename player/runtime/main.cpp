@@ -1,6 +1,6 @@
 // The player's entry: options, start-up, display, the show, and the end.
 #include "platform/system.h"
-#include "player/runtime/capture.h"
+#include "player/runtime/run_mode.h"
 #include "player/runtime/display.h"
 #include "player/runtime/options.h"
 #include "player/runtime/startup.h"

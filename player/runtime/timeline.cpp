@@ -4,7 +4,7 @@
 #include "platform/folders.h"
 #include "player/resources/pak.h"
 #include "player/resources/texture.h"
-#include "player/runtime/capture.h"
+#include "player/runtime/run_mode.h"
 #include "player/runtime/display.h"
 #include "player/runtime/music.h"
 #include "player/runtime/stretch.h"

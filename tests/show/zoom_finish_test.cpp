@@ -2,7 +2,7 @@
 // cycle and a frame wherever the stretch before left the cycle, and its last frame is the one before.
 #include "platform/clock.h"
 #include "platform/system.h"
-#include "player/runtime/capture.h"
+#include "player/runtime/run_mode.h"
 #include "player/runtime/display.h"
 #include "player/runtime/music.h"
 #include "player/runtime/startup.h"

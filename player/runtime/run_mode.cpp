@@ -1,5 +1,5 @@
 // Virtual time and capture: frames to a video through ffmpeg or to PNG files, the music to show.wav.
-#include "player/runtime/capture.h"
+#include "player/runtime/run_mode.h"
 
 #include "platform/clock.h"
 #include "platform/music_device.h"
