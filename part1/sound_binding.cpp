@@ -5,7 +5,7 @@
 
 namespace part1 {
 
-static const char* const entry_names[FMOD_ENTRY_COUNT] = {
+static const char* const entry_names[SOUND_ENTRY_COUNT] = {
     "_FSOUND_SetOutput@4",
     "_FSOUND_SetDriver@4",
     "_FSOUND_SetMixer@4",
@@ -233,12 +233,12 @@ static const char* const entry_names[FMOD_ENTRY_COUNT] = {
     "_FMUSIC_GetUserData@4",
 };
 
-const char* fmod_entry_name(int32_t index) {
-    return index >= 0 && index < FMOD_ENTRY_COUNT ? entry_names[index] : nullptr;
+const char* sound_entry_name(int32_t index) {
+    return index >= 0 && index < SOUND_ENTRY_COUNT ? entry_names[index] : nullptr;
 }
 
-FmodBinding* fmod_bind(const char* file_name) {
-    FmodBinding* binding = static_cast<FmodBinding*>(calloc(1, sizeof(FmodBinding)));
+SoundBinding* sound_bind(const char* file_name) {
+    SoundBinding* binding = static_cast<SoundBinding*>(calloc(1, sizeof(SoundBinding)));
     if (!binding) {
         return nullptr;
     }
@@ -247,7 +247,7 @@ FmodBinding* fmod_bind(const char* file_name) {
         free(binding);
         return nullptr;
     }
-    for (int32_t i = 0; i < FMOD_ENTRY_COUNT; i++) {
+    for (int32_t i = 0; i < SOUND_ENTRY_COUNT; i++) {
         binding->entries[i] = library_symbol(binding->library, entry_names[i]);
         if (!binding->entries[i]) {
             library_free(binding->library);
@@ -258,7 +258,7 @@ FmodBinding* fmod_bind(const char* file_name) {
     return binding;
 }
 
-void fmod_unbind(FmodBinding* binding) {
+void sound_unbind(SoundBinding* binding) {
     if (!binding) {
         return;
     }
