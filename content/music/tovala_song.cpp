@@ -463,33 +463,33 @@ S3mSong tovala_song() {
     for (int32_t order = 0; order < MUSIC_ORDERS; ++order) song.orders.push_back(static_cast<uint8_t>(order));
 
     auto at = [&](int32_t order) { return Pattern(song.patterns[static_cast<size_t>(order)]); };
-    Pattern p0 = at(0);
-    intro(p0);
-    for (int32_t i = 0; i < 2; ++i) {
-        Pattern p = at(1 + i);
-        zoom(p, i == 1);
+    Pattern first = at(0);
+    intro(first);
+    for (int32_t order = zoom_order; order < warp_order; ++order) {
+        Pattern p = at(order);
+        zoom(p, order == zoom_finish_order);
     }
-    for (int32_t i = 0; i < 3; ++i) {
-        Pattern p = at(3 + i);
-        warp(p, i);
+    for (int32_t order = warp_order; order < heat_order; ++order) {
+        Pattern p = at(order);
+        warp(p, order - warp_order);
     }
-    for (int32_t i = 0; i < 2; ++i) {
-        Pattern p = at(6 + i);
-        heat(p, i == 1);
+    for (int32_t order = heat_order; order < pulse_order; ++order) {
+        Pattern p = at(order);
+        heat(p, order == pulse_order - 1);
     }
-    for (int32_t i = 0; i < 3; ++i) {
-        Pattern p = at(8 + i);
-        pulse(p, i);
+    for (int32_t order = pulse_order; order < plane_order; ++order) {
+        Pattern p = at(order);
+        pulse(p, order - pulse_order);
     }
-    for (int32_t i = 0; i < 2; ++i) {
-        Pattern p = at(11 + i);
-        plane(p, i == 1);
+    for (int32_t order = plane_order; order < marble_order; ++order) {
+        Pattern p = at(order);
+        plane(p, order == marble_order - 1);
     }
-    for (int32_t i = 0; i < 3; ++i) {
-        Pattern p = at(13 + i);
-        marble(p, i);
+    for (int32_t order = marble_order; order < greeting_order; ++order) {
+        Pattern p = at(order);
+        marble(p, order - marble_order);
     }
-    Pattern p16 = at(16);
-    greeting(p16);
+    Pattern last = at(greeting_order);
+    greeting(last);
     return song;
 }

@@ -118,7 +118,7 @@ TEST_F(HeatTest, TheOverlayAddsOnlyWhereTheHeatPictureIsLit) {
     random_reset();
     for (uint32_t row : {3u, 4u}) {
         music_row = row;
-        heat_overlay_render();
+        heat_overlay_render(fb);
         const uint32_t* picture = row == 4 ? norm2 : norm;
         for (int y = 0; y < 200; ++y)
             for (int x = 0; x < 256; ++x) ASSERT_EQ(fb[y * 320 + x], picture[y * 320 + x]) << x << "," << y;
@@ -133,7 +133,7 @@ TEST_F(HeatTest, TheOverlayAddsOnlyWhereTheHeatPictureIsLit) {
 
 TEST_F(HeatTest, EachFrameDrawsOneRandomNumber) {
     random_reset();
-    for (int i = 0; i < 5; ++i) heat_overlay_render();
+    for (int i = 0; i < 5; ++i) heat_overlay_render(fb);
     const int32_t after_five = random_next();
     random_reset();
     for (int i = 0; i < 5; ++i) random_next();
@@ -156,7 +156,7 @@ TEST_F(HeatTest, EachFramesCurveRowLightsTheHeatBeforeTheBlend) {
     bool darker = false, lighter = false;
     for (int frame = 0; frame < 12; frame++) {
         music_row = uint32_t(frame * 5);
-        heat_overlay_render();
+        heat_overlay_render(fb);
         state = state * 214013u + 2531011u;
         const uint32_t row = ((state >> 16) & 0x7FFF) % 56 + 100;
         darker |= row < 127;

@@ -55,7 +55,7 @@ TEST_F(ZoomFinish, EndsWithinACycleAndAFrameAndShowsTheFrameBeforeAtTheEnd) {
             const int64_t frame = 4000 / fps;
             timeline_stretch(0).end(); // t0 is now
             clock_counts(4000 * 3 + offset);
-            zoom.draw[0](fb);
+            zoom.layers[0].draw(fb);
             present_frame(fb);
             clock_counts(frame - 4000 / 60); // the present moved it by a 60th of a second
             if (finish.begin) finish.begin();
@@ -66,7 +66,7 @@ TEST_F(ZoomFinish, EndsWithinACycleAndAFrameAndShowsTheFrameBeforeAtTheEnd) {
             for (; frames < 1000; ++frames) {
                 last_drawn = show_clock();
                 std::memcpy(before.data(), fb, before.size() * sizeof(uint32_t));
-                finish.draw[0](fb);
+                finish.layers[0].draw(fb);
                 present_frame(fb);
                 clock_counts(frame - 4000 / 60);
                 if (finish.condition()) {
