@@ -17,7 +17,9 @@
 
 namespace {
 
-uint16_t word_at(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+uint16_t word_at(const uint8_t* p) {
+    return uint16_t(p[0] | p[1] << 8);
+}
 
 struct ConvertCase {
     int32_t format;
@@ -78,11 +80,16 @@ TEST(Convert, RowsFollowAPitchWiderThanTheRowAndLeaveTheGapAlone) {
 }
 
 TEST(Convert, FormatsWithoutAPictureDrawNothing) {
-    const uint32_t frame[8] = {0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF};
+    const uint32_t frame[8] = {0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF,
+                               0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF};
     const struct {
         int32_t format;
         PixelLayout layout;
-    } cases[] = {{8, PixelLayout::none}, {16, PixelLayout::none}, {15, PixelLayout::none}, {216, PixelLayout::none}, {0, PixelLayout::none}};
+    } cases[] = {{8, PixelLayout::none},
+                 {16, PixelLayout::none},
+                 {15, PixelLayout::none},
+                 {FORMAT_16_DOUBLED, PixelLayout::none},
+                 {0, PixelLayout::none}};
     for (const auto& c : cases) {
         std::vector<uint8_t> surface(64, 0xCD);
         convert_frame(frame, 8, 1, c.format, c.layout, surface.data(), 64, 8, 1);
@@ -95,25 +102,29 @@ TEST(Convert, DoubledModesStayInsideTheLockedSurface) {
     for (int32_t i = 0; i < 320 * 200; ++i) frame[i] = uint32_t(i) * 2654435761u & 0xFFFFFF;
     // Exactly 640x400: ASan sees any byte written past the end.
     std::vector<uint8_t> surface(1280 * 400, 0xCD);
-    convert_frame(frame.data(), 320, 200, 215, PixelLayout::rgb555, surface.data(), 1280, 640, 400);
+    convert_frame(frame.data(), 320, 200, FORMAT_15_DOUBLED, PixelLayout::rgb555, surface.data(), 1280, 640,
+                  400);
     for (int32_t y : {0, 1, 199, 398, 399}) {
         for (int32_t x : {0, 1, 319, 638, 639}) {
             const uint32_t v = frame[(y / 2) * 320 + x / 2];
             const uint32_t r = (v >> 16) & 0xFF, g = (v >> 8) & 0xFF, b = v & 0xFF;
-            EXPECT_EQ(word_at(&surface[size_t(y) * 1280 + size_t(x) * 2]), ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3))
+            EXPECT_EQ(word_at(&surface[size_t(y) * 1280 + size_t(x) * 2]),
+                      ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3))
                 << x << "," << y;
         }
     }
     // A taller surface gets the picture centred, black around it.
     std::vector<uint8_t> tall(1280 * 480, 0xCD);
-    convert_frame(frame.data(), 320, 200, 216, PixelLayout::rgb565, tall.data(), 1280, 640, 480);
+    convert_frame(frame.data(), 320, 200, FORMAT_16_DOUBLED, PixelLayout::rgb565, tall.data(), 1280, 640,
+                  480);
     EXPECT_EQ(word_at(&tall[0]), 0);
     EXPECT_EQ(word_at(&tall[size_t(479) * 1280 + 1278]), 0);
     const uint32_t v = frame[0];
-    EXPECT_EQ(word_at(&tall[size_t(40) * 1280]), (((v >> 16) & 0xFF) >> 3) << 11 | (((v >> 8) & 0xFF) >> 2) << 5 | (v & 0xFF) >> 3);
+    EXPECT_EQ(word_at(&tall[size_t(40) * 1280]),
+              (((v >> 16) & 0xFF) >> 3) << 11 | (((v >> 8) & 0xFF) >> 2) << 5 | (v & 0xFF) >> 3);
     // A surface smaller than the frame is filled and no further.
     std::vector<uint8_t> small(100 * 2 * 30, 0xCD);
-    convert_frame(frame.data(), 320, 200, 216, PixelLayout::rgb565, small.data(), 200, 100, 30);
+    convert_frame(frame.data(), 320, 200, FORMAT_16_DOUBLED, PixelLayout::rgb565, small.data(), 200, 100, 30);
     convert_frame(frame.data(), 320, 200, 24, PixelLayout::none, small.data(), 200, 66, 30);
 }
 
@@ -171,10 +182,12 @@ TEST_F(DisplayTest, EveryRungIsReachedOnTheScreenThatLeadsThere) {
         {"24-bit screen", 24, 0, 0, false, 24, PixelLayout::none, 320, 200, 0xFFFFFF},
         {"5-6-5 screen", 16, 0, 0, false, 16, PixelLayout::rgb565, 320, 200, 0xFFFF},
         {"5-5-5 screen", 15, 0, 0, false, 15, PixelLayout::rgb555, 320, 200, 0x7FFF},
-        {"5-6-5 screen from 640x400", 16, 640, 400, false, 216, PixelLayout::rgb565, 640, 400, 0xFFFF},
-        {"5-5-5 screen from 640x400", 15, 640, 400, false, 216, PixelLayout::rgb555, 640, 400, 0x7FFF},
-        {"15-bit requests only, from 640x400", 15, 640, 400, true, 215, PixelLayout::rgb555, 640, 400,
+        {"5-6-5 screen from 640x400", 16, 640, 400, false, FORMAT_16_DOUBLED, PixelLayout::rgb565, 640, 400,
+         0xFFFF},
+        {"5-5-5 screen from 640x400", 15, 640, 400, false, FORMAT_16_DOUBLED, PixelLayout::rgb555, 640, 400,
          0x7FFF},
+        {"15-bit requests only, from 640x400", 15, 640, 400, true, FORMAT_15_DOUBLED, PixelLayout::rgb555,
+         640, 400, 0x7FFF},
     };
     for (const auto& c : cases) {
         platform_init(Backend::headless);
