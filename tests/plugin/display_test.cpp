@@ -2,6 +2,7 @@
 #include "part1/display.h"
 #include "platform/headless.h"
 #include "platform/system.h"
+#include "tests/support/environment_set.h"
 
 #include <gtest/gtest.h>
 
@@ -168,24 +169,37 @@ TEST(PluginDisplay, ModeLadderAndPresentedPixels) {
 }
 
 // The SDL2 backend on SDL's dummy video driver: a 5-5-5 screen (TVKWIN_SCREEN_BITS=15) takes the
-// 16-bit mode and reports its masks, so frames are written as 5-5-5.
+// 16-bit mode and reports its masks, so frames are written as 5-5-5. The shown surface holds the
+// frame's colour 0xFF8040 in the screen's layout.
 TEST(PluginDisplay, OnSdlAFiveFiveFiveScreenIsDrivenInItsLayout) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    for (const auto& [bits, depth] :
-         {std::pair{"32", 32}, std::pair{"24", 24}, std::pair{"16", 16}, std::pair{"15", 15}}) {
-        setenv("TVKWIN_SCREEN_BITS", bits, 1);
+    const EnvironmentSet driver("SDL_VIDEODRIVER", "dummy");
+    const struct {
+        const char* bits;
+        int32_t depth;
+        std::vector<uint8_t> pixel; // the first pixel's bytes on the screen
+    } cases[] = {{"32", 32, {0x40, 0x80, 0xFF, 0x00}},
+                 {"24", 24, {0x40, 0x80, 0xFF}},
+                 {"16", 16, {0x08, 0xFC}},
+                 {"15", 15, {0x08, 0x7E}}};
+    for (const auto& [bits, depth, pixel] : cases) {
+        const EnvironmentSet screen_bits("TVKWIN_SCREEN_BITS", bits);
         ASSERT_TRUE(platform_init(Backend::sdl2)) << platform_error();
         PluginDisplay display{};
         ASSERT_EQ(plugin_display_open(&display), 1) << bits;
         EXPECT_EQ(display.depth, depth) << bits;
-        std::vector<uint32_t> frame(320 * 240, 0x00FFFFFF);
+        std::vector<uint32_t> frame(320 * 240, 0x00FF8040);
         plugin_display_present(&display, frame.data());
+        SurfaceLock lock{};
+        ASSERT_TRUE(surface_lock(display.primary, &lock)) << bits;
+        const size_t last_row = size_t(239) * size_t(lock.pitch);
+        EXPECT_EQ(std::vector<uint8_t>(lock.bits, lock.bits + pixel.size()), pixel) << bits;
+        EXPECT_EQ(std::vector<uint8_t>(lock.bits + last_row, lock.bits + last_row + pixel.size()), pixel)
+            << bits;
+        surface_unlock(display.primary);
         plugin_display_close(&display);
         plugin_quit_reset();
         platform_shutdown();
     }
-    unsetenv("TVKWIN_SCREEN_BITS");
-    unsetenv("SDL_VIDEODRIVER");
 }
 
 TEST(PluginDisplay, AnUnknownSixteenBitLayoutEndsTheOpening) {

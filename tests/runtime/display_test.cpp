@@ -4,6 +4,7 @@
 #include "player/runtime/display.h"
 #include "player/runtime/screenshot.h"
 #include "player/runtime/startup.h"
+#include "tests/support/environment_set.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -226,7 +227,7 @@ TEST_F(DisplayTest, EveryRungIsReachedOnTheScreenThatLeadsThere) {
 // depth, and a 5-5-5 screen takes the third rung's 16-bit request.
 TEST(SdlScreen, ScreenBitsLeadToTheirRung) {
     TempDir dir;
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    const EnvironmentSet driver("SDL_VIDEODRIVER", "dummy");
     const struct {
         const char* bits;
         int32_t format;
@@ -236,7 +237,7 @@ TEST(SdlScreen, ScreenBitsLeadToTheirRung) {
                  {"16", 16, PixelLayout::rgb565},
                  {"15", 15, PixelLayout::rgb555}};
     for (const auto& c : cases) {
-        setenv("TVKWIN_SCREEN_BITS", c.bits, 1);
+        const EnvironmentSet screen_bits("TVKWIN_SCREEN_BITS", c.bits);
         ASSERT_TRUE(platform_init(Backend::sdl2)) << platform_error();
         std::string line;
         startup(line.data(), SW_SHOWNORMAL);
@@ -248,8 +249,6 @@ TEST(SdlScreen, ScreenBitsLeadToTheirRung) {
         display_release();
         platform_shutdown();
     }
-    unsetenv("TVKWIN_SCREEN_BITS");
-    unsetenv("SDL_VIDEODRIVER");
 }
 
 TEST_F(DisplayTest, NoRungAtAllStillPresentsSafely) {
