@@ -465,30 +465,19 @@ S3mSong tovala_song() {
     auto at = [&](int32_t order) { return Pattern(song.patterns[static_cast<size_t>(order)]); };
     Pattern first = at(0);
     intro(first);
-    for (int32_t order = zoom_order; order < warp_order; ++order) {
-        Pattern p = at(order);
-        zoom(p, order == zoom_finish_order);
-    }
-    for (int32_t order = warp_order; order < heat_order; ++order) {
-        Pattern p = at(order);
-        warp(p, order - warp_order);
-    }
-    for (int32_t order = heat_order; order < pulse_order; ++order) {
-        Pattern p = at(order);
-        heat(p, order == pulse_order - 1);
-    }
-    for (int32_t order = pulse_order; order < plane_order; ++order) {
-        Pattern p = at(order);
-        pulse(p, order - pulse_order);
-    }
-    for (int32_t order = plane_order; order < marble_order; ++order) {
-        Pattern p = at(order);
-        plane(p, order == marble_order - 1);
-    }
-    for (int32_t order = marble_order; order < greeting_order; ++order) {
-        Pattern p = at(order);
-        marble(p, order - marble_order);
-    }
+    // Each scene writes the orders from its first up to the next scene's first.
+    const auto scene_orders = [&](int32_t first, int32_t next, auto write) {
+        for (int32_t order = first; order < next; ++order) {
+            Pattern p = at(order);
+            write(p, order - first, order == next - 1);
+        }
+    };
+    scene_orders(zoom_order, warp_order, [](Pattern& p, int32_t, bool last) { zoom(p, last); });
+    scene_orders(warp_order, heat_order, [](Pattern& p, int32_t part, bool) { warp(p, part); });
+    scene_orders(heat_order, pulse_order, [](Pattern& p, int32_t, bool last) { heat(p, last); });
+    scene_orders(pulse_order, plane_order, [](Pattern& p, int32_t part, bool) { pulse(p, part); });
+    scene_orders(plane_order, marble_order, [](Pattern& p, int32_t, bool last) { plane(p, last); });
+    scene_orders(marble_order, greeting_order, [](Pattern& p, int32_t part, bool) { marble(p, part); });
     Pattern last = at(greeting_order);
     greeting(last);
     return song;
