@@ -10,7 +10,11 @@
 
 namespace part1 {
 
-static int32_t quit_flag;
+namespace {
+
+int32_t quit_flag;
+
+} // namespace
 
 int32_t plugin_quit() {
     return quit_flag;

@@ -15,7 +15,11 @@
 
 namespace part1 {
 
-static constexpr size_t FRAME_PIXELS = static_cast<size_t>(FRAME_WIDTH) * FRAME_HEIGHT;
+namespace {
+
+constexpr size_t FRAME_PIXELS = static_cast<size_t>(FRAME_WIDTH) * FRAME_HEIGHT;
+
+} // namespace
 
 TimelineStep timeline_step(int32_t t) {
     if (t < 0) {
@@ -52,7 +56,9 @@ bool show_frame_draw(uint32_t* frame, int32_t t) {
     return step.drawing != Drawing::end;
 }
 
-static bool pictures_load() {
+namespace {
+
+bool pictures_load() {
     for (int32_t i = 0; i < PICTURE_COUNT; i++) {
         CarriedFile file = carried_picture(i);
         const char* why =
@@ -66,6 +72,8 @@ static bool pictures_load() {
     }
     return true;
 }
+
+} // namespace
 
 } // namespace part1
 

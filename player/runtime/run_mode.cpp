@@ -24,7 +24,7 @@
 
 namespace {
 
-ShowRun run = {false, 60, nullptr, 1, false, false, 0};
+ShowRun run;
 uint64_t frame_index;
 uint64_t frames_written;
 std::FILE* video; // the pipe into ffmpeg, or nullptr when frames go to PNG files
@@ -147,8 +147,8 @@ void progress_end() {
 
 void show_run_start(const ShowRun& settings) {
     run = settings;
-    if (run.fps <= 0) run.fps = 60;
-    if (run.capture_every <= 0) run.capture_every = 1;
+    if (run.fps <= 0) run.fps = ShowRun{}.fps;
+    if (run.capture_every <= 0) run.capture_every = ShowRun{}.capture_every;
     if (!run.virtual_time) return;
     clock_use_virtual(true);
     if (!run.capture_dir) return;

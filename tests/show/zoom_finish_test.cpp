@@ -29,7 +29,7 @@ struct ZoomFinish : ::testing::Test {
         TempDir dir;
         std::filesystem::create_symlink(std::string(TVK_RUN_DIR) + "/part2.dat", "part2.dat");
         platform_init(Backend::headless);
-        show_run_start({true, 60, nullptr, 1, false, false, 0}); // each present moves the clock 1/60 s
+        show_run_start({.virtual_time = true, .fps = 60}); // each present moves the clock 1/60 s
         std::string line = "windowed";
         startup(line.data(), SW_SHOWNORMAL);
         display_open(320, 200, true);
