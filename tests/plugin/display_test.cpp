@@ -3,6 +3,7 @@
 #include "platform/headless.h"
 #include "platform/system.h"
 #include "tests/support/environment_set.h"
+#include "tests/support/pixel_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -58,40 +59,22 @@ TEST(WindowProc, MessageTable) {
     plugin_quit_reset();
 }
 
-struct ConvertCase {
-    int32_t depth;
-    uint32_t pixel;
-    std::vector<uint8_t> bytes;
-};
-
 TEST(Convert, EveryDepthWithAPitchWiderThanTheRow) {
-    const ConvertCase cases[] = {
-        {32, 0xAB123456, {0x56, 0x34, 0x12, 0xAB}},
-        {24, 0xAB123456, {0x56, 0x34, 0x12}},
-        {16, 0x00FFFFFF, {0xFF, 0xFF}},
-        {16, 0x00F8FCF8, {0xFF, 0xFF}},
-        {16, 0x00070307, {0x00, 0x00}},
-        {16, 0x00FF0000, {0x00, 0xF8}},
-        {16, 0x0000FF00, {0xE0, 0x07}},
-        {15, 0x00FFFFFF, {0xFF, 0x7F}},
-        {15, 0x00FF0000, {0x00, 0x7C}},
-        {15, 0x0000FF00, {0xE0, 0x03}},
-        {15, 0x00070707, {0x00, 0x00}},
-    };
     const int32_t columns = 5, rows = 3, frame_width = 7;
-    for (const ConvertCase& c : cases) {
+    for (const PixelBytes& c : PIXEL_BYTES) {
+        const int32_t depth = c.rgb555 ? 15 : c.bits;
         const int32_t bytes = int32_t(c.bytes.size());
         const int32_t pitch = columns * bytes + 9;
         std::vector<uint32_t> frame(frame_width * rows, 0);
         for (int32_t y = 0; y < rows; ++y)
             for (int32_t x = 0; x < columns; ++x) frame[y * frame_width + x] = c.pixel;
         std::vector<uint8_t> surface(size_t(pitch) * rows, 0xCD);
-        convert_frame(frame.data(), frame_width, rows, columns, surface.data(), pitch, c.depth);
+        convert_frame(frame.data(), frame_width, rows, columns, surface.data(), pitch, depth);
         for (int32_t y = 0; y < rows; ++y) {
             for (int32_t i = 0; i < pitch; ++i) {
                 const uint8_t got = surface[size_t(y) * pitch + i];
                 const uint8_t want = i < columns * bytes ? c.bytes[size_t(i % bytes)] : 0xCD;
-                ASSERT_EQ(got, want) << "depth " << c.depth << " pixel " << std::hex << c.pixel << std::dec
+                ASSERT_EQ(got, want) << "depth " << depth << " pixel " << std::hex << c.pixel << std::dec
                                      << " row " << y << " byte " << i;
             }
         }

@@ -5,6 +5,7 @@
 #include "player/runtime/screenshot.h"
 #include "player/runtime/startup.h"
 #include "tests/support/environment_set.h"
+#include "tests/support/pixel_bytes.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -22,33 +23,17 @@ uint16_t word_at(const uint8_t* p) {
     return uint16_t(p[0] | p[1] << 8);
 }
 
-struct ConvertCase {
-    int32_t format;
-    PixelLayout layout;
-    uint32_t pixel;
-    std::vector<uint8_t> bytes;
-};
-
 TEST(Convert, OnePixelInEveryFormat) {
-    const ConvertCase cases[] = {
-        {32, PixelLayout::none, 0xAB123456, {0x56, 0x34, 0x12, 0xAB}},
-        {24, PixelLayout::none, 0xAB123456, {0x56, 0x34, 0x12}},
-        {16, PixelLayout::rgb565, 0x00FFFFFF, {0xFF, 0xFF}},
-        {16, PixelLayout::rgb565, 0x00F8FCF8, {0xFF, 0xFF}},
-        {16, PixelLayout::rgb565, 0x00070307, {0x00, 0x00}},
-        {16, PixelLayout::rgb565, 0x00FF0000, {0x00, 0xF8}},
-        {16, PixelLayout::rgb565, 0x0000FF00, {0xE0, 0x07}},
-        {15, PixelLayout::rgb555, 0x00FFFFFF, {0xFF, 0x7F}},
-        {15, PixelLayout::rgb555, 0x00FF0000, {0x00, 0x7C}},
-        {15, PixelLayout::rgb555, 0x0000FF00, {0xE0, 0x03}},
-        {16, PixelLayout::rgb555, 0x000000FF, {0x1F, 0x00}},
-    };
-    for (const ConvertCase& c : cases) {
+    for (const PixelBytes& c : PIXEL_BYTES) {
+        const PixelLayout layout = c.bits > 16 ? PixelLayout::none
+                                   : c.rgb555  ? PixelLayout::rgb555
+                                               : PixelLayout::rgb565;
+        const int32_t format = c.bits;
         std::vector<uint8_t> surface(8, 0xCD);
-        convert_frame(&c.pixel, 1, 1, c.format, c.layout, surface.data(), 8, 1, 1);
+        convert_frame(&c.pixel, 1, 1, format, layout, surface.data(), 8, 1, 1);
         for (size_t i = 0; i < c.bytes.size(); ++i)
-            EXPECT_EQ(surface[i], c.bytes[i]) << "format " << c.format << " byte " << i;
-        for (size_t i = c.bytes.size(); i < 8; ++i) EXPECT_EQ(surface[i], 0xCD) << "format " << c.format;
+            EXPECT_EQ(surface[i], c.bytes[i]) << "format " << format << " byte " << i;
+        for (size_t i = c.bytes.size(); i < 8; ++i) EXPECT_EQ(surface[i], 0xCD) << "format " << format;
     }
 }
 
