@@ -383,3 +383,7 @@ void display_free_framebuffer() {
 Window* display_window() {
     return window;
 }
+
+Surface* display_primary() {
+    return primary;
+}

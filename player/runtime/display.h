@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+struct Surface;
+
 // The show's frame: the display opens at this size and the scenes draw at it.
 inline constexpr int32_t SHOW_WIDTH = 320, SHOW_HEIGHT = 200;
 
@@ -73,3 +75,6 @@ bool poll_messages();
 
 // The show's window (nullptr before display_open).
 Window* display_window();
+
+// The surface on the screen (tests; nullptr before display_open).
+Surface* display_primary();

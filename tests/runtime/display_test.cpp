@@ -209,7 +209,8 @@ TEST_F(DisplayTest, EveryRungIsReachedOnTheScreenThatLeadsThere) {
 }
 
 // The SDL2 backend on SDL's dummy video driver: TVKWIN_SCREEN_BITS gives the emulated screen its
-// depth, and a 5-5-5 screen takes the third rung's 16-bit request.
+// depth, and a 5-5-5 screen takes the third rung's 16-bit request. The surface on the screen holds
+// the frame's colour 0xFF8040 in the screen's layout.
 TEST(SdlScreen, ScreenBitsLeadToTheirRung) {
     TempDir dir;
     const EnvironmentSet driver("SDL_VIDEODRIVER", "dummy");
@@ -217,10 +218,11 @@ TEST(SdlScreen, ScreenBitsLeadToTheirRung) {
         const char* bits;
         int32_t format;
         PixelLayout layout;
-    } cases[] = {{"32", 32, PixelLayout::none},
-                 {"24", 24, PixelLayout::none},
-                 {"16", 16, PixelLayout::rgb565},
-                 {"15", 15, PixelLayout::rgb555}};
+        std::vector<uint8_t> pixel; // the bytes of every pixel on the screen
+    } cases[] = {{"32", 32, PixelLayout::none, {0x40, 0x80, 0xFF, 0x00}},
+                 {"24", 24, PixelLayout::none, {0x40, 0x80, 0xFF}},
+                 {"16", 16, PixelLayout::rgb565, {0x08, 0xFC}},
+                 {"15", 15, PixelLayout::rgb555, {0x08, 0x7E}}};
     for (const auto& c : cases) {
         const EnvironmentSet screen_bits("TVKWIN_SCREEN_BITS", c.bits);
         ASSERT_TRUE(platform_init(Backend::sdl2)) << platform_error();
@@ -230,7 +232,17 @@ TEST(SdlScreen, ScreenBitsLeadToTheirRung) {
         EXPECT_EQ(screen_format, c.format) << c.bits;
         EXPECT_EQ(pixel_layout, c.layout) << c.bits;
         EXPECT_TRUE(flip_chain) << c.bits;
+        std::fill(fb, fb + fb_pixel_count, 0x00FF8040u);
         present_frame(fb);
+        SurfaceLock lock{};
+        ASSERT_TRUE(surface_lock(display_primary(), &lock)) << c.bits;
+        for (const auto& [x, y] :
+             {std::pair{0, 0}, std::pair{319, 0}, std::pair{0, 199}, std::pair{319, 199}}) {
+            const uint8_t* p = lock.bits + size_t(y) * size_t(lock.pitch) + size_t(x) * c.pixel.size();
+            EXPECT_EQ(std::vector<uint8_t>(p, p + c.pixel.size()), c.pixel)
+                << c.bits << " at " << x << "," << y;
+        }
+        surface_unlock(display_primary());
         display_release();
         platform_shutdown();
     }
