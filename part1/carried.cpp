@@ -35,16 +35,18 @@ extern "C" const uint8_t tvk_carried_end[];
 
 namespace part1 {
 
-static size_t carried_size() {
+namespace {
+
+size_t carried_size() {
     return static_cast<size_t>(tvk_carried_end - tvk_carried_begin);
 }
 
-static uint32_t read_u32(const uint8_t* p) {
+uint32_t read_u32(const uint8_t* p) {
     return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
 // The record at offset whose length field ends at record_end.
-static CarriedFile record_at(size_t offset, size_t record_end) {
+CarriedFile record_at(size_t offset, size_t record_end) {
     if (record_end > carried_size() || record_end < offset + 5) {
         return CarriedFile{nullptr, 0};
     }
@@ -54,6 +56,8 @@ static CarriedFile record_at(size_t offset, size_t record_end) {
     }
     return CarriedFile{tvk_carried_begin + offset, length};
 }
+
+} // namespace
 
 CarriedFile carried_picture(int32_t index) {
     if (index < 0 || index >= PICTURE_COUNT) {

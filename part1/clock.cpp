@@ -5,8 +5,12 @@
 
 namespace part1 {
 
-static int64_t last_count;
-static double seconds;
+namespace {
+
+int64_t last_count;
+double seconds;
+
+} // namespace
 
 int32_t clock_ms() {
     int64_t now = perf_counter();

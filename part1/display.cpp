@@ -10,7 +10,11 @@
 
 namespace part1 {
 
-static int32_t quit_flag;
+namespace {
+
+int32_t quit_flag;
+
+} // namespace
 
 int32_t plugin_quit() {
     return quit_flag;
@@ -109,13 +113,9 @@ void convert_frame(const uint32_t* pixels, int32_t frame_width, int32_t rows, in
                 out[x * 3 + 2] = static_cast<uint8_t>(in[x] >> 16);
             }
         } else {
-            // 16 bits as 5-6-5 or 15 as 5-5-5: the low bits of each channel are dropped.
-            int32_t green_bits = depth == 16 ? 6 : 5;
+            // 16 bits as 5-6-5 or 15 as 5-5-5.
             for (int32_t x = 0; x < columns; x++) {
-                uint32_t r = in[x] >> 16 & 0xFF;
-                uint32_t g = in[x] >> 8 & 0xFF;
-                uint32_t b = in[x] & 0xFF;
-                uint32_t word = (r >> 3) << (5 + green_bits) | (g >> (8 - green_bits)) << 5 | b >> 3;
+                const uint16_t word = pixel_pack_16(in[x], depth == 15);
                 out[x * 2] = static_cast<uint8_t>(word);
                 out[x * 2 + 1] = static_cast<uint8_t>(word >> 8);
             }

@@ -7,30 +7,38 @@
 
 namespace part1 {
 
-static constexpr int32_t FRAME_WIDTH = 320;
-static constexpr size_t TGA_HEADER = 18;
-static constexpr size_t COLOUR_MAP = 256 * 3;
+namespace {
+
+constexpr int32_t FRAME_WIDTH = 320;
+constexpr size_t TGA_HEADER = 18;
+constexpr size_t COLOUR_MAP = 256 * 3;
 
 // Empty from the loading of the library; given back at its unloading, slot 14 first.
-static Picture slots[PICTURE_COUNT];
+Picture slots[PICTURE_COUNT];
 
-__attribute__((destructor)) static void slots_release() {
+__attribute__((destructor)) void slots_release() {
     for (int32_t i = PICTURE_COUNT - 1; i >= 0; i--) {
         picture_free(&slots[i]);
     }
 }
 
+} // namespace
+
 Picture* picture_slot(int32_t index) {
     return index >= 0 && index < PICTURE_COUNT ? &slots[index] : nullptr;
 }
 
-static uint32_t read_u16(const uint8_t* p) {
+namespace {
+
+uint32_t read_u16(const uint8_t* p) {
     return p[0] | p[1] << 8;
 }
 
-static uint32_t bgr_pixel(const uint8_t* p) {
+uint32_t bgr_pixel(const uint8_t* p) {
     return static_cast<uint32_t>(p[2]) << 16 | p[1] << 8 | p[0];
 }
+
+} // namespace
 
 void picture_free(Picture* picture) {
     free(picture->pixels);
@@ -76,11 +84,13 @@ const char* picture_load(Picture* picture, const uint8_t* file, size_t size) {
     return nullptr;
 }
 
+namespace {
+
 // Four pixels at once, each byte in a 16-bit lane: b - a, times the amount keeping the low 16
 // bits, shifted right by 8 without sign, a added back byte-wise (the carry into the lane's top
 // byte is dropped), packed to bytes. The low 8 bits of each lane are a + floor((b - a) * amount
 // / 256) modulo 256, which is the exact result since it lies in 0 to 255.
-static __m128i blend4(__m128i a, __m128i b, __m128i amount) {
+__m128i blend4(__m128i a, __m128i b, __m128i amount) {
     const __m128i zero = _mm_setzero_si128();
     __m128i a_low = _mm_unpacklo_epi8(a, zero);
     __m128i a_high = _mm_unpackhi_epi8(a, zero);
@@ -91,6 +101,8 @@ static __m128i blend4(__m128i a, __m128i b, __m128i amount) {
     return _mm_packus_epi16(_mm_add_epi8(low, a_low), _mm_add_epi8(high, a_high));
 }
 
+} // namespace
+
 uint32_t blend_pixel(uint32_t a, uint32_t b, uint32_t amount) {
     __m128i out =
         blend4(_mm_cvtsi32_si128(static_cast<int32_t>(a)), _mm_cvtsi32_si128(static_cast<int32_t>(b)),
@@ -98,9 +110,10 @@ uint32_t blend_pixel(uint32_t a, uint32_t b, uint32_t amount) {
     return static_cast<uint32_t>(_mm_cvtsi128_si32(out));
 }
 
+namespace {
+
 // One row of count pixels of from blended towards to (or black when to is null).
-static void row_blend(uint32_t* out, const uint32_t* from, const uint32_t* to, int32_t count,
-                      uint32_t amount) {
+void row_blend(uint32_t* out, const uint32_t* from, const uint32_t* to, int32_t count, uint32_t amount) {
     const __m128i lanes = _mm_set1_epi16(static_cast<int16_t>(amount));
     int32_t c = 0;
     for (; c + 4 <= count; c += 4) {
@@ -113,10 +126,12 @@ static void row_blend(uint32_t* out, const uint32_t* from, const uint32_t* to, i
     }
 }
 
-static bool fits(const Picture& picture, int32_t frame_height, int32_t x, int32_t y) {
+bool fits(const Picture& picture, int32_t frame_height, int32_t x, int32_t y) {
     return picture.pixels && x >= 0 && y >= 0 && x + picture.width <= FRAME_WIDTH &&
            y + picture.height <= frame_height;
 }
+
+} // namespace
 
 void draw_faded(uint32_t* frame, int32_t frame_height, const Picture& picture, int32_t x, int32_t y,
                 uint32_t amount) {

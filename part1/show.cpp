@@ -4,7 +4,7 @@
 #include "part1/carried.h"
 #include "part1/clock.h"
 #include "part1/display.h"
-#include "part1/fmod_binding.h"
+#include "part1/sound_binding.h"
 #include "part1/pictures.h"
 #include "platform/session.h"
 #include "platform/system.h"
@@ -15,7 +15,11 @@
 
 namespace part1 {
 
-static constexpr size_t FRAME_PIXELS = static_cast<size_t>(FRAME_WIDTH) * FRAME_HEIGHT;
+namespace {
+
+constexpr size_t FRAME_PIXELS = static_cast<size_t>(FRAME_WIDTH) * FRAME_HEIGHT;
+
+} // namespace
 
 TimelineStep timeline_step(int32_t t) {
     if (t < 0) {
@@ -52,7 +56,9 @@ bool show_frame_draw(uint32_t* frame, int32_t t) {
     return step.drawing != Drawing::end;
 }
 
-static bool pictures_load() {
+namespace {
+
+bool pictures_load() {
     for (int32_t i = 0; i < PICTURE_COUNT; i++) {
         CarriedFile file = carried_picture(i);
         const char* why =
@@ -66,6 +72,8 @@ static bool pictures_load() {
     }
     return true;
 }
+
+} // namespace
 
 } // namespace part1
 
@@ -90,18 +98,18 @@ void lag() {
     int32_t opened = plugin_display_open(&display);
 
     // Without the sound library the show runs silent.
-    FmodBinding* fmod = opened ? fmod_bind("part3.dat") : nullptr;
+    SoundBinding* sound = opened ? sound_bind("part3.dat") : nullptr;
     void* stream = nullptr;
-    if (fmod) {
+    if (sound) {
         CarriedFile music = carried_music();
-        fmod_entry<FsoundInit>(fmod, FMOD_INIT)(44100, 32, 0);
-        stream = fmod_entry<FsoundStreamOpen>(fmod, FMOD_STREAM_OPEN)(
+        sound_entry<FsoundInit>(sound, SOUND_INIT)(44100, 32, 0);
+        stream = sound_entry<FsoundStreamOpen>(sound, SOUND_STREAM_OPEN)(
             reinterpret_cast<const char*>(music.data), FSOUND_LOADMEMORY, 0,
             static_cast<int32_t>(music.size));
     }
     uint32_t* frame = static_cast<uint32_t*>(malloc(FRAME_PIXELS * 4));
-    if (fmod) {
-        fmod_entry<FsoundStreamPlay>(fmod, FMOD_STREAM_PLAY)(FSOUND_FREE, stream);
+    if (sound) {
+        sound_entry<FsoundStreamPlay>(sound, SOUND_STREAM_PLAY)(FSOUND_FREE, stream);
     }
     int32_t start = clock_ms();
 
@@ -115,11 +123,11 @@ void lag() {
         plugin_display_present(&display, frame);
     }
 
-    if (fmod) {
-        fmod_entry<FsoundStreamStop>(fmod, FMOD_STREAM_STOP)(stream);
-        fmod_entry<FsoundClose>(fmod, FMOD_CLOSE)();
+    if (sound) {
+        sound_entry<FsoundStreamStop>(sound, SOUND_STREAM_STOP)(stream);
+        sound_entry<FsoundClose>(sound, SOUND_CLOSE)();
     }
-    fmod_unbind(fmod);
+    sound_unbind(sound);
     plugin_display_close(&display);
     free(frame);
     session_end();

@@ -40,6 +40,13 @@ inline constexpr PixelFormat FORMAT_RGB565 = {16, 0xF800, 0x07E0, 0x001F};
 inline constexpr PixelFormat FORMAT_RGB555 = {16, 0x7C00, 0x03E0, 0x001F};
 inline constexpr PixelFormat FORMAT_PAL8 = {8, 0, 0, 0};
 
+// A pixel 0x00RRGGBB as a 5-6-5 or 5-5-5 word: each channel keeps its high bits.
+constexpr uint16_t pixel_pack_16(uint32_t pixel, bool rgb555) {
+    const uint32_t r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
+    if (rgb555) return uint16_t(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
+    return uint16_t(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+}
+
 // Bytes a pixel of the format takes in a surface row.
 int32_t pixel_format_bytes(const PixelFormat& format);
 

@@ -10,19 +10,23 @@
 #include <cstdio>
 #include <cstring>
 
-static char last_error[512];
+namespace {
 
-static void error_set(const char* file_name, const char* reason) {
+char last_error[512];
+
+void error_set(const char* file_name, const char* reason) {
     snprintf(last_error, sizeof last_error, "%s: %s", file_name, reason ? reason : "cannot be loaded");
 }
 
-static Library* open_path(const char* path, const char* file_name) {
+Library* open_path(const char* path, const char* file_name) {
     void* handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         error_set(file_name, dlerror());
     }
     return static_cast<Library*>(handle);
 }
+
+} // namespace
 
 Library* library_load(const char* file_name) {
     if (strchr(file_name, '/')) {

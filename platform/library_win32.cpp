@@ -9,9 +9,11 @@
 #include <cstdio>
 #include <cstring>
 
-static char last_error[512];
+namespace {
 
-static void error_set(const char* file_name) {
+char last_error[512];
+
+void error_set(const char* file_name) {
     char reason[256] = "cannot be loaded";
     const DWORD code = GetLastError();
     if (code != 0 && FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
@@ -21,12 +23,12 @@ static void error_set(const char* file_name) {
     snprintf(last_error, sizeof last_error, "%s: %s", file_name, reason);
 }
 
-static bool file_exists(const char* path) {
+bool file_exists(const char* path) {
     const DWORD attributes = GetFileAttributesA(path);
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-static Library* open_path(const char* path, const char* file_name) {
+Library* open_path(const char* path, const char* file_name) {
     // No error box from the system when a file is missing or damaged: the caller reports it.
     const UINT previous = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
     HMODULE module = LoadLibraryA(path);
@@ -36,6 +38,8 @@ static Library* open_path(const char* path, const char* file_name) {
     SetErrorMode(previous);
     return reinterpret_cast<Library*>(module);
 }
+
+} // namespace
 
 Library* library_load(const char* file_name) {
     if (strpbrk(file_name, "/\\:")) {

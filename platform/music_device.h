@@ -22,7 +22,7 @@ inline constexpr int32_t MUSIC_KEEP_PAN = -101;
 
 enum class MusicDeviceKind {
     none,    // not initialised, or freed
-    output,  // SDL2 sound output; an audio thread owns the module
+    output,  // the backend's sound output; its audio thread owns the module
     nosound, // no output: the module is decoded up to the clock whenever it is asked about
     capture, // like nosound, and keeps every rendered sample (virtual time)
 };
@@ -30,8 +30,8 @@ enum class MusicDeviceKind {
 uint32_t music_device_version();
 
 // Initialises the device (MUSIC_DEVICE_DEFAULT or MUSIC_DEVICE_NOSOUND) at the given mixing rate.
-// The sound output is only tried on the SDL2 backend in real time; in virtual time the default
-// device is the capture device. False when the device cannot be opened (it stays uninitialised).
+// In real time the default device is the backend's sound output (the headless backend has one
+// only when a test asks for it); in virtual time it is the capture device. False when the device cannot be opened (it stays uninitialised).
 bool music_device_init(int32_t device, uint32_t rate);
 MusicDeviceKind music_device_kind();
 

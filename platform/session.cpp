@@ -17,18 +17,20 @@
 #include <string>
 #include <vector>
 
-static int64_t frames_per_second;
-static int64_t escape_at_us = -1;
-static int32_t frames_shown;
-static int64_t hash_every;
-static std::string capture_folder;
-static std::vector<uint32_t> capture_row;
-static std::vector<uint8_t> capture_bytes;
-static bool catching;
-static bool interrupt_seen;
+namespace {
+
+int64_t frames_per_second;
+int64_t escape_at_us = -1;
+int32_t frames_shown;
+int64_t hash_every;
+std::string capture_folder;
+std::vector<uint32_t> capture_row;
+std::vector<uint8_t> capture_bytes;
+bool catching;
+bool interrupt_seen;
 
 // Appends one row as run-length packets: runs of 2 or more equal pixels, raw stretches between.
-static void row_pack(const uint32_t* row, int32_t width, std::vector<uint8_t>* out) {
+void row_pack(const uint32_t* row, int32_t width, std::vector<uint8_t>* out) {
     int32_t x = 0;
     while (x < width) {
         int32_t run = 1;
@@ -57,7 +59,7 @@ static void row_pack(const uint32_t* row, int32_t width, std::vector<uint8_t>* o
 
 // Writes what the screen shows as frame<number>.tga into *path; 0, or the system's reason for the
 // first write that failed.
-static int frame_capture(int32_t number, std::string* path) {
+int frame_capture(int32_t number, std::string* path) {
     HeadlessScreen screen = headless_screen();
     if (!screen.bits || screen.width <= 0 || screen.height <= 0 || screen.width > 0xFFFF ||
         screen.height > 0xFFFF) {
@@ -104,7 +106,7 @@ static int frame_capture(int32_t number, std::string* path) {
 }
 
 // Prints the hash of what the screen shows as frame number.
-static void frame_hash_print(int32_t number) {
+void frame_hash_print(int32_t number) {
     HeadlessScreen screen = headless_screen();
     uint64_t hash = 14695981039346656037ull;
     if (screen.bits && screen.width > 0 && screen.height > 0) {
@@ -121,7 +123,7 @@ static void frame_hash_print(int32_t number) {
     printf("frame %d hash %016llx\n", number, static_cast<unsigned long long>(hash));
 }
 
-static int64_t number_from_environment(const char* name, int64_t fallback) {
+int64_t number_from_environment(const char* name, int64_t fallback) {
     const char* text = getenv(name);
     if (!text || !*text) {
         return fallback;
@@ -130,6 +132,8 @@ static int64_t number_from_environment(const char* name, int64_t fallback) {
     long long value = strtoll(text, &end, 10);
     return *end == 0 && value >= 0 ? value : fallback;
 }
+
+} // namespace
 
 bool session_begin() {
     frames_shown = 0;

@@ -117,7 +117,7 @@ BENCHMARK(warp_scene);
 void heat_overlay(benchmark::State& state) {
     setup_once();
     for (auto _ : state) {
-        heat_overlay_render();
+        heat_overlay_render(fb);
         music_row = (music_row + 1) & 63;
         benchmark::ClobberMemory();
     }

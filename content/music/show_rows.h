@@ -3,6 +3,7 @@
 #pragma once
 
 #include "player/scenes/scene_rows.h"
+#include "player/scenes/stretch_positions.h"
 
 #include <array>
 #include <cstddef>

@@ -463,33 +463,22 @@ S3mSong tovala_song() {
     for (int32_t order = 0; order < MUSIC_ORDERS; ++order) song.orders.push_back(static_cast<uint8_t>(order));
 
     auto at = [&](int32_t order) { return Pattern(song.patterns[static_cast<size_t>(order)]); };
-    Pattern p0 = at(0);
-    intro(p0);
-    for (int32_t i = 0; i < 2; ++i) {
-        Pattern p = at(1 + i);
-        zoom(p, i == 1);
-    }
-    for (int32_t i = 0; i < 3; ++i) {
-        Pattern p = at(3 + i);
-        warp(p, i);
-    }
-    for (int32_t i = 0; i < 2; ++i) {
-        Pattern p = at(6 + i);
-        heat(p, i == 1);
-    }
-    for (int32_t i = 0; i < 3; ++i) {
-        Pattern p = at(8 + i);
-        pulse(p, i);
-    }
-    for (int32_t i = 0; i < 2; ++i) {
-        Pattern p = at(11 + i);
-        plane(p, i == 1);
-    }
-    for (int32_t i = 0; i < 3; ++i) {
-        Pattern p = at(13 + i);
-        marble(p, i);
-    }
-    Pattern p16 = at(16);
-    greeting(p16);
+    Pattern first = at(0);
+    intro(first);
+    // Each scene writes the orders from its first up to the next scene's first.
+    const auto scene_orders = [&](int32_t first, int32_t next, auto write) {
+        for (int32_t order = first; order < next; ++order) {
+            Pattern p = at(order);
+            write(p, order - first, order == next - 1);
+        }
+    };
+    scene_orders(zoom_order, warp_order, [](Pattern& p, int32_t, bool last) { zoom(p, last); });
+    scene_orders(warp_order, heat_order, [](Pattern& p, int32_t part, bool) { warp(p, part); });
+    scene_orders(heat_order, pulse_order, [](Pattern& p, int32_t, bool last) { heat(p, last); });
+    scene_orders(pulse_order, plane_order, [](Pattern& p, int32_t part, bool) { pulse(p, part); });
+    scene_orders(plane_order, marble_order, [](Pattern& p, int32_t, bool last) { plane(p, last); });
+    scene_orders(marble_order, greeting_order, [](Pattern& p, int32_t part, bool) { marble(p, part); });
+    Pattern last = at(greeting_order);
+    greeting(last);
     return song;
 }

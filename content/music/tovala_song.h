@@ -2,6 +2,7 @@
 #pragma once
 
 #include "content/s3m/s3m_writer.h"
+#include "player/scenes/stretch_positions.h"
 
 #include <cstdint>
 
@@ -18,7 +19,7 @@ inline constexpr int32_t MUSIC_CHANNELS = 10;
 
 inline constexpr uint8_t MUSIC_SPEED = 6;
 inline constexpr uint8_t MUSIC_TEMPO = 132; // a row lasts 15 / 132 s: order 16 row 30 at 119.8 s
-inline constexpr int32_t MUSIC_ORDERS = 17;
+inline constexpr int32_t MUSIC_ORDERS = greeting_order + 1;
 
 S3mSong tovala_song();
 

@@ -2,106 +2,96 @@
 #include "content/show/glyphs.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
+#include <span>
 
-// Polylines as "x,y x,y ...", separated by '|'.
-static const char* glyph_strokes(char ch) {
-    switch (ch) {
-    case 'A':
-        return "0,6 0,1.5 1.5,0 2.5,0 4,1.5 4,6|0,3.5 4,3.5";
-    case 'B':
-        return "0,0 0,6 3,6 4,5 4,4 3,3 0,3|0,0 3,0 4,1 4,2 3,3";
-    case 'C':
-        return "4,1 3,0 1,0 0,1 0,5 1,6 3,6 4,5";
-    case 'D':
-        return "0,0 0,6 2.5,6 4,4.5 4,1.5 2.5,0 0,0";
-    case 'E':
-        return "4,0 0,0 0,6 4,6|0,3 3,3";
-    case 'F':
-        return "4,0 0,0 0,6|0,3 3,3";
-    case 'G':
-        return "4,1 3,0 1,0 0,1 0,5 1,6 3,6 4,5 4,3.5 2.5,3.5";
-    case 'H':
-        return "0,0 0,6|4,0 4,6|0,3 4,3";
-    case 'I':
-        return "2,0 2,6|0.8,0 3.2,0|0.8,6 3.2,6";
-    case 'J':
-        return "1,0 4,0|3.5,0 3.5,5 2.5,6 1,6 0,5";
-    case 'K':
-        return "0,0 0,6|4,0 0,3.6|1.4,2.4 4,6";
-    case 'L':
-        return "0,0 0,6 4,6";
-    case 'M':
-        return "0,6 0,0 2,3 4,0 4,6";
-    case 'N':
-        return "0,6 0,0 4,6 4,0";
-    case 'O':
-        return "1,0 3,0 4,1 4,5 3,6 1,6 0,5 0,1 1,0";
-    case 'P':
-        return "0,6 0,0 3,0 4,1 4,2 3,3 0,3";
-    case 'Q':
-        return "1,0 3,0 4,1 4,5 3,6 1,6 0,5 0,1 1,0|2.5,4.5 4,6";
-    case 'R':
-        return "0,6 0,0 3,0 4,1 4,2 3,3 0,3|2,3 4,6";
-    case 'S':
-        return "4,1 3,0 1,0 0,1 0,2 1,3 3,3 4,4 4,5 3,6 1,6 0,5";
-    case 'T':
-        return "0,0 4,0|2,0 2,6";
-    case 'U':
-        return "0,0 0,5 1,6 3,6 4,5 4,0";
-    case 'V':
-        return "0,0 2,6 4,0";
-    case 'W':
-        return "0,0 1,6 2,2.5 3,6 4,0";
-    case 'X':
-        return "0,0 4,6|4,0 0,6";
-    case 'Y':
-        return "0,0 2,3 4,0|2,3 2,6";
-    case 'Z':
-        return "0,0 4,0 0,6 4,6";
-    case '0':
-        return "1,0 3,0 4,1 4,5 3,6 1,6 0,5 0,1 1,0|3.5,0.8 0.5,5.2";
-    case '1':
-        return "0.8,1.2 2.2,0 2.2,6|0.8,6 3.6,6";
-    case '2':
-        return "0,1 1,0 3,0 4,1 4,2 0,6 4,6";
-    case '9':
-        return "4,2.5 3,3.5 1,3.5 0,2.5 0,1 1,0 3,0 4,1 4,5 3,6 1,6 0,5";
-    case 't':
-        return "1.6,0.6 1.6,5 2.6,6 3.6,6|0.4,2 3.4,2";
-    case 'v':
-        return "0,2 2,6 4,2";
-    case 'k':
-        return "0,0 0,6|3.6,2 0,4.4|1.3,3.5 3.8,6";
-    case 'w':
-        return "0,2 1,6 2,3.4 3,6 4,2";
-    case 'i':
-        return "2,2.4 2,6|2,0.5 2,0.9";
-    case 'n':
-        return "0,2 0,6|0,3 1,2 3,2 4,3 4,6";
-    case '/':
-        return "3.6,0 0.4,6";
-    case '.':
-        return "2,5.7 2,6";
-    case ',':
-        return "2.2,5.4 2.2,6 1.6,6.8";
-    case '!':
-        return "2,0 2,4|2,5.7 2,6";
-    case '-':
-        return "0.8,3 3.2,3";
-    case '\'':
-        return "2,0 2,1.6";
-    default:
-        return nullptr;
-    }
+namespace {
+
+// A stroke point on the grid; `starts` begins a new polyline. A polyline of one point is a dot.
+struct StrokePoint {
+    float x, y;
+    bool starts = false;
+};
+
+constexpr StrokePoint upper_A[] = {{0, 6, true}, {0, 1.5f}, {1.5f, 0},       {2.5f, 0},
+                                   {4, 1.5f},    {4, 6},    {0, 3.5f, true}, {4, 3.5f}};
+constexpr StrokePoint upper_B[] = {{0, 0, true}, {0, 6},       {3, 6}, {4, 5}, {4, 4}, {3, 3},
+                                   {0, 3},       {0, 0, true}, {3, 0}, {4, 1}, {4, 2}, {3, 3}};
+constexpr StrokePoint upper_C[] = {{4, 1, true}, {3, 0}, {1, 0}, {0, 1}, {0, 5}, {1, 6}, {3, 6}, {4, 5}};
+constexpr StrokePoint upper_D[] = {{0, 0, true}, {0, 6}, {2.5f, 6}, {4, 4.5f}, {4, 1.5f}, {2.5f, 0}, {0, 0}};
+constexpr StrokePoint upper_E[] = {{4, 0, true}, {0, 0}, {0, 6}, {4, 6}, {0, 3, true}, {3, 3}};
+constexpr StrokePoint upper_F[] = {{4, 0, true}, {0, 0}, {0, 6}, {0, 3, true}, {3, 3}};
+constexpr StrokePoint upper_G[] = {{4, 1, true}, {3, 0}, {1, 0}, {0, 1},    {0, 5},
+                                   {1, 6},       {3, 6}, {4, 5}, {4, 3.5f}, {2.5f, 3.5f}};
+constexpr StrokePoint upper_H[] = {{0, 0, true}, {0, 6}, {4, 0, true}, {4, 6}, {0, 3, true}, {4, 3}};
+constexpr StrokePoint upper_I[] = {{2, 0, true}, {2, 6},          {0.8f, 0, true},
+                                   {3.2f, 0},    {0.8f, 6, true}, {3.2f, 6}};
+constexpr StrokePoint upper_J[] = {{1, 0, true}, {4, 0}, {3.5f, 0, true}, {3.5f, 5},
+                                   {2.5f, 6},    {1, 6}, {0, 5}};
+constexpr StrokePoint upper_K[] = {{0, 0, true}, {0, 6}, {4, 0, true}, {0, 3.6f}, {1.4f, 2.4f, true}, {4, 6}};
+constexpr StrokePoint upper_L[] = {{0, 0, true}, {0, 6}, {4, 6}};
+constexpr StrokePoint upper_M[] = {{0, 6, true}, {0, 0}, {2, 3}, {4, 0}, {4, 6}};
+constexpr StrokePoint upper_N[] = {{0, 6, true}, {0, 0}, {4, 6}, {4, 0}};
+constexpr StrokePoint upper_O[] = {{1, 0, true}, {3, 0}, {4, 1}, {4, 5}, {3, 6},
+                                   {1, 6},       {0, 5}, {0, 1}, {1, 0}};
+constexpr StrokePoint upper_P[] = {{0, 6, true}, {0, 0}, {3, 0}, {4, 1}, {4, 2}, {3, 3}, {0, 3}};
+constexpr StrokePoint upper_Q[] = {
+    {1, 0, true}, {3, 0}, {4, 1}, {4, 5}, {3, 6}, {1, 6}, {0, 5}, {0, 1}, {1, 0}, {2.5f, 4.5f, true}, {4, 6}};
+constexpr StrokePoint upper_R[] = {{0, 6, true}, {0, 0}, {3, 0},       {4, 1}, {4, 2},
+                                   {3, 3},       {0, 3}, {2, 3, true}, {4, 6}};
+constexpr StrokePoint upper_S[] = {{4, 1, true}, {3, 0}, {1, 0}, {0, 1}, {0, 2}, {1, 3},
+                                   {3, 3},       {4, 4}, {4, 5}, {3, 6}, {1, 6}, {0, 5}};
+constexpr StrokePoint upper_T[] = {{0, 0, true}, {4, 0}, {2, 0, true}, {2, 6}};
+constexpr StrokePoint upper_U[] = {{0, 0, true}, {0, 5}, {1, 6}, {3, 6}, {4, 5}, {4, 0}};
+constexpr StrokePoint upper_V[] = {{0, 0, true}, {2, 6}, {4, 0}};
+constexpr StrokePoint upper_W[] = {{0, 0, true}, {1, 6}, {2, 2.5f}, {3, 6}, {4, 0}};
+constexpr StrokePoint upper_X[] = {{0, 0, true}, {4, 6}, {4, 0, true}, {0, 6}};
+constexpr StrokePoint upper_Y[] = {{0, 0, true}, {2, 3}, {4, 0}, {2, 3, true}, {2, 6}};
+constexpr StrokePoint upper_Z[] = {{0, 0, true}, {4, 0}, {0, 6}, {4, 6}};
+constexpr StrokePoint digit_0[] = {{1, 0, true}, {3, 0}, {4, 1}, {4, 5}, {3, 6},
+                                   {1, 6},       {0, 5}, {0, 1}, {1, 0}, {3.5f, 0.8f, true},
+                                   {0.5f, 5.2f}};
+constexpr StrokePoint digit_1[] = {{0.8f, 1.2f, true}, {2.2f, 0}, {2.2f, 6}, {0.8f, 6, true}, {3.6f, 6}};
+constexpr StrokePoint digit_2[] = {{0, 1, true}, {1, 0}, {3, 0}, {4, 1}, {4, 2}, {0, 6}, {4, 6}};
+constexpr StrokePoint digit_9[] = {{4, 2.5f, true}, {3, 3.5f}, {1, 3.5f}, {0, 2.5f}, {0, 1}, {1, 0},
+                                   {3, 0},          {4, 1},    {4, 5},    {3, 6},    {1, 6}, {0, 5}};
+constexpr StrokePoint lower_t[] = {{1.6f, 0.6f, true}, {1.6f, 5},       {2.6f, 6},
+                                   {3.6f, 6},          {0.4f, 2, true}, {3.4f, 2}};
+constexpr StrokePoint lower_v[] = {{0, 2, true}, {2, 6}, {4, 2}};
+constexpr StrokePoint lower_k[] = {{0, 0, true},       {0, 6},   {3.6f, 2, true}, {0, 4.4f},
+                                   {1.3f, 3.5f, true}, {3.8f, 6}};
+constexpr StrokePoint lower_w[] = {{0, 2, true}, {1, 6}, {2, 3.4f}, {3, 6}, {4, 2}};
+constexpr StrokePoint lower_i[] = {{2, 2.4f, true}, {2, 6}, {2, 0.5f, true}, {2, 0.9f}};
+constexpr StrokePoint lower_n[] = {{0, 2, true}, {0, 6}, {0, 3, true}, {1, 2}, {3, 2}, {4, 3}, {4, 6}};
+constexpr StrokePoint slash[] = {{3.6f, 0, true}, {0.4f, 6}};
+constexpr StrokePoint dot[] = {{2, 5.7f, true}, {2, 6}};
+constexpr StrokePoint comma[] = {{2.2f, 5.4f, true}, {2.2f, 6}, {1.6f, 6.8f}};
+constexpr StrokePoint bang[] = {{2, 0, true}, {2, 4}, {2, 5.7f, true}, {2, 6}};
+constexpr StrokePoint dash[] = {{0.8f, 3, true}, {3.2f, 3}};
+constexpr StrokePoint quote[] = {{2, 0, true}, {2, 1.6f}};
+
+struct GlyphStrokes {
+    char ch;
+    std::span<const StrokePoint> points;
+};
+
+constexpr GlyphStrokes glyphs[] = {
+    {'A', upper_A}, {'B', upper_B}, {'C', upper_C}, {'D', upper_D}, {'E', upper_E}, {'F', upper_F},
+    {'G', upper_G}, {'H', upper_H}, {'I', upper_I}, {'J', upper_J}, {'K', upper_K}, {'L', upper_L},
+    {'M', upper_M}, {'N', upper_N}, {'O', upper_O}, {'P', upper_P}, {'Q', upper_Q}, {'R', upper_R},
+    {'S', upper_S}, {'T', upper_T}, {'U', upper_U}, {'V', upper_V}, {'W', upper_W}, {'X', upper_X},
+    {'Y', upper_Y}, {'Z', upper_Z}, {'0', digit_0}, {'1', digit_1}, {'2', digit_2}, {'9', digit_9},
+    {'t', lower_t}, {'v', lower_v}, {'k', lower_k}, {'w', lower_w}, {'i', lower_i}, {'n', lower_n},
+    {'/', slash},   {'.', dot},     {',', comma},   {'!', bang},    {'-', dash},    {'\'', quote},
+};
+
+std::span<const StrokePoint> glyph_strokes(char ch) {
+    for (const GlyphStrokes& glyph : glyphs)
+        if (glyph.ch == ch) return glyph.points;
+    return {};
 }
 
-bool glyph_known(char ch) {
-    return glyph_strokes(ch) != nullptr;
-}
-
-static float segment_distance(float px, float py, float ax, float ay, float bx, float by) {
+float segment_distance(float px, float py, float ax, float ay, float bx, float by) {
     const float dx = bx - ax, dy = by - ay;
     const float length2 = dx * dx + dy * dy;
     float t = length2 > 0 ? ((px - ax) * dx + (py - ay) * dy) / length2 : 0;
@@ -110,36 +100,26 @@ static float segment_distance(float px, float py, float ax, float ay, float bx, 
     return std::sqrt(ex * ex + ey * ey);
 }
 
+} // namespace
+
+bool glyph_known(char ch) {
+    return !glyph_strokes(ch).empty();
+}
+
 float glyph_distance(char ch, float gx, float gy) {
-    const char* s = glyph_strokes(ch);
-    if (!s) return 1e9f;
+    const std::span<const StrokePoint> points = glyph_strokes(ch);
+    if (points.empty()) return 1e9f;
     float best = 1e9f;
-    bool have_point = false;
-    float lx = 0, ly = 0;
-    while (*s) {
-        if (*s == '|') {
-            have_point = false;
-            ++s;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const StrokePoint& p = points[i];
+        float d;
+        if (!p.starts)
+            d = segment_distance(gx, gy, points[i - 1].x, points[i - 1].y, p.x, p.y);
+        else if (i + 1 == points.size() || points[i + 1].starts)
+            d = std::hypot(gx - p.x, gy - p.y);
+        else
             continue;
-        }
-        if (*s == ' ') {
-            ++s;
-            continue;
-        }
-        char* end;
-        const float x = strtof(s, &end);
-        const float y = strtof(end + 1, &end); // skips the comma
-        s = end;
-        if (have_point) {
-            const float d = segment_distance(gx, gy, lx, ly, x, y);
-            if (d < best) best = d;
-        } else if (*s == '|' || *s == '\0') { // a polyline of one point is a dot
-            const float d = std::hypot(gx - x, gy - y);
-            if (d < best) best = d;
-        }
-        lx = x;
-        ly = y;
-        have_point = true;
+        if (d < best) best = d;
     }
     return best;
 }

@@ -2,6 +2,7 @@
 // camera space with its perspective projection, normals and environment pairs.
 #pragma once
 
+#include "player/engine3d/float_to_int.h"
 #include "player/engine3d/scene.h"
 
 #include <cstdint>
@@ -31,14 +32,3 @@ void object_transform(MeshObject* mesh, const Camera* camera);
 // Face normals and averaged vertex normals from the object-space vertices (overwrites
 // rotated_normals, which object_transform rebuilds).
 void object_compute_normals(MeshObject* mesh);
-
-// A float truncated toward zero into int32, clamped to +-FLOAT_TO_INT_LIMIT; NaN gives 0. Far
-// beyond the screen the exact value no longer matters, but a conversion out of range is
-// undefined, and sums of such values must not overflow either.
-inline constexpr int32_t FLOAT_TO_INT_LIMIT = 1 << 30;
-inline int32_t float_to_int(float value) {
-    if (!(value == value)) return 0;
-    if (value >= FLOAT_TO_INT_LIMIT) return FLOAT_TO_INT_LIMIT;
-    if (value <= -FLOAT_TO_INT_LIMIT) return -FLOAT_TO_INT_LIMIT;
-    return static_cast<int32_t>(value);
-}

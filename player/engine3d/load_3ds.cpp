@@ -3,6 +3,7 @@
 #include "player/engine3d/load_3ds.h"
 
 #include "player/engine3d/camera.h"
+#include "player/engine3d/float_to_int.h"
 #include "player/resources/pak.h"
 #include "player/runtime/startup.h"
 
@@ -203,7 +204,7 @@ static void mesh_read(int32_t end) {
     scene->objects[mesh_index] = mesh;
     name_store(mesh->name, STORED_NAME);
     name_store(mesh_names[mesh_index], WHOLE_NAME);
-    for (int i = 0; i < 9; i++) mesh->base[i] = (i % 4 == 0) ? 1.0f : 0.0f;
+    matrix_set_identity(mesh->base);
     current_mesh = mesh;
     chunks_read(end);
     current_mesh = nullptr;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "player/engine3d/camera.h"
+#include "player/engine3d/float_to_int.h"
 #include "player/engine3d/scene.h"
 
 // Draws the scene over the Framebuffer's fb_width x fb_height pixels (no clearing). A mesh

@@ -23,7 +23,7 @@ void track_reserve(Track* track) {
     track->keys = static_cast<TrackKey*>(engine_calloc(TRACK_ROOM, sizeof(TrackKey)));
 }
 
-static void set_identity(float* m) {
+void matrix_set_identity(float* m) {
     for (int i = 0; i < 9; i++) m[i] = (i % 4 == 0) ? 1.0f : 0.0f;
 }
 
@@ -44,7 +44,7 @@ MeshObject* scene_add_mesh(Scene* scene, int32_t face_count, int32_t vertex_coun
                            const uint32_t* texture) {
     if (scene->object_count >= SCENE_MAX_OBJECTS)
         fatal_error("a scene holds at most %d meshes", static_cast<int>(SCENE_MAX_OBJECTS));
-    if (face_count < 0 || vertex_count < 0 || face_count > (1 << 24) || vertex_count > (1 << 24))
+    if (face_count < 0 || vertex_count < 0 || face_count > MESH_MAX_ITEMS || vertex_count > MESH_MAX_ITEMS)
         fatal_error("a mesh of %d faces and %d vertices cannot be built", static_cast<int>(face_count),
                     static_cast<int>(vertex_count));
     MeshObject* mesh = static_cast<MeshObject*>(engine_calloc(1, sizeof(MeshObject)));
@@ -64,7 +64,7 @@ MeshObject* scene_add_mesh(Scene* scene, int32_t face_count, int32_t vertex_coun
     mesh->vertex_count = vertex_count;
     object_set_position(mesh, 0.0f, 0.0f, 0.0f);
     object_set_rotation(mesh, 0.0f, 0.0f, 0.0f);
-    set_identity(mesh->base);
+    matrix_set_identity(mesh->base);
     track_reserve(&mesh->position_track);
     track_reserve(&mesh->rotation_track);
 
@@ -84,7 +84,9 @@ MeshObject* scene_add_mesh(Scene* scene, int32_t face_count, int32_t vertex_coun
 
 MeshObject* scene_add_sphere(Scene* scene, int32_t n, float radius, int32_t render_mode,
                              const uint32_t* texture) {
-    if (n < 2 || n > 4096) fatal_error("a sphere needs 2 to 4096 rings, not %d", static_cast<int>(n));
+    if (n < 2 || n > SPHERE_MAX_RINGS)
+        fatal_error("a sphere needs 2 to %d rings, not %d", static_cast<int>(SPHERE_MAX_RINGS),
+                    static_cast<int>(n));
     int32_t m = n - 1;
     MeshObject* mesh = scene_add_mesh(scene, 2 * m * m, n * n, render_mode, texture);
     float ring_step = 3.1415927f / static_cast<float>(m);

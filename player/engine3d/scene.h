@@ -6,6 +6,12 @@
 #include <cstdint>
 
 inline constexpr int32_t SCENE_MAX_OBJECTS = 5000;
+// The most faces, and the most vertices, one mesh may have.
+inline constexpr int32_t MESH_MAX_ITEMS = 1 << 24;
+// The most rings a sphere may have: its 2 * (n - 1)^2 faces stay within MESH_MAX_ITEMS.
+inline constexpr int32_t SPHERE_MAX_RINGS = 2897;
+static_assert(2 * (SPHERE_MAX_RINGS - 1) * (SPHERE_MAX_RINGS - 1) <= MESH_MAX_ITEMS &&
+              2 * SPHERE_MAX_RINGS * SPHERE_MAX_RINGS > MESH_MAX_ITEMS);
 inline constexpr int32_t TRACK_ROOM = 1000;
 
 struct TrackKey {
@@ -94,9 +100,13 @@ void scene_init(Scene* scene);
 MeshObject* scene_add_mesh(Scene* scene, int32_t face_count, int32_t vertex_count, int32_t render_mode,
                            const uint32_t* texture);
 
-// Adds a UV sphere of n rings of n vertices: n * n vertices, 2 * (n - 1)^2 faces.
+// Adds a UV sphere of n rings of n vertices: n * n vertices, 2 * (n - 1)^2 faces. n outside 2 to
+// SPHERE_MAX_RINGS is a fatal error.
 MeshObject* scene_add_sphere(Scene* scene, int32_t n, float radius, int32_t render_mode,
                              const uint32_t* texture);
+
+// Sets a 3x3 matrix to the identity.
+void matrix_set_identity(float* m);
 
 // Frees everything the scene owns (tests and fuzzers; the show keeps its scenes to the end).
 void scene_release(Scene* scene);

@@ -4,7 +4,7 @@
 #include "platform/display_device.h"
 #include "platform/simd.h"
 #include "platform/system.h"
-#include "player/runtime/capture.h"
+#include "player/runtime/run_mode.h"
 #include "player/runtime/music.h"
 #include "player/runtime/screenshot.h"
 #include "player/runtime/show_keys.h"
@@ -122,7 +122,8 @@ bool display_set_mode(int32_t width, int32_t height, bool windowed) {
     struct Rung {
         int32_t scale, bits, format_after;
     };
-    static constexpr Rung ladder[] = {{1, 32, 0}, {1, 24, 0}, {1, 16, 0}, {2, 16, 216}, {2, 15, 215}};
+    static constexpr Rung ladder[] = {
+        {1, 32, 0}, {1, 24, 0}, {1, 16, 0}, {2, 16, FORMAT_16_DOUBLED}, {2, 15, FORMAT_15_DOUBLED}};
     bool first = true;
     for (const Rung& rung : ladder) {
         // A failed rung leaves nothing behind for the next one.
@@ -134,12 +135,6 @@ bool display_set_mode(int32_t width, int32_t height, bool windowed) {
         first = false;
     }
     return false;
-}
-
-uint16_t pixel_16(uint32_t p, PixelLayout layout) {
-    const uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-    if (layout == PixelLayout::rgb555) return uint16_t(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
-    return uint16_t(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
 }
 
 void convert_row_24_plain(const uint32_t* src, int32_t from, int32_t count, uint8_t* dst) {
@@ -196,11 +191,7 @@ void convert_row_16_fields(const uint32_t* src, int32_t count, uint8_t* dst) {
         const __m128i packed = _mm_xor_si128(_mm_packs_epi32(half[0], half[1]), bias16);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 2 * x), packed);
     }
-    for (; x < count; ++x) {
-        const uint32_t p = src[x];
-        store_16(dst + 2 * x,
-                 uint16_t(((p >> RedShift) & RedMask) | ((p >> GreenShift) & GreenMask) | ((p >> 3) & 0x1F)));
-    }
+    for (; x < count; ++x) store_16(dst + 2 * x, pixel_pack_16(src[x], RedMask == 0x7C00));
 }
 
 void convert_row_16(const uint32_t* src, int32_t count, PixelLayout layout, uint8_t* dst) {
@@ -232,8 +223,8 @@ void convert_frame(const uint32_t* pixels, int32_t width, int32_t height, int32_
         for (int32_t y = 0; y < rows; ++y)
             convert_row_16(pixels + size_t(y) * width, count, layout, surface + size_t(y) * pitch);
         break;
-    case 216:
-    case 215: {
+    case FORMAT_16_DOUBLED:
+    case FORMAT_15_DOUBLED: {
         if (layout == PixelLayout::none) break;
         // Each pixel becomes a 2x2 block; the picture is centred in a taller surface, rows around it black.
         const int32_t top = std::max(0, (surface_height - 2 * height) / 2);
@@ -247,7 +238,7 @@ void convert_frame(const uint32_t* pixels, int32_t width, int32_t height, int32_
             }
             const uint32_t* src = pixels + size_t(src_y) * width;
             for (int32_t x = 0; x < columns; ++x) {
-                const uint16_t v = pixel_16(src[x], layout);
+                const uint16_t v = pixel_pack_16(src[x], layout == PixelLayout::rgb555);
                 store_16(out + 4 * x, v);
                 store_16(out + 4 * x + 2, v);
             }
@@ -391,4 +382,8 @@ void display_free_framebuffer() {
 
 Window* display_window() {
     return window;
+}
+
+Surface* display_primary() {
+    return primary;
 }

@@ -6,6 +6,11 @@
 
 #include <cstdint>
 
+struct Surface;
+
+// The show's frame: the display opens at this size and the scenes draw at it.
+inline constexpr int32_t SHOW_WIDTH = 320, SHOW_HEIGHT = 200;
+
 // The Framebuffer: fb_width x fb_height pixels 0x00RRGGBB with room for twice as many.
 extern uint32_t* fb;
 extern int32_t fb_width;
@@ -22,7 +27,10 @@ extern const uint32_t* last_frame;
 // The display's state, exposed for its tests.
 enum class PixelLayout { none, rgb555, rgb565 };
 extern bool full_screen;
-extern int32_t screen_format; // 32, 24, 16, 15, 216, 215, or 0 for none
+extern int32_t screen_format; // bits a pixel, a doubled format below, or 0 for none
+// A 16- or 15-bit screen at twice the frame's size: each pixel drawn as a 2x2 block.
+inline constexpr int32_t FORMAT_16_DOUBLED = 216;
+inline constexpr int32_t FORMAT_15_DOUBLED = 215;
 extern PixelLayout pixel_layout;
 extern bool flip_chain;
 extern bool offscreen_blit;
@@ -67,3 +75,6 @@ bool poll_messages();
 
 // The show's window (nullptr before display_open).
 Window* display_window();
+
+// The surface on the screen (tests; nullptr before display_open).
+Surface* display_primary();

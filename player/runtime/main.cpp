@@ -1,6 +1,6 @@
 // The player's entry: options, start-up, display, the show, and the end.
 #include "platform/system.h"
-#include "player/runtime/capture.h"
+#include "player/runtime/run_mode.h"
 #include "player/runtime/display.h"
 #include "player/runtime/options.h"
 #include "player/runtime/startup.h"
@@ -24,7 +24,8 @@ int main(int argc, char** argv) {
 
     show_run_start(options.run); // virtual time starts before the show clock does
     startup(options.words.data(), SW_SHOWNORMAL);
-    if (!display_open(320, 200, has_option("windowed"))) fatal_error("cannot open the show's window");
+    if (!display_open(SHOW_WIDTH, SHOW_HEIGHT, has_option("windowed")))
+        fatal_error("cannot open the show's window");
     timeline_setup();
     timeline_play();
     quit();

@@ -61,7 +61,7 @@ void music_poll_position() {
 void music_fade_out() {
     if (!initialised) return;
     // 53 steps from 44100 Hz down to 2500 Hz: the music slows and drops in pitch.
-    for (int32_t rate = 44100; rate >= 2500; rate -= 800) {
+    for (int32_t rate = int32_t(MIXING_RATE); rate >= 2500; rate -= 800) {
         music_device_set_attributes(music_handle, rate, MUSIC_KEEP_VOLUME, MUSIC_KEEP_PAN);
         clock_sleep(10);
     }

@@ -84,7 +84,6 @@ bool holds_show_word(const char* argument) {
 
 OptionsVerdict options_parse(int argc, char** argv, PlayerOptions* options) {
     *options = {};
-    options->run = {false, 60, nullptr, 1, false, false, 0};
     options->vsync = true;
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];

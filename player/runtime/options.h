@@ -2,7 +2,7 @@
 // looks for ("windowed", "lag"), which count wherever they appear.
 #pragma once
 
-#include "player/runtime/capture.h"
+#include "player/runtime/run_mode.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 
 #include "platform/folders.h"
 #include "platform/system.h"
-#include "player/runtime/capture.h"
+#include "player/runtime/run_mode.h"
 #include "player/engine3d/engine_tables.h"
 #include "player/runtime/display.h"
 #include "player/runtime/music.h"

@@ -14,11 +14,11 @@ bool stretch_end_met(const Stretch& stretch, uint32_t order, uint32_t row) {
     switch (stretch.test) {
     case EndTest::position:
         // A later position counts too, so a frame that misses the exact row cannot hang the show.
-        return order > stretch.n || (order == stretch.n && row >= stretch.m);
+        return order > stretch.order || (order == stretch.order && row >= stretch.row);
     case EndTest::order:
-        return order >= stretch.n;
+        return order >= stretch.order;
     case EndTest::row:
-        return row >= stretch.n;
+        return row >= stretch.row;
     case EndTest::custom:
         return stretch.condition && stretch.condition();
     }
@@ -29,8 +29,8 @@ void run_stretch(const Stretch& stretch, StretchTiming* timing) {
     if (stretch.begin) stretch.begin();
     for (;;) {
         const auto start = std::chrono::steady_clock::now();
-        for (auto* draw : stretch.draw)
-            if (draw) draw(fb);
+        for (const SceneLayer& layer : stretch.layers)
+            if (layer.draw) layer.draw(fb);
         frame_show(fb);
         frame_time_advance(fb);
         music_poll_position();

@@ -1,22 +1,24 @@
 // Stretches: loops of draw, present and end test that make up the show.
 #pragma once
 
+#include "player/scenes/scene_layer.h"
+
 #include <cstdint>
 
 enum class EndTest {
-    position, // music_order == n and music_row == m, or any later position
-    order,    // music_order >= n
-    row,      // music_row >= n
+    position, // music_order == order and music_row == row, or any later position
+    order,    // music_order >= order
+    row,      // music_row >= row
     custom,   // the stretch's own condition
 };
 
 struct Stretch {
-    void (*draw[2])(uint32_t* pixels); // called in order each frame; nullptr for none
-    EndTest test;
-    uint32_t n, m;
-    bool (*condition)(); // for EndTest::custom
-    void (*begin)();     // before the first frame, optional
-    void (*end)();       // after the end test is met, optional
+    SceneLayer layers[2] = {}; // drawn in order each frame
+    EndTest test = EndTest::custom;
+    uint32_t order = 0, row = 0;   // the position the end test reads
+    bool (*condition)() = nullptr; // for EndTest::custom
+    void (*begin)() = nullptr;     // before the first frame, optional
+    void (*end)() = nullptr;       // after the end test is met, optional
 };
 
 // Whether the stretch's end test is met at the given music position.

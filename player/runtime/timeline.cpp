@@ -4,7 +4,7 @@
 #include "platform/folders.h"
 #include "player/resources/pak.h"
 #include "player/resources/texture.h"
-#include "player/runtime/capture.h"
+#include "player/runtime/run_mode.h"
 #include "player/runtime/display.h"
 #include "player/runtime/music.h"
 #include "player/runtime/stretch.h"
@@ -13,7 +13,7 @@
 #include "player/scenes/marble_scene.h"
 #include "player/scenes/plane_scene.h"
 #include "player/scenes/pulse_scene.h"
-#include "player/scenes/scene_rows.h"
+#include "player/scenes/stretch_positions.h"
 #include "player/scenes/warp_scene.h"
 #include "player/scenes/zoom_fade.h"
 
@@ -69,35 +69,58 @@ bool zoom_finished() {
 }
 
 void intro_copy(uint32_t* pixels) {
-    std::memcpy(pixels, intro_picture, 64000 * sizeof(uint32_t));
+    std::memcpy(pixels, intro_picture, size_t(fb_pixel_count) * sizeof(uint32_t));
 }
 void greeting_copy(uint32_t* pixels) {
-    std::memcpy(pixels, greeting_picture, 64000 * sizeof(uint32_t));
-}
-void heat_draw(uint32_t*) {
-    heat_overlay_render();
+    std::memcpy(pixels, greeting_picture, size_t(fb_pixel_count) * sizeof(uint32_t));
 }
 void plane_start() {
     plane_scene_start_time = show_clock();
 }
 
+constexpr SceneLayer zoom_layer = {zoom_fade_init, zoom_draw};
+constexpr SceneLayer zoom_finish_layer = {zoom_fade_init, zoom_finish_draw};
+constexpr SceneLayer intro_layer = {nullptr, intro_copy};
+constexpr SceneLayer greeting_layer = {nullptr, greeting_copy};
+
+// The show, one row a stretch. A scene's init runs once, in the order the rows first name it.
 const Stretch stretches[] = {
-    {{nullptr, nullptr}, EndTest::position, 1, 0, nullptr, nullptr, t0_store},
-    {{zoom_draw, nullptr}, EndTest::order, 2, 0, nullptr, nullptr, nullptr},
-    {{zoom_draw, nullptr}, EndTest::row, 43, 0, nullptr, nullptr, nullptr},
-    {{zoom_finish_draw, nullptr}, EndTest::custom, 0, 0, zoom_finished, zoom_finish_begin, nullptr},
-    {{intro_copy, nullptr}, EndTest::order, 3, 0, nullptr, nullptr, nullptr},
-    {{warp_scene_render, lyric_caption_draw_first}, EndTest::order, 5, 0, nullptr, nullptr, nullptr},
-    {{warp_scene_render, lyric_caption_draw_second}, EndTest::order, 6, 0, nullptr, nullptr, nullptr},
-    {{heat_draw, nullptr}, EndTest::order, 8, 0, nullptr, nullptr, nullptr},
-    {{pulse_scene_render_a, nullptr}, EndTest::order, 10, 0, nullptr, nullptr, nullptr},
-    {{pulse_scene_render_b, nullptr}, EndTest::order, 11, 0, nullptr, nullptr, nullptr},
-    {{plane_scene_render, nullptr}, EndTest::order, 13, 0, nullptr, plane_start, nullptr},
-    {{marble_scene_render_a, lyric_caption_draw_first}, EndTest::order, 15, 0, nullptr, nullptr, nullptr},
-    {{marble_scene_render_b, lyric_caption_draw_second}, EndTest::order, 16, 0, nullptr, nullptr, nullptr},
-    {{greeting_copy, greeting_caption_draw}, EndTest::row, greeting_end_row, 0, nullptr, nullptr, nullptr},
+    {.test = EndTest::position, .order = zoom_order, .row = 0, .end = t0_store},
+    {.layers = {zoom_layer}, .test = EndTest::order, .order = zoom_finish_order},
+    {.layers = {zoom_layer}, .test = EndTest::row, .row = zoom_finish_row},
+    {.layers = {zoom_finish_layer},
+     .test = EndTest::custom,
+     .condition = zoom_finished,
+     .begin = zoom_finish_begin},
+    {.layers = {intro_layer}, .test = EndTest::order, .order = warp_order},
+    {.layers = {warp_scene_layer, lyric_caption_first_layer},
+     .test = EndTest::order,
+     .order = warp_second_order},
+    {.layers = {warp_scene_layer, lyric_caption_second_layer}, .test = EndTest::order, .order = heat_order},
+    {.layers = {heat_overlay_layer}, .test = EndTest::order, .order = pulse_order},
+    {.layers = {pulse_scene_layer_a}, .test = EndTest::order, .order = pulse_second_order},
+    {.layers = {pulse_scene_layer_b}, .test = EndTest::order, .order = plane_order},
+    {.layers = {plane_scene_layer}, .test = EndTest::order, .order = marble_order, .begin = plane_start},
+    {.layers = {marble_scene_layer_a, lyric_caption_first_layer},
+     .test = EndTest::order,
+     .order = marble_second_order},
+    {.layers = {marble_scene_layer_b, lyric_caption_second_layer},
+     .test = EndTest::order,
+     .order = greeting_order},
+    {.layers = {greeting_layer, greeting_caption_layer}, .test = EndTest::row, .row = greeting_end_row},
 };
 constexpr int32_t STRETCH_COUNT = int32_t(sizeof stretches / sizeof stretches[0]);
+
+void scenes_init() {
+    void (*done[2 * STRETCH_COUNT])() = {};
+    int32_t done_count = 0;
+    for (const Stretch& stretch : stretches)
+        for (const SceneLayer& layer : stretch.layers) {
+            if (!layer.init || std::find(done, done + done_count, layer.init) != done + done_count) continue;
+            layer.init();
+            done[done_count++] = layer.init;
+        }
+}
 
 void trace_line(const char* what, int32_t stretch) {
     if (stretch >= 0)
@@ -116,12 +139,12 @@ void benchmark_print(const StretchTiming* timings) {
         total_frames += timings[i].frames;
         total_ms += timings[i].total_ms;
     }
-    std::vector<uint32_t> copy(64000);
+    std::vector<uint32_t> copy(static_cast<size_t>(fb_pixel_count));
     StretchTiming plain = {};
     for (uint32_t i = 0; i < std::max(total_frames, 1u); ++i) {
         const auto start = std::chrono::steady_clock::now();
-        std::memcpy(copy.data(), fb, 64000 * sizeof(uint32_t));
-        copy[i % 64000] ^= 1; // keeps the copy from being optimised away
+        std::memcpy(copy.data(), fb, size_t(fb_pixel_count) * sizeof(uint32_t));
+        copy[i % uint32_t(fb_pixel_count)] ^= 1; // keeps the copy from being optimised away
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         plain.frames++;
@@ -164,19 +187,12 @@ void timeline_setup() {
     char archive[4096];
     data_file_find("part2.dat", archive, sizeof archive);
     pak_open(archive);
-    intro_picture = texture_load_sized("intro.jpg", 320, 200);
-    greeting_picture = texture_load_sized("reri.jpg", 320, 200);
+    intro_picture = texture_load_sized("intro.jpg", fb_width, fb_height);
+    greeting_picture = texture_load_sized("reri.jpg", fb_width, fb_height);
     music_load("tovala.s3m");
-    zoom_fade_init();
-    warp_scene_init();
-    lyric_caption_init();
-    heat_overlay_init();
-    pulse_scene_init();
-    plane_scene_init();
-    marble_scene_init();
-    greeting_caption_init();
+    scenes_init();
     music_play();
-    std::memcpy(fb, intro_picture, 64000 * sizeof(uint32_t));
+    std::memcpy(fb, intro_picture, size_t(fb_pixel_count) * sizeof(uint32_t));
 }
 
 void timeline_play() {

@@ -1,6 +1,8 @@
 // Caption words: one big word at a time, chosen by the music row, added over the frame.
 #pragma once
 
+#include "player/scenes/scene_layer.h"
+
 #include <cstdint>
 
 // Loads the font "font.jpg" (26 glyphs of 32x32, A to Z from the top) and the lyric words.
@@ -17,6 +19,9 @@ void caption_glyph_blit(int32_t x, int32_t y, char ch, uint32_t* pixels);
 void lyric_caption_draw_first(uint32_t* pixels);
 void lyric_caption_draw_second(uint32_t* pixels);
 void greeting_caption_draw(uint32_t* pixels);
+inline constexpr SceneLayer lyric_caption_first_layer = {lyric_caption_init, lyric_caption_draw_first};
+inline constexpr SceneLayer lyric_caption_second_layer = {lyric_caption_init, lyric_caption_draw_second};
+inline constexpr SceneLayer greeting_caption_layer = {greeting_caption_init, greeting_caption_draw};
 
 // Forgets the greeting's row-4 flag (tests).
 void greeting_caption_reset();

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int32_t W = 320, H = 200;
+constexpr int32_t W = SHOW_WIDTH, H = SHOW_HEIGHT;
 
 const uint32_t* pictures[2];
 const uint32_t* heat;
@@ -27,10 +27,12 @@ void heat_overlay_init() {
     work = new uint32_t[W * H];
 }
 
-int32_t heat_overlay_picture(uint32_t row) { return heat_picture_of_row(row); }
+int32_t heat_overlay_picture(uint32_t row) {
+    return heat_picture_of_row(row);
+}
 
-void heat_overlay_render() {
-    std::memcpy(fb, pictures[heat_overlay_picture(music_row)], W * H * sizeof(uint32_t));
+void heat_overlay_render(uint32_t* pixels) {
+    std::memcpy(pixels, pictures[heat_overlay_picture(music_row)], W * H * sizeof(uint32_t));
     // Only the right-hand columns of the curved heat picture are ever read, so only they are made.
     const uint8_t* curve = curve_table + (random_next() % 56 + 100) * 256;
     for (int32_t y = 0; y < H; ++y) {
@@ -39,9 +41,9 @@ void heat_overlay_render() {
             const uint32_t h = heat[i];
             // A heat pixel of 0 masks the overlay: adding 0 leaves the picture as it is.
             work[i] = h == 0 ? 0
-                             : uint32_t(curve[(h >> 16) & 0xFF]) << 16 | uint32_t(curve[(h >> 8) & 0xFF]) << 8 |
-                                   curve[h & 0xFF];
+                             : uint32_t(curve[(h >> 16) & 0xFF]) << 16 |
+                                   uint32_t(curve[(h >> 8) & 0xFF]) << 8 | curve[h & 0xFF];
         }
-        add_saturated_row(fb + y * W + 200, work + y * W + 200, W - 200);
+        add_saturated_row(pixels + y * W + 200, work + y * W + 200, W - 200);
     }
 }

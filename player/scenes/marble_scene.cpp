@@ -7,6 +7,7 @@
 #include "player/engine3d/render_list.h"
 #include "player/engine3d/scene.h"
 #include "player/resources/texture.h"
+#include "player/runtime/display.h"
 #include "player/runtime/music.h"
 #include "player/runtime/tables.h"
 #include "player/scenes/scene_rows.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr int32_t W = 320, H = 200;
+constexpr int32_t W = SHOW_WIDTH, H = SHOW_HEIGHT;
 constexpr double STREAK_SCALE = 0.023873;
 constexpr int32_t CENTRE_LIMIT = 1 << 20;
 

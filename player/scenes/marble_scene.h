@@ -1,6 +1,8 @@
 // The marble scene: a turning textured sphere smeared outward by a radial streak on the beat.
 #pragma once
 
+#include "player/scenes/scene_layer.h"
+
 #include <cstdint>
 
 struct Scene;
@@ -10,6 +12,8 @@ void marble_scene_init();
 
 void marble_scene_render_a(uint32_t* pixels);
 void marble_scene_render_b(uint32_t* pixels);
+inline constexpr SceneLayer marble_scene_layer_a = {marble_scene_init, marble_scene_render_a};
+inline constexpr SceneLayer marble_scene_layer_b = {marble_scene_init, marble_scene_render_b};
 
 // Smears the 320x200 frame in place away from (cx, cy) with scales sx and sy in [0, 1); other
 // centres and scales keep their taps inside the frame.

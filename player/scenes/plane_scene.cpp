@@ -7,6 +7,7 @@
 #include "player/engine3d/render_list.h"
 #include "player/engine3d/scene.h"
 #include "player/resources/texture.h"
+#include "player/runtime/display.h"
 #include "player/runtime/music.h"
 #include "player/runtime/startup.h"
 #include "player/runtime/tables.h"
@@ -17,7 +18,7 @@ int32_t plane_scene_start_time;
 
 namespace {
 
-constexpr int32_t W = 320;
+constexpr int32_t W = SHOW_WIDTH;
 constexpr int32_t STRIP_ROWS = 40;
 constexpr int32_t STRIP_TOP = 150;
 constexpr int32_t SCROLL_USED = 2000; // columns the strip ever reads

@@ -1,6 +1,8 @@
 // The plane scene: a plane that shows the previous frame, a rocking camera and a scrolling strip.
 #pragma once
 
+#include "player/scenes/scene_layer.h"
+
 #include <cstdint>
 
 struct Scene;
@@ -12,6 +14,7 @@ extern int32_t plane_scene_start_time;
 void plane_scene_init();
 
 void plane_scene_render(uint32_t* pixels);
+inline constexpr SceneLayer plane_scene_layer = {plane_scene_init, plane_scene_render};
 
 // What the renderer works with, for its tests: the scene, the feedback texture (256x256) and the
 // strip (320x40).

@@ -48,9 +48,6 @@ inline constexpr RowSpan lyric_spans[] = {
     {103, 104, 16}, {105, 106, 17}, {107, 108, 18}, {109, 114, 19}, {115, 127, 10},
 };
 
-// The show ends on this row of the greeting's order.
-inline constexpr int32_t greeting_end_row = 30;
-
 // The greeting words by row; word 7 is blank.
 inline constexpr int32_t greeting_blank_word = 7;
 inline constexpr RowSpan greeting_spans[] = {

@@ -2,6 +2,7 @@
 #include "player/scenes/warp_scene.h"
 
 #include "player/resources/texture.h"
+#include "player/runtime/display.h"
 #include "player/runtime/music.h"
 #include "player/runtime/tables.h"
 
@@ -10,7 +11,7 @@
 
 namespace {
 
-constexpr int32_t W = 320, H = 200;
+constexpr int32_t W = SHOW_WIDTH, H = SHOW_HEIGHT;
 
 const uint32_t* picture;
 int32_t* shade;

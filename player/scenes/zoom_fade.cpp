@@ -2,12 +2,13 @@
 #include "player/scenes/zoom_fade.h"
 
 #include "platform/simd.h"
+#include "player/runtime/display.h"
 
 #include <new>
 
 namespace {
 
-constexpr int32_t W = 320, H = 200;
+constexpr int32_t W = SHOW_WIDTH, H = SHOW_HEIGHT;
 
 int32_t* column_table;
 int32_t* row_table;

@@ -155,13 +155,13 @@ struct WordCase {
 TEST(TovalaPatterns, MelodyNotesStartWithTheWords) {
     const Module& m = module();
     ASSERT_GE(m.by_order.size(), 17u);
-    const WordCase cases[] = {{3, &LYRIC_FIRST_WORDS, lyric_blank_word, 64},
-                              {4, &LYRIC_FIRST_WORDS, lyric_blank_word, 64},
-                              {5, &LYRIC_SECOND_WORDS, lyric_blank_word, 64},
-                              {13, &LYRIC_FIRST_WORDS, lyric_blank_word, 64},
-                              {14, &LYRIC_FIRST_WORDS, lyric_blank_word, 64},
-                              {15, &LYRIC_SECOND_WORDS, lyric_blank_word, 64},
-                              {16, &GREETING_WORDS, greeting_blank_word, greeting_end_row}};
+    const WordCase cases[] = {{warp_order, &LYRIC_FIRST_WORDS, lyric_blank_word, 64},
+                              {warp_order + 1, &LYRIC_FIRST_WORDS, lyric_blank_word, 64},
+                              {warp_second_order, &LYRIC_SECOND_WORDS, lyric_blank_word, 64},
+                              {marble_order, &LYRIC_FIRST_WORDS, lyric_blank_word, 64},
+                              {marble_order + 1, &LYRIC_FIRST_WORDS, lyric_blank_word, 64},
+                              {marble_second_order, &LYRIC_SECOND_WORDS, lyric_blank_word, 64},
+                              {greeting_order, &GREETING_WORDS, greeting_blank_word, greeting_end_row}};
     for (const WordCase& c : cases)
         for (int32_t row = 0; row < c.end_row; ++row) {
             int32_t word = (*c.words)[static_cast<size_t>(row)];
@@ -294,8 +294,8 @@ TEST(TovalaHeard, TheShowEndsAtAboutTwoMinutes) {
     const Heard& h = heard();
     ASSERT_TRUE(h.loaded);
     ASSERT_TRUE(h.first_seen.count(position(1, 0))) << "the intro never hands over at order 1 row 0";
-    ASSERT_TRUE(h.first_seen.count(position(16, greeting_end_row)));
-    double end = h.first_seen.at(position(16, greeting_end_row));
+    ASSERT_TRUE(h.first_seen.count(position(greeting_order, greeting_end_row)));
+    double end = h.first_seen.at(position(greeting_order, greeting_end_row));
     EXPECT_GE(end, 110.0);
     EXPECT_LE(end, 130.0);
     double intro = h.first_seen.at(position(1, 0));
@@ -336,8 +336,8 @@ TEST(TovalaHeard, LevelsPerOrderAreMusical) {
     for (uint32_t order = 0; order < 17; ++order) {
         ASSERT_TRUE(h.first_seen.count(position(order, 0))) << "order " << order;
         double from = h.first_seen.at(position(order, 0));
-        double to = order < 16 ? h.first_seen.at(position(order + 1, 0))
-                               : h.first_seen.at(position(16, greeting_end_row));
+        double to = order < greeting_order ? h.first_seen.at(position(order + 1, 0))
+                                           : h.first_seen.at(position(greeting_order, greeting_end_row));
         Level l = level_of(h.audio, from, to);
         std::printf("%5u  %7.2f  %8.1f  %5.0f\n", order, from, l.rms_db, l.peak);
         levels.push_back(l);

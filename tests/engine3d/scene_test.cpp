@@ -98,6 +98,19 @@ TEST(Scene, EveryAddedMeshGrowsTheRenderLists) {
     scene_release(&scene);
 }
 
+// The ring limit is the face limit: one ring more would need more faces than a mesh may hold.
+TEST(Scene, ASphereBeyondTheFaceLimitIsAFatalError) {
+    Scene scene;
+    scene_init(&scene);
+    for (int32_t rings : {1, SPHERE_MAX_RINGS + 1}) {
+        const std::string message =
+            fatal_message_of([&] { scene_add_sphere(&scene, rings, 1.0f, 1, nullptr); });
+        EXPECT_NE(message.find("2 to 2897 rings"), std::string::npos) << rings << ": " << message;
+    }
+    EXPECT_EQ(scene.object_count, 0);
+    scene_release(&scene);
+}
+
 TEST(Scene, TheFiveThousandAndFirstMeshIsAFatalError) {
     Scene scene;
     scene_init(&scene);

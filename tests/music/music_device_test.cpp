@@ -5,6 +5,7 @@
 #include "platform/music_device.h"
 #include "platform/system.h"
 #include "tests/music/test_songs.h"
+#include "tests/support/environment_set.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -419,8 +420,8 @@ class MusicOutput : public ::testing::TestWithParam<const char*> {};
 // go back, the end and the slide are reported once heard. The deadlines only stop a broken device
 // from hanging.
 TEST_P(MusicOutput, ReportsTheRowBeingHeard) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const EnvironmentSet video("SDL_VIDEODRIVER", "dummy");
+    const EnvironmentSet audio("SDL_AUDIODRIVER", "dummy");
     clock_use_virtual(false);
     ASSERT_TRUE(platform_init(GetParam())) << platform_error();
     headless_set_audio_block(1024);

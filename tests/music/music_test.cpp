@@ -193,9 +193,9 @@ TEST_F(Music, ASongThatEndsEarlyEndsEveryStretch) {
     music_load("tune.s3m"); // 128 rows
     music_play();
     const Stretch stretches[] = {
-        {{draw_one_frame, nullptr}, EndTest::order, 5, 0, nullptr, nullptr, nullptr},
-        {{draw_one_frame, nullptr}, EndTest::position, 9, 50, nullptr, nullptr, nullptr},
-        {{draw_one_frame, nullptr}, EndTest::row, 64, 0, nullptr, nullptr, nullptr},
+        {.layers = {{nullptr, draw_one_frame}}, .test = EndTest::order, .order = 5},
+        {.layers = {{nullptr, draw_one_frame}}, .test = EndTest::position, .order = 9, .row = 50},
+        {.layers = {{nullptr, draw_one_frame}}, .test = EndTest::row, .row = 64},
     };
     uint32_t presented = frames_presented;
     run_stretch(stretches[0]);

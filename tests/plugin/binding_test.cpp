@@ -1,7 +1,7 @@
 // The sound library binding: the name rule, the search order, all-or-nothing binding, and the
 // five calls the show makes on part3.dat.
 #include "part1/carried.h"
-#include "part1/fmod_binding.h"
+#include "part1/sound_binding.h"
 #include "platform/library.h"
 #include "tests/support/temp_dir.h"
 
@@ -286,103 +286,103 @@ const char* const listed_names[] = {
     "_FMUSIC_GetUserData@4",
 };
 
-TEST(FmodBinding, EveryEntryHasItsListedNameInItsPlace) {
-    static_assert(std::size(listed_names) == FMOD_ENTRY_COUNT);
-    for (int32_t i = 0; i < FMOD_ENTRY_COUNT; ++i)
-        EXPECT_STREQ(fmod_entry_name(i), listed_names[i]) << "entry " << i + 1;
+TEST(SoundBinding, EveryEntryHasItsListedNameInItsPlace) {
+    static_assert(std::size(listed_names) == SOUND_ENTRY_COUNT);
+    for (int32_t i = 0; i < SOUND_ENTRY_COUNT; ++i)
+        EXPECT_STREQ(sound_entry_name(i), listed_names[i]) << "entry " << i + 1;
 }
 
-TEST(FmodBinding, TheEntryTableHas225DistinctNamesInPlace) {
+TEST(SoundBinding, TheEntryTableHas225DistinctNamesInPlace) {
     std::set<std::string> names;
-    for (int32_t i = 0; i < FMOD_ENTRY_COUNT; ++i) names.insert(fmod_entry_name(i));
+    for (int32_t i = 0; i < SOUND_ENTRY_COUNT; ++i) names.insert(sound_entry_name(i));
     EXPECT_EQ(names.size(), 225u);
-    EXPECT_STREQ(fmod_entry_name(0), "_FSOUND_SetOutput@4");
-    EXPECT_STREQ(fmod_entry_name(FMOD_INIT), "_FSOUND_Init@12");
-    EXPECT_STREQ(fmod_entry_name(FMOD_CLOSE), "_FSOUND_Close@0");
-    EXPECT_STREQ(fmod_entry_name(FMOD_STREAM_OPEN), "_FSOUND_Stream_Open@16");
-    EXPECT_STREQ(fmod_entry_name(FMOD_STREAM_PLAY), "_FSOUND_Stream_Play@8");
-    EXPECT_STREQ(fmod_entry_name(FMOD_STREAM_STOP), "_FSOUND_Stream_Stop@4");
-    EXPECT_STREQ(fmod_entry_name(224), "_FMUSIC_GetUserData@4");
-    EXPECT_EQ(fmod_entry_name(225), nullptr);
+    EXPECT_STREQ(sound_entry_name(0), "_FSOUND_SetOutput@4");
+    EXPECT_STREQ(sound_entry_name(SOUND_INIT), "_FSOUND_Init@12");
+    EXPECT_STREQ(sound_entry_name(SOUND_CLOSE), "_FSOUND_Close@0");
+    EXPECT_STREQ(sound_entry_name(SOUND_STREAM_OPEN), "_FSOUND_Stream_Open@16");
+    EXPECT_STREQ(sound_entry_name(SOUND_STREAM_PLAY), "_FSOUND_Stream_Play@8");
+    EXPECT_STREQ(sound_entry_name(SOUND_STREAM_STOP), "_FSOUND_Stream_Stop@4");
+    EXPECT_STREQ(sound_entry_name(224), "_FMUSIC_GetUserData@4");
+    EXPECT_EQ(sound_entry_name(225), nullptr);
 }
 
-TEST(FmodBinding, RefusesALibraryLackingOneNameOrNoLibraryAtAll) {
-    EXPECT_EQ(fmod_bind((fixtures + "/lacking.dat").c_str()), nullptr);
-    EXPECT_EQ(fmod_bind("no-such-library.dat"), nullptr);
+TEST(SoundBinding, RefusesALibraryLackingOneNameOrNoLibraryAtAll) {
+    EXPECT_EQ(sound_bind((fixtures + "/lacking.dat").c_str()), nullptr);
+    EXPECT_EQ(sound_bind("no-such-library.dat"), nullptr);
     // The lacking library is otherwise complete: the one missing name is what refuses it.
     Library* lacking = library_load((fixtures + "/lacking.dat").c_str());
     ASSERT_NE(lacking, nullptr);
     int32_t missing = 0;
-    for (int32_t i = 0; i < FMOD_ENTRY_COUNT; ++i)
-        missing += library_symbol(lacking, fmod_entry_name(i)) == nullptr;
+    for (int32_t i = 0; i < SOUND_ENTRY_COUNT; ++i)
+        missing += library_symbol(lacking, sound_entry_name(i)) == nullptr;
     EXPECT_EQ(missing, 1);
     EXPECT_EQ(library_symbol(lacking, "_FSOUND_Stream_Stop@4"), nullptr);
     library_free(lacking);
-    fmod_unbind(nullptr);
+    sound_unbind(nullptr);
 }
 
 // The program's own folder is searched before the working folder.
-TEST(FmodBinding, SearchesTheProgramsFolderFirstThenTheWorkingFolder) {
+TEST(SoundBinding, SearchesTheProgramsFolderFirstThenTheWorkingFolder) {
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe").parent_path();
     const std::string name = "order-" + std::to_string(getpid()) + ".dat";
     TempDir working;
     std::filesystem::copy_file(fixtures + "/lacking.dat", working.path / name);
-    FmodBinding* binding = fmod_bind(name.c_str());
+    SoundBinding* binding = sound_bind(name.c_str());
     EXPECT_EQ(binding, nullptr) << "only the working folder's lacking copy exists";
     std::filesystem::copy_file(run_dir + "/part3.dat", program / name);
-    binding = fmod_bind(name.c_str());
+    binding = sound_bind(name.c_str());
     EXPECT_NE(binding, nullptr) << "the program folder's complete copy comes first";
-    fmod_unbind(binding);
+    sound_unbind(binding);
     std::filesystem::remove(program / name);
 }
 
-TEST(FmodBinding, BindsPart3AndPlaysTheCarriedMusicSilentlyWhenHeadless) {
+TEST(SoundBinding, BindsPart3AndPlaysTheCarriedMusicSilentlyWhenHeadless) {
     TempDir working; // part3.dat is found through its path, not the working folder
-    FmodBinding* fmod = fmod_bind((run_dir + "/part3.dat").c_str());
-    ASSERT_NE(fmod, nullptr);
-    for (int32_t i = 0; i < FMOD_ENTRY_COUNT; ++i) ASSERT_NE(fmod->entries[i], nullptr) << fmod_entry_name(i);
-    auto get_error = fmod_entry<int32_t (*)()>(fmod, 15);
-    ASSERT_STREQ(fmod_entry_name(15), "_FSOUND_GetError@0");
+    SoundBinding* sound = sound_bind((run_dir + "/part3.dat").c_str());
+    ASSERT_NE(sound, nullptr);
+    for (int32_t i = 0; i < SOUND_ENTRY_COUNT; ++i) ASSERT_NE(sound->entries[i], nullptr) << sound_entry_name(i);
+    auto get_error = sound_entry<int32_t (*)()>(sound, 15);
+    ASSERT_STREQ(sound_entry_name(15), "_FSOUND_GetError@0");
 
-    EXPECT_EQ(fmod_entry<FsoundInit>(fmod, FMOD_INIT)(44100, 32, 0), 1);
+    EXPECT_EQ(sound_entry<FsoundInit>(sound, SOUND_INIT)(44100, 32, 0), 1);
     const CarriedFile music = carried_music();
-    void* stream = fmod_entry<FsoundStreamOpen>(fmod, FMOD_STREAM_OPEN)(
+    void* stream = sound_entry<FsoundStreamOpen>(sound, SOUND_STREAM_OPEN)(
         reinterpret_cast<const char*>(music.data), FSOUND_LOADMEMORY, 0, int32_t(music.size));
     ASSERT_NE(stream, nullptr);
-    EXPECT_EQ(fmod_entry<FsoundStreamPlay>(fmod, FMOD_STREAM_PLAY)(FSOUND_FREE, stream), 0);
+    EXPECT_EQ(sound_entry<FsoundStreamPlay>(sound, SOUND_STREAM_PLAY)(FSOUND_FREE, stream), 0);
 
     // A stream cut short gives none: the music's first 4096 bytes.
     std::vector<uint8_t> broken(music.data, music.data + 4096);
-    EXPECT_EQ(fmod_entry<FsoundStreamOpen>(fmod, FMOD_STREAM_OPEN)(
+    EXPECT_EQ(sound_entry<FsoundStreamOpen>(sound, SOUND_STREAM_OPEN)(
                   reinterpret_cast<const char*>(broken.data()), FSOUND_LOADMEMORY, 0, int32_t(broken.size())),
               nullptr);
     EXPECT_EQ(get_error(), 4);
 
     // A call that is not supported fails and says so.
-    auto get_version = fmod_entry<intptr_t (*)()>(fmod, 16);
-    ASSERT_STREQ(fmod_entry_name(16), "_FSOUND_GetVersion@0");
+    auto get_version = sound_entry<intptr_t (*)()>(sound, 16);
+    ASSERT_STREQ(sound_entry_name(16), "_FSOUND_GetVersion@0");
     EXPECT_EQ(get_version(), 0);
     EXPECT_EQ(get_error(), 1);
 
-    EXPECT_EQ(fmod_entry<FsoundStreamStop>(fmod, FMOD_STREAM_STOP)(stream), 1);
+    EXPECT_EQ(sound_entry<FsoundStreamStop>(sound, SOUND_STREAM_STOP)(stream), 1);
     EXPECT_EQ(get_error(), 0);
-    fmod_entry<FsoundClose>(fmod, FMOD_CLOSE)();
+    sound_entry<FsoundClose>(sound, SOUND_CLOSE)();
     // After Close the library refuses streams until it is started again.
-    EXPECT_EQ(fmod_entry<FsoundStreamOpen>(fmod, FMOD_STREAM_OPEN)(reinterpret_cast<const char*>(music.data),
+    EXPECT_EQ(sound_entry<FsoundStreamOpen>(sound, SOUND_STREAM_OPEN)(reinterpret_cast<const char*>(music.data),
                                                                    FSOUND_LOADMEMORY, 0, int32_t(music.size)),
               nullptr);
     EXPECT_EQ(get_error(), 2);
-    fmod_unbind(fmod);
+    sound_unbind(sound);
 }
 
 // Each of the 219 calls the library does not support fails with its type's failure value, -1
 // for a call that gives a channel (0 is one) and 0 (FALSE, a null handle) for the rest, and sets
 // the "unsupported" error (1) in place of the one before it.
-TEST(FmodBinding, EveryUnsupportedCallFailsAndSaysSo) {
-    FmodBinding* fmod = fmod_bind((run_dir + "/part3.dat").c_str());
-    ASSERT_NE(fmod, nullptr);
-    auto init = fmod_entry<FsoundInit>(fmod, FMOD_INIT);
-    auto get_error = fmod_entry<int32_t (*)()>(fmod, 15);
+TEST(SoundBinding, EveryUnsupportedCallFailsAndSaysSo) {
+    SoundBinding* sound = sound_bind((run_dir + "/part3.dat").c_str());
+    ASSERT_NE(sound, nullptr);
+    auto init = sound_entry<FsoundInit>(sound, SOUND_INIT);
+    auto get_error = sound_entry<int32_t (*)()>(sound, 15);
     ASSERT_EQ(init(44100, 32, 0), 1);
     const std::set<std::string> supported = {"_FSOUND_Init@12",       "_FSOUND_Close@0",
                                              "_FSOUND_GetError@0",    "_FSOUND_Stream_Open@16",
@@ -391,22 +391,22 @@ TEST(FmodBinding, EveryUnsupportedCallFailsAndSaysSo) {
                                                     "_FSOUND_Stream_PlayEx@16", "_FSOUND_GetSubChannel@8",
                                                     "_FMUSIC_GetRealChannel@8"};
     int32_t called = 0;
-    for (int32_t i = 0; i < FMOD_ENTRY_COUNT; ++i) {
-        const std::string name = fmod_entry_name(i);
+    for (int32_t i = 0; i < SOUND_ENTRY_COUNT; ++i) {
+        const std::string name = sound_entry_name(i);
         if (supported.count(name)) continue;
         // A second Init fails with another error, which the call must replace.
         ASSERT_EQ(init(44100, 32, 0), 0);
         ASSERT_EQ(get_error(), 3);
         if (giving_a_channel.count(name))
-            EXPECT_EQ(fmod_entry<int32_t (*)()>(fmod, i)(), -1) << name;
+            EXPECT_EQ(sound_entry<int32_t (*)()>(sound, i)(), -1) << name;
         else
-            EXPECT_EQ(fmod_entry<intptr_t (*)()>(fmod, i)(), 0) << name;
+            EXPECT_EQ(sound_entry<intptr_t (*)()>(sound, i)(), 0) << name;
         EXPECT_EQ(get_error(), 1) << name;
         ++called;
     }
     EXPECT_EQ(called, 219);
-    fmod_entry<FsoundClose>(fmod, FMOD_CLOSE)();
-    fmod_unbind(fmod);
+    sound_entry<FsoundClose>(sound, SOUND_CLOSE)();
+    sound_unbind(sound);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 #include "part1/display.h"
 #include "platform/headless.h"
 #include "platform/system.h"
+#include "tests/support/environment_set.h"
+#include "tests/support/pixel_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -57,40 +59,22 @@ TEST(WindowProc, MessageTable) {
     plugin_quit_reset();
 }
 
-struct ConvertCase {
-    int32_t depth;
-    uint32_t pixel;
-    std::vector<uint8_t> bytes;
-};
-
 TEST(Convert, EveryDepthWithAPitchWiderThanTheRow) {
-    const ConvertCase cases[] = {
-        {32, 0xAB123456, {0x56, 0x34, 0x12, 0xAB}},
-        {24, 0xAB123456, {0x56, 0x34, 0x12}},
-        {16, 0x00FFFFFF, {0xFF, 0xFF}},
-        {16, 0x00F8FCF8, {0xFF, 0xFF}},
-        {16, 0x00070307, {0x00, 0x00}},
-        {16, 0x00FF0000, {0x00, 0xF8}},
-        {16, 0x0000FF00, {0xE0, 0x07}},
-        {15, 0x00FFFFFF, {0xFF, 0x7F}},
-        {15, 0x00FF0000, {0x00, 0x7C}},
-        {15, 0x0000FF00, {0xE0, 0x03}},
-        {15, 0x00070707, {0x00, 0x00}},
-    };
     const int32_t columns = 5, rows = 3, frame_width = 7;
-    for (const ConvertCase& c : cases) {
+    for (const PixelBytes& c : PIXEL_BYTES) {
+        const int32_t depth = c.rgb555 ? 15 : c.bits;
         const int32_t bytes = int32_t(c.bytes.size());
         const int32_t pitch = columns * bytes + 9;
         std::vector<uint32_t> frame(frame_width * rows, 0);
         for (int32_t y = 0; y < rows; ++y)
             for (int32_t x = 0; x < columns; ++x) frame[y * frame_width + x] = c.pixel;
         std::vector<uint8_t> surface(size_t(pitch) * rows, 0xCD);
-        convert_frame(frame.data(), frame_width, rows, columns, surface.data(), pitch, c.depth);
+        convert_frame(frame.data(), frame_width, rows, columns, surface.data(), pitch, depth);
         for (int32_t y = 0; y < rows; ++y) {
             for (int32_t i = 0; i < pitch; ++i) {
                 const uint8_t got = surface[size_t(y) * pitch + i];
                 const uint8_t want = i < columns * bytes ? c.bytes[size_t(i % bytes)] : 0xCD;
-                ASSERT_EQ(got, want) << "depth " << c.depth << " pixel " << std::hex << c.pixel << std::dec
+                ASSERT_EQ(got, want) << "depth " << depth << " pixel " << std::hex << c.pixel << std::dec
                                      << " row " << y << " byte " << i;
             }
         }
@@ -168,24 +152,37 @@ TEST(PluginDisplay, ModeLadderAndPresentedPixels) {
 }
 
 // The SDL2 backend on SDL's dummy video driver: a 5-5-5 screen (TVKWIN_SCREEN_BITS=15) takes the
-// 16-bit mode and reports its masks, so frames are written as 5-5-5.
+// 16-bit mode and reports its masks, so frames are written as 5-5-5. The shown surface holds the
+// frame's colour 0xFF8040 in the screen's layout.
 TEST(PluginDisplay, OnSdlAFiveFiveFiveScreenIsDrivenInItsLayout) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    for (const auto& [bits, depth] :
-         {std::pair{"32", 32}, std::pair{"24", 24}, std::pair{"16", 16}, std::pair{"15", 15}}) {
-        setenv("TVKWIN_SCREEN_BITS", bits, 1);
+    const EnvironmentSet driver("SDL_VIDEODRIVER", "dummy");
+    const struct {
+        const char* bits;
+        int32_t depth;
+        std::vector<uint8_t> pixel; // the first pixel's bytes on the screen
+    } cases[] = {{"32", 32, {0x40, 0x80, 0xFF, 0x00}},
+                 {"24", 24, {0x40, 0x80, 0xFF}},
+                 {"16", 16, {0x08, 0xFC}},
+                 {"15", 15, {0x08, 0x7E}}};
+    for (const auto& [bits, depth, pixel] : cases) {
+        const EnvironmentSet screen_bits("TVKWIN_SCREEN_BITS", bits);
         ASSERT_TRUE(platform_init("sdl2")) << platform_error();
         PluginDisplay display{};
         ASSERT_EQ(plugin_display_open(&display), 1) << bits;
         EXPECT_EQ(display.depth, depth) << bits;
-        std::vector<uint32_t> frame(320 * 240, 0x00FFFFFF);
+        std::vector<uint32_t> frame(320 * 240, 0x00FF8040);
         plugin_display_present(&display, frame.data());
+        SurfaceLock lock{};
+        ASSERT_TRUE(surface_lock(display.primary, &lock)) << bits;
+        const size_t last_row = size_t(239) * size_t(lock.pitch);
+        EXPECT_EQ(std::vector<uint8_t>(lock.bits, lock.bits + pixel.size()), pixel) << bits;
+        EXPECT_EQ(std::vector<uint8_t>(lock.bits + last_row, lock.bits + last_row + pixel.size()), pixel)
+            << bits;
+        surface_unlock(display.primary);
         plugin_display_close(&display);
         plugin_quit_reset();
         platform_shutdown();
     }
-    unsetenv("TVKWIN_SCREEN_BITS");
-    unsetenv("SDL_VIDEODRIVER");
 }
 
 TEST(PluginDisplay, AnUnknownSixteenBitLayoutEndsTheOpening) {

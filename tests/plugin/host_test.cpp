@@ -7,6 +7,7 @@
 #include "platform/system.h"
 #include "soundlib/wave.h"
 #include "tests/soundlib/audio_levels.h"
+#include "tests/support/environment_set.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -352,9 +353,9 @@ TEST(Host, FrameHashesAreThoseOfTheShownFramesAndTheRecordedOnes) {
 
 // A second call plays the show again, and the sound library is unloaded after each.
 TEST(Lag, ASecondCallPlaysTheShowAgain) {
-    setenv(BACKEND_VARIABLE, "headless", 1);
-    setenv(FPS_VARIABLE, "50", 1);
-    setenv(ESCAPE_VARIABLE, "1000", 1);
+    const EnvironmentSet backend(BACKEND_VARIABLE, "headless");
+    const EnvironmentSet fps(FPS_VARIABLE, "50");
+    const EnvironmentSet escape(ESCAPE_VARIABLE, "1000");
     Library* plugin = library_load((run_dir + "/part1.dat").c_str());
     ASSERT_NE(plugin, nullptr) << library_error();
     auto lag = reinterpret_cast<void (*)()>(library_symbol(plugin, "lag"));
@@ -376,8 +377,6 @@ TEST(Lag, ASecondCallPlaysTheShowAgain) {
     dup2(saved, STDOUT_FILENO);
     close(saved);
     library_free(plugin);
-    unsetenv(ESCAPE_VARIABLE);
-    unsetenv(FPS_VARIABLE);
     const std::string report = file_bytes(working.path / "report.txt");
     EXPECT_EQ(report, "frames 51, virtual time 1020 ms\nframes 51, virtual time 1020 ms\n");
 }

@@ -17,21 +17,23 @@ static std::vector<uint8_t> unpack(const std::vector<uint8_t>& packed, uint32_t 
     return out;
 }
 
+struct WorkedExample {
+    std::vector<uint8_t> packed;
+    std::vector<uint8_t> expected;
+};
+const WorkedExample worked_examples[] = {
+    // two literals, two short matches, end
+    {{0x36, 0x61, 0x62, 0x05, 0x05, 0xC0, 0x00}, {0x61, 0x62, 0x61, 0x62, 0x61, 0x62, 0x61, 0x62}},
+    // a literal and a new-offset match of offset 1 whose gamma length 2 grows to 4
+    {{0x49, 0x78, 0x01, 0x80, 0x00}, {0x78, 0x78, 0x78, 0x78, 0x78}},
+    // a new-offset match, a last-offset match, a single zero byte, end
+    {{0x24, 0x61, 0x62, 0x02, 0x87, 0x86, 0x00},
+     {0x61, 0x62, 0x61, 0x62, 0x61, 0x62, 0x61, 0x62, 0x61, 0x00}},
+};
+
 TEST(LzUnpack, WorkedExamples) {
-    struct Case {
-        std::vector<uint8_t> packed;
-        std::vector<uint8_t> expected;
-    };
-    const Case cases[] = {
-        // two literals, two short matches, end
-        {{0x36, 0x61, 0x62, 0x05, 0x05, 0xC0, 0x00}, {0x61, 0x62, 0x61, 0x62, 0x61, 0x62, 0x61, 0x62}},
-        // a literal and a new-offset match of offset 1 whose gamma length 2 grows to 4
-        {{0x49, 0x78, 0x01, 0x80, 0x00}, {0x78, 0x78, 0x78, 0x78, 0x78}},
-        // a new-offset match, a last-offset match, a single zero byte, end
-        {{0x24, 0x61, 0x62, 0x02, 0x87, 0x86, 0x00},
-         {0x61, 0x62, 0x61, 0x62, 0x61, 0x62, 0x61, 0x62, 0x61, 0x00}},
-    };
-    for (const Case& c : cases) EXPECT_EQ(unpack(c.packed, uint32_t(c.expected.size())), c.expected);
+    for (const WorkedExample& c : worked_examples)
+        EXPECT_EQ(unpack(c.packed, uint32_t(c.expected.size())), c.expected);
 }
 
 // 200 distinct-enough literals, then matches on both sides of the offset 127/128 boundary.
@@ -179,13 +181,11 @@ static void unpackers_agree(const std::vector<uint8_t>& packed, uint32_t size, c
 
 TEST(LzUnpack, AgreesWithAPlainDecoder) {
     // The worked examples, which the plain decoder must read as given.
-    std::vector<uint8_t> out;
-    ASSERT_TRUE(lz_reference_unpack({0x36, 0x61, 0x62, 0x05, 0x05, 0xC0, 0x00}, 8, &out));
-    EXPECT_EQ(out, (std::vector<uint8_t>{0x61, 0x62, 0x61, 0x62, 0x61, 0x62, 0x61, 0x62}));
-    ASSERT_TRUE(lz_reference_unpack({0x49, 0x78, 0x01, 0x80, 0x00}, 5, &out));
-    EXPECT_EQ(out, (std::vector<uint8_t>{0x78, 0x78, 0x78, 0x78, 0x78}));
-    ASSERT_TRUE(lz_reference_unpack({0x24, 0x61, 0x62, 0x02, 0x87, 0x86, 0x00}, 10, &out));
-    EXPECT_EQ(out, (std::vector<uint8_t>{0x61, 0x62, 0x61, 0x62, 0x61, 0x62, 0x61, 0x62, 0x61, 0x00}));
+    for (const WorkedExample& c : worked_examples) {
+        std::vector<uint8_t> out;
+        ASSERT_TRUE(lz_reference_unpack(c.packed, uint32_t(c.expected.size()), &out));
+        EXPECT_EQ(out, c.expected);
+    }
 
     // Packed pictures and text, then the same streams with bytes changed, cut or sized wrong.
     std::mt19937 random(99);

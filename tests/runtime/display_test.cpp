@@ -4,6 +4,8 @@
 #include "player/runtime/display.h"
 #include "player/runtime/screenshot.h"
 #include "player/runtime/startup.h"
+#include "tests/support/environment_set.h"
+#include "tests/support/pixel_bytes.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -17,35 +19,21 @@
 
 namespace {
 
-uint16_t word_at(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-
-struct ConvertCase {
-    int32_t format;
-    PixelLayout layout;
-    uint32_t pixel;
-    std::vector<uint8_t> bytes;
-};
+uint16_t word_at(const uint8_t* p) {
+    return uint16_t(p[0] | p[1] << 8);
+}
 
 TEST(Convert, OnePixelInEveryFormat) {
-    const ConvertCase cases[] = {
-        {32, PixelLayout::none, 0xAB123456, {0x56, 0x34, 0x12, 0xAB}},
-        {24, PixelLayout::none, 0xAB123456, {0x56, 0x34, 0x12}},
-        {16, PixelLayout::rgb565, 0x00FFFFFF, {0xFF, 0xFF}},
-        {16, PixelLayout::rgb565, 0x00F8FCF8, {0xFF, 0xFF}},
-        {16, PixelLayout::rgb565, 0x00070307, {0x00, 0x00}},
-        {16, PixelLayout::rgb565, 0x00FF0000, {0x00, 0xF8}},
-        {16, PixelLayout::rgb565, 0x0000FF00, {0xE0, 0x07}},
-        {15, PixelLayout::rgb555, 0x00FFFFFF, {0xFF, 0x7F}},
-        {15, PixelLayout::rgb555, 0x00FF0000, {0x00, 0x7C}},
-        {15, PixelLayout::rgb555, 0x0000FF00, {0xE0, 0x03}},
-        {16, PixelLayout::rgb555, 0x000000FF, {0x1F, 0x00}},
-    };
-    for (const ConvertCase& c : cases) {
+    for (const PixelBytes& c : PIXEL_BYTES) {
+        const PixelLayout layout = c.bits > 16 ? PixelLayout::none
+                                   : c.rgb555  ? PixelLayout::rgb555
+                                               : PixelLayout::rgb565;
+        const int32_t format = c.bits;
         std::vector<uint8_t> surface(8, 0xCD);
-        convert_frame(&c.pixel, 1, 1, c.format, c.layout, surface.data(), 8, 1, 1);
+        convert_frame(&c.pixel, 1, 1, format, layout, surface.data(), 8, 1, 1);
         for (size_t i = 0; i < c.bytes.size(); ++i)
-            EXPECT_EQ(surface[i], c.bytes[i]) << "format " << c.format << " byte " << i;
-        for (size_t i = c.bytes.size(); i < 8; ++i) EXPECT_EQ(surface[i], 0xCD) << "format " << c.format;
+            EXPECT_EQ(surface[i], c.bytes[i]) << "format " << format << " byte " << i;
+        for (size_t i = c.bytes.size(); i < 8; ++i) EXPECT_EQ(surface[i], 0xCD) << "format " << format;
     }
 }
 
@@ -78,11 +66,16 @@ TEST(Convert, RowsFollowAPitchWiderThanTheRowAndLeaveTheGapAlone) {
 }
 
 TEST(Convert, FormatsWithoutAPictureDrawNothing) {
-    const uint32_t frame[8] = {0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF};
+    const uint32_t frame[8] = {0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF,
+                               0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF};
     const struct {
         int32_t format;
         PixelLayout layout;
-    } cases[] = {{8, PixelLayout::none}, {16, PixelLayout::none}, {15, PixelLayout::none}, {216, PixelLayout::none}, {0, PixelLayout::none}};
+    } cases[] = {{8, PixelLayout::none},
+                 {16, PixelLayout::none},
+                 {15, PixelLayout::none},
+                 {FORMAT_16_DOUBLED, PixelLayout::none},
+                 {0, PixelLayout::none}};
     for (const auto& c : cases) {
         std::vector<uint8_t> surface(64, 0xCD);
         convert_frame(frame, 8, 1, c.format, c.layout, surface.data(), 64, 8, 1);
@@ -95,25 +88,29 @@ TEST(Convert, DoubledModesStayInsideTheLockedSurface) {
     for (int32_t i = 0; i < 320 * 200; ++i) frame[i] = uint32_t(i) * 2654435761u & 0xFFFFFF;
     // Exactly 640x400: ASan sees any byte written past the end.
     std::vector<uint8_t> surface(1280 * 400, 0xCD);
-    convert_frame(frame.data(), 320, 200, 215, PixelLayout::rgb555, surface.data(), 1280, 640, 400);
+    convert_frame(frame.data(), 320, 200, FORMAT_15_DOUBLED, PixelLayout::rgb555, surface.data(), 1280, 640,
+                  400);
     for (int32_t y : {0, 1, 199, 398, 399}) {
         for (int32_t x : {0, 1, 319, 638, 639}) {
             const uint32_t v = frame[(y / 2) * 320 + x / 2];
             const uint32_t r = (v >> 16) & 0xFF, g = (v >> 8) & 0xFF, b = v & 0xFF;
-            EXPECT_EQ(word_at(&surface[size_t(y) * 1280 + size_t(x) * 2]), ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3))
+            EXPECT_EQ(word_at(&surface[size_t(y) * 1280 + size_t(x) * 2]),
+                      ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3))
                 << x << "," << y;
         }
     }
     // A taller surface gets the picture centred, black around it.
     std::vector<uint8_t> tall(1280 * 480, 0xCD);
-    convert_frame(frame.data(), 320, 200, 216, PixelLayout::rgb565, tall.data(), 1280, 640, 480);
+    convert_frame(frame.data(), 320, 200, FORMAT_16_DOUBLED, PixelLayout::rgb565, tall.data(), 1280, 640,
+                  480);
     EXPECT_EQ(word_at(&tall[0]), 0);
     EXPECT_EQ(word_at(&tall[size_t(479) * 1280 + 1278]), 0);
     const uint32_t v = frame[0];
-    EXPECT_EQ(word_at(&tall[size_t(40) * 1280]), (((v >> 16) & 0xFF) >> 3) << 11 | (((v >> 8) & 0xFF) >> 2) << 5 | (v & 0xFF) >> 3);
+    EXPECT_EQ(word_at(&tall[size_t(40) * 1280]),
+              (((v >> 16) & 0xFF) >> 3) << 11 | (((v >> 8) & 0xFF) >> 2) << 5 | (v & 0xFF) >> 3);
     // A surface smaller than the frame is filled and no further.
     std::vector<uint8_t> small(100 * 2 * 30, 0xCD);
-    convert_frame(frame.data(), 320, 200, 216, PixelLayout::rgb565, small.data(), 200, 100, 30);
+    convert_frame(frame.data(), 320, 200, FORMAT_16_DOUBLED, PixelLayout::rgb565, small.data(), 200, 100, 30);
     convert_frame(frame.data(), 320, 200, 24, PixelLayout::none, small.data(), 200, 66, 30);
 }
 
@@ -171,10 +168,12 @@ TEST_F(DisplayTest, EveryRungIsReachedOnTheScreenThatLeadsThere) {
         {"24-bit screen", 24, 0, 0, false, 24, PixelLayout::none, 320, 200, 0xFFFFFF},
         {"5-6-5 screen", 16, 0, 0, false, 16, PixelLayout::rgb565, 320, 200, 0xFFFF},
         {"5-5-5 screen", 15, 0, 0, false, 15, PixelLayout::rgb555, 320, 200, 0x7FFF},
-        {"5-6-5 screen from 640x400", 16, 640, 400, false, 216, PixelLayout::rgb565, 640, 400, 0xFFFF},
-        {"5-5-5 screen from 640x400", 15, 640, 400, false, 216, PixelLayout::rgb555, 640, 400, 0x7FFF},
-        {"15-bit requests only, from 640x400", 15, 640, 400, true, 215, PixelLayout::rgb555, 640, 400,
+        {"5-6-5 screen from 640x400", 16, 640, 400, false, FORMAT_16_DOUBLED, PixelLayout::rgb565, 640, 400,
+         0xFFFF},
+        {"5-5-5 screen from 640x400", 15, 640, 400, false, FORMAT_16_DOUBLED, PixelLayout::rgb555, 640, 400,
          0x7FFF},
+        {"15-bit requests only, from 640x400", 15, 640, 400, true, FORMAT_15_DOUBLED, PixelLayout::rgb555,
+         640, 400, 0x7FFF},
     };
     for (const auto& c : cases) {
         platform_init("headless");
@@ -210,20 +209,22 @@ TEST_F(DisplayTest, EveryRungIsReachedOnTheScreenThatLeadsThere) {
 }
 
 // The SDL2 backend on SDL's dummy video driver: TVKWIN_SCREEN_BITS gives the emulated screen its
-// depth, and a 5-5-5 screen takes the third rung's 16-bit request.
+// depth, and a 5-5-5 screen takes the third rung's 16-bit request. The surface on the screen holds
+// the frame's colour 0xFF8040 in the screen's layout.
 TEST(SdlScreen, ScreenBitsLeadToTheirRung) {
     TempDir dir;
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    const EnvironmentSet driver("SDL_VIDEODRIVER", "dummy");
     const struct {
         const char* bits;
         int32_t format;
         PixelLayout layout;
-    } cases[] = {{"32", 32, PixelLayout::none},
-                 {"24", 24, PixelLayout::none},
-                 {"16", 16, PixelLayout::rgb565},
-                 {"15", 15, PixelLayout::rgb555}};
+        std::vector<uint8_t> pixel; // the bytes of every pixel on the screen
+    } cases[] = {{"32", 32, PixelLayout::none, {0x40, 0x80, 0xFF, 0x00}},
+                 {"24", 24, PixelLayout::none, {0x40, 0x80, 0xFF}},
+                 {"16", 16, PixelLayout::rgb565, {0x08, 0xFC}},
+                 {"15", 15, PixelLayout::rgb555, {0x08, 0x7E}}};
     for (const auto& c : cases) {
-        setenv("TVKWIN_SCREEN_BITS", c.bits, 1);
+        const EnvironmentSet screen_bits("TVKWIN_SCREEN_BITS", c.bits);
         ASSERT_TRUE(platform_init("sdl2")) << platform_error();
         std::string line;
         startup(line.data(), SW_SHOWNORMAL);
@@ -231,12 +232,20 @@ TEST(SdlScreen, ScreenBitsLeadToTheirRung) {
         EXPECT_EQ(screen_format, c.format) << c.bits;
         EXPECT_EQ(pixel_layout, c.layout) << c.bits;
         EXPECT_TRUE(flip_chain) << c.bits;
+        std::fill(fb, fb + fb_pixel_count, 0x00FF8040u);
         present_frame(fb);
+        SurfaceLock lock{};
+        ASSERT_TRUE(surface_lock(display_primary(), &lock)) << c.bits;
+        for (const auto& [x, y] :
+             {std::pair{0, 0}, std::pair{319, 0}, std::pair{0, 199}, std::pair{319, 199}}) {
+            const uint8_t* p = lock.bits + size_t(y) * size_t(lock.pitch) + size_t(x) * c.pixel.size();
+            EXPECT_EQ(std::vector<uint8_t>(p, p + c.pixel.size()), c.pixel)
+                << c.bits << " at " << x << "," << y;
+        }
+        surface_unlock(display_primary());
         display_release();
         platform_shutdown();
     }
-    unsetenv("TVKWIN_SCREEN_BITS");
-    unsetenv("SDL_VIDEODRIVER");
 }
 
 TEST_F(DisplayTest, NoRungAtAllStillPresentsSafely) {

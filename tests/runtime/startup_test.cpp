@@ -4,7 +4,9 @@
 #include "player/runtime/options.h"
 #include "player/runtime/random.h"
 #include "player/runtime/screenshot.h"
+#include "player/runtime/show_keys.h"
 #include "player/runtime/startup.h"
+#include "tests/support/environment_set.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -116,7 +118,8 @@ TEST(Screenshot, NamesCountUpWithTheSpacesOfAFourCharacterField) {
         std::snprintf(name, sizeof name, "shot%4i.tga", n);
         EXPECT_TRUE(std::filesystem::exists(name)) << name;
     }
-    EXPECT_TRUE(std::filesystem::exists("shot   0.tga") || first > 0);
+    ASSERT_LE(first, 9);
+    EXPECT_TRUE(std::filesystem::exists("shot   9.tga"));
     EXPECT_TRUE(std::filesystem::exists("shot  10.tga"));
     display_release();
     platform_shutdown();
@@ -252,23 +255,45 @@ TEST(Entry, ABackendNameThatIsNoneOfOursIsRefused) {
     std::string err;
     EXPECT_EQ(player_run("windowed", &err, "TVKWIN_BACKEND=bogus"), 1);
     EXPECT_EQ(err.substr(0, err.find('\n')), "TVKWIN_BACKEND names no backend of this program: bogus");
-    setenv("TVKWIN_BACKEND", "headless", 1);
-    EXPECT_STREQ(backend_named_by_environment(), "headless");
-    setenv("TVKWIN_BACKEND", "", 1);
-    EXPECT_STREQ(backend_named_by_environment(), "sdl2");
-    setenv("TVKWIN_BACKEND", "SDL2", 1);
-    EXPECT_EQ(backend_named_by_environment(), nullptr);
+    {
+        const EnvironmentSet named("TVKWIN_BACKEND", "headless");
+        EXPECT_STREQ(backend_named_by_environment(), "headless");
+    }
+    {
+        const EnvironmentSet empty("TVKWIN_BACKEND", "");
+        EXPECT_STREQ(backend_named_by_environment(), "sdl2");
+    }
+    {
+        const EnvironmentSet wrong_case("TVKWIN_BACKEND", "SDL2");
+        EXPECT_EQ(backend_named_by_environment(), nullptr);
+    }
     EXPECT_FALSE(platform_init("SDL2"));
     EXPECT_STREQ(platform_backend(), "headless");
-    setenv("TVKWIN_BACKEND", "headless", 1);
+}
+
+// The whole output of a command and its exit status.
+std::string command_output(const char* command, int* status) {
+    FILE* out = popen(command, "r");
+    std::string text;
+    char block[256];
+    for (size_t n; out && (n = std::fread(block, 1, sizeof block, out)) > 0;) text.append(block, n);
+    *status = out ? pclose(out) : -1;
+    return text;
 }
 
 TEST(Entry, VersionAndHelp) {
-    FILE* out = popen(TVK_RUN_DIR "/player --version", "r");
-    char text[64] = {};
-    ASSERT_NE(std::fgets(text, sizeof text, out), nullptr);
-    EXPECT_EQ(pclose(out), 0);
-    EXPECT_STREQ(text, "tvk/win v1.0 (alpha)\n");
+    int status = -1;
+    EXPECT_EQ(command_output(TVK_RUN_DIR "/player --version", &status), "tvk/win v1.0 (alpha)\n");
+    EXPECT_EQ(status, 0);
+    // The help names every option and lists the keys from the key table.
+    const std::string help = command_output(TVK_RUN_DIR "/player --help", &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(help.rfind("usage: player [windowed] [lag] [options]\n", 0), 0u) << help;
+    for (const char* option : {"--headless", "--capture DIR", "--fps N", "--capture-every K", "--trace",
+                               "--frame-hashes K", "--benchmark", "--no-vsync", "--vsync", "--square-pixels"})
+        EXPECT_NE(help.find(std::string("  ") + option + " "), std::string::npos) << option;
+    EXPECT_NE(help.find("keys: " + show_keys_describe() + "\n"), std::string::npos) << help;
+    EXPECT_NE(help.find("Escape ends the show"), std::string::npos) << help;
 }
 
 } // namespace

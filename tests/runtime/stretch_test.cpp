@@ -13,20 +13,20 @@ namespace {
 TEST(EndTests, PositionOrderAndRow) {
     const struct {
         EndTest test;
-        uint32_t n, m, order, row;
+        uint32_t end_order, end_row, order, row;
         bool met;
     } cases[] = {
         {EndTest::position, 1, 0, 1, 0, true},      {EndTest::position, 1, 0, 0, 63, false},
         {EndTest::position, 1, 0, 1, 5, true},      {EndTest::position, 1, 0, 2, 0, true}, // a later position
         {EndTest::position, 16, 30, 16, 29, false}, {EndTest::order, 2, 0, 1, 63, false},
         {EndTest::order, 2, 0, 2, 0, true},         {EndTest::order, 2, 0, 0xFFFF, 0, true},
-        {EndTest::row, 43, 0, 2, 42, false},        {EndTest::row, 43, 0, 0, 43, true},
+        {EndTest::row, 0, 43, 2, 42, false},        {EndTest::row, 0, 43, 0, 43, true},
     };
     for (const auto& c : cases) {
         Stretch stretch = {};
         stretch.test = c.test;
-        stretch.n = c.n;
-        stretch.m = c.m;
+        stretch.order = c.end_order;
+        stretch.row = c.end_row;
         EXPECT_EQ(stretch_end_met(stretch, c.order, c.row), c.met)
             << int(c.test) << " " << c.order << ":" << c.row;
     }
@@ -62,7 +62,10 @@ struct StretchTest : ::testing::Test {
 };
 
 TEST_F(StretchTest, AStretchAlreadyOverDrawsAndPresentsOneFrame) {
-    const Stretch stretch = {{draw_count, draw_count}, EndTest::order, 0, 0, nullptr, begin_count, end_count};
+    const Stretch stretch = {.layers = {{nullptr, draw_count}, {nullptr, draw_count}},
+                             .test = EndTest::order,
+                             .begin = begin_count,
+                             .end = end_count};
     const uint32_t presented = frames_presented;
     run_stretch(stretch);
     EXPECT_EQ(draws, 2);
@@ -72,7 +75,8 @@ TEST_F(StretchTest, AStretchAlreadyOverDrawsAndPresentsOneFrame) {
 }
 
 TEST_F(StretchTest, AConditionOfItsOwnEndsAfterThePresent) {
-    const Stretch stretch = {{draw_count, nullptr}, EndTest::custom, 0, 0, after_three, nullptr, nullptr};
+    const Stretch stretch = {
+        .layers = {{nullptr, draw_count}}, .test = EndTest::custom, .condition = after_three};
     const uint32_t presented = frames_presented;
     run_stretch(stretch);
     EXPECT_EQ(draws, 3);
@@ -93,7 +97,11 @@ void end_note() {
 }
 
 TEST_F(StretchTest, TheBeginActionRunsBeforeTheFirstDrawAndTheEndAfterTheLastPresent) {
-    const Stretch stretch = {{draw_note, nullptr}, EndTest::custom, 0, 0, after_three, begin_note, end_note};
+    const Stretch stretch = {.layers = {{nullptr, draw_note}},
+                             .test = EndTest::custom,
+                             .condition = after_three,
+                             .begin = begin_note,
+                             .end = end_note};
     const uint32_t p = frames_presented;
     events.clear();
     run_stretch(stretch);

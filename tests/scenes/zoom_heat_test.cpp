@@ -49,6 +49,20 @@ TEST_F(ZoomTest, FactorOneHalfShowsTheMiddleOfThePicture) {
     }
 }
 
+// The four-tap sum at source point (c, b) in 1/256 pixel.
+uint32_t four_tap(const std::vector<uint32_t>& source, int32_t c, int32_t b) {
+    const uint32_t fy = b & 255, fx = c & 255;
+    const uint32_t* q = &source[(b >> 8) * 320 + (c >> 8)];
+    uint32_t expected = 0;
+    for (int shift : {0, 8, 16}) {
+        const uint32_t sum = (q[0] >> shift & 255) * (256 - fx) * (256 - fy) +
+                             (q[1] >> shift & 255) * fx * (256 - fy) +
+                             (q[320] >> shift & 255) * (256 - fx) * fy + (q[321] >> shift & 255) * fx * fy;
+        expected |= (sum >> 16) << shift;
+    }
+    return expected;
+}
+
 TEST_F(ZoomTest, EveryPixelIsTheFourTapSumOfItsSourcePoint) {
     for (uint32_t& p : source) p = p * 2654435761u | 0xFF000000u; // noisy colours, and a top byte to drop
     for (float f : {0.99975f, 0.73f, 0.5f, 0.12345f, 0.00025f}) {
@@ -57,17 +71,7 @@ TEST_F(ZoomTest, EveryPixelIsTheFourTapSumOfItsSourcePoint) {
             const int32_t b = int32_t((100.0 - 100.0 * f + double(f) * y) * 256.0);
             for (int x = 0; x < 320; ++x) {
                 const int32_t c = int32_t((160.0 - 160.0 * f + double(f) * x) * 256.0);
-                const uint32_t fy = b & 255, fx = c & 255;
-                const uint32_t* q = &source[(b >> 8) * 320 + (c >> 8)];
-                uint32_t expected = 0;
-                for (int shift : {0, 8, 16}) {
-                    const uint32_t sum = (q[0] >> shift & 255) * (256 - fx) * (256 - fy) +
-                                         (q[1] >> shift & 255) * fx * (256 - fy) +
-                                         (q[320] >> shift & 255) * (256 - fx) * fy +
-                                         (q[321] >> shift & 255) * fx * fy;
-                    expected |= (sum >> 16) << shift;
-                }
-                ASSERT_EQ(at(x, y), expected) << "f " << f << " at " << x << "," << y;
+                ASSERT_EQ(at(x, y), four_tap(source, c, b)) << "f " << f << " at " << x << "," << y;
             }
         }
     }
@@ -81,12 +85,30 @@ TEST_F(ZoomTest, AUniformPictureStaysThatColour) {
     }
 }
 
+// Outside [0, 1) a source point is held where its taps stay in the picture: below 0 (or not a
+// number) at 0, beyond the last pixel pair at the last one.
 TEST_F(ZoomTest, FactorsOutsideTheRangeKeepTheirTapsInsideThePicture) {
-    for (float f : {1.0f, 2.5f, -1.0f, -0.0001f, std::numeric_limits<float>::quiet_NaN(),
-                    std::numeric_limits<float>::infinity()})
-        zoom_fade_render(runtime.frame.data(), source.data(), f); // the sanitizers watch the reads
-    zoom_fade_render(runtime.frame.data(), source.data(), 3.0f);
-    EXPECT_EQ(at(0, 0), source[0]);
+    source[0] = 0x00ABCDEF;
+    const auto held = [](double value, int32_t size) {
+        const double last = double((size - 1) * 256 - 1);
+        return !(value >= 0.0) ? 0 : value > last ? int32_t(last) : int32_t(value);
+    };
+    for (float f : {1.0f, 2.5f, 3.0f, -1.0f, -0.0001f, std::numeric_limits<float>::quiet_NaN(),
+                    std::numeric_limits<float>::infinity()}) {
+        zoom_fade_render(runtime.frame.data(), source.data(), f);
+        for (int y = 0; y < 200; ++y) {
+            const int32_t b = held((100.0 - 100.0 * f + double(f) * y) * 256.0, 200);
+            for (int x = 0; x < 320; ++x) {
+                const int32_t c = held((160.0 - 160.0 * f + double(f) * x) * 256.0, 320);
+                ASSERT_EQ(at(x, y), four_tap(source, c, b)) << "f " << f << " at " << x << "," << y;
+            }
+        }
+    }
+    // Not a number and infinity hold every point at the top-left pixel.
+    for (float f : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+        zoom_fade_render(runtime.frame.data(), source.data(), f);
+        for (uint32_t p : runtime.frame) ASSERT_EQ(p, 0x00ABCDEFu) << f;
+    }
 }
 
 struct HeatTest : ::testing::Test {
@@ -118,7 +140,7 @@ TEST_F(HeatTest, TheOverlayAddsOnlyWhereTheHeatPictureIsLit) {
     random_reset();
     for (uint32_t row : {3u, 4u}) {
         music_row = row;
-        heat_overlay_render();
+        heat_overlay_render(fb);
         const uint32_t* picture = row == 4 ? norm2 : norm;
         for (int y = 0; y < 200; ++y)
             for (int x = 0; x < 256; ++x) ASSERT_EQ(fb[y * 320 + x], picture[y * 320 + x]) << x << "," << y;
@@ -133,7 +155,7 @@ TEST_F(HeatTest, TheOverlayAddsOnlyWhereTheHeatPictureIsLit) {
 
 TEST_F(HeatTest, EachFrameDrawsOneRandomNumber) {
     random_reset();
-    for (int i = 0; i < 5; ++i) heat_overlay_render();
+    for (int i = 0; i < 5; ++i) heat_overlay_render(fb);
     const int32_t after_five = random_next();
     random_reset();
     for (int i = 0; i < 5; ++i) random_next();
@@ -156,7 +178,7 @@ TEST_F(HeatTest, EachFramesCurveRowLightsTheHeatBeforeTheBlend) {
     bool darker = false, lighter = false;
     for (int frame = 0; frame < 12; frame++) {
         music_row = uint32_t(frame * 5);
-        heat_overlay_render();
+        heat_overlay_render(fb);
         state = state * 214013u + 2531011u;
         const uint32_t row = ((state >> 16) & 0x7FFF) % 56 + 100;
         darker |= row < 127;

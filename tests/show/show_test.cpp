@@ -2,6 +2,7 @@
 // positions, the end, captures that repeat byte for byte, fill a disk or are interrupted.
 #include "player/runtime/stretch.h"
 #include "player/runtime/timeline.h"
+#include "player/scenes/stretch_positions.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -50,11 +51,11 @@ std::vector<TraceLine> trace_parse(const std::string& text) {
     while (std::getline(in, line)) {
         TraceLine t = {};
         char what[16] = {};
-        if (std::sscanf(line.c_str(), "stretch %d frame %u clock %d order %u row %u", &t.stretch, &t.frame, &t.clock,
-                        &t.order, &t.row) == 5) {
+        if (std::sscanf(line.c_str(), "stretch %d frame %u clock %d order %u row %u", &t.stretch, &t.frame,
+                        &t.clock, &t.order, &t.row) == 5) {
             t.what = "stretch";
-        } else if (std::sscanf(line.c_str(), "%15s frame %u clock %d order %u row %u", what, &t.frame, &t.clock,
-                               &t.order, &t.row) == 5 &&
+        } else if (std::sscanf(line.c_str(), "%15s frame %u clock %d order %u row %u", what, &t.frame,
+                               &t.clock, &t.order, &t.row) == 5 &&
                    std::string(what) == "end") {
             t.what = "end";
             t.stretch = -1;
@@ -108,7 +109,9 @@ int32_t frames_complete(const std::string& folder) {
     return count;
 }
 
-bool archive_built() { return std::filesystem::exists(std::string(TVK_RUN_DIR) + "/part2.dat"); }
+bool archive_built() {
+    return std::filesystem::exists(std::string(TVK_RUN_DIR) + "/part2.dat");
+}
 
 TEST(Show, PlaysEveryStretchInOrderAtItsMusicPositionAndEnds) {
     if (!archive_built()) GTEST_SKIP() << "no part2.dat in the run folder";
@@ -124,18 +127,20 @@ TEST(Show, PlaysEveryStretchInOrderAtItsMusicPositionAndEnds) {
             EXPECT_GT(trace[i].frame, trace[i - 1].frame) << "stretch " << i << " drew no frame before";
         }
     }
-    EXPECT_EQ(trace[1].order, 1u);
+    EXPECT_EQ(trace[1].order, unsigned(zoom_order));
     EXPECT_EQ(trace[1].row, 0u);
-    EXPECT_EQ(trace[2].order, 2u);
-    EXPECT_EQ(trace[3].order, 2u);
-    EXPECT_GE(trace[3].row, 43u);
-    // The zoom cycle ends within a second of show clock after row 43.
+    EXPECT_EQ(trace[2].order, unsigned(zoom_finish_order));
+    EXPECT_EQ(trace[3].order, unsigned(zoom_finish_order));
+    EXPECT_GE(trace[3].row, unsigned(zoom_finish_row));
+    // The zoom cycle ends within a second of show clock after the finishing row.
     EXPECT_LE(trace[4].clock - trace[3].clock, 4000 + 4 * 17);
-    const unsigned orders[] = {0, 1, 2, 2, 2, 3, 5, 6, 8, 10, 11, 13, 15, 16};
-    for (int i = 5; i < 14; ++i) EXPECT_EQ(trace[i].order, orders[i]) << "stretch " << i;
+    const int32_t orders[] = {warp_order,   warp_second_order,   heat_order,
+                              pulse_order,  pulse_second_order,  plane_order,
+                              marble_order, marble_second_order, greeting_order};
+    for (int i = 5; i < 14; ++i) EXPECT_EQ(trace[i].order, unsigned(orders[i - 5])) << "stretch " << i;
     EXPECT_EQ(trace[14].what, "end");
-    EXPECT_EQ(trace[14].order, 16u);
-    EXPECT_EQ(trace[14].row, 30u);
+    EXPECT_EQ(trace[14].order, unsigned(greeting_order));
+    EXPECT_EQ(trace[14].row, unsigned(greeting_end_row));
 }
 
 // Whatever the frame rate, every stretch gets its turn and the show ends where its music says.
@@ -154,12 +159,12 @@ TEST(Show, ReachesTheGreetingAndItsEndAtEveryFrameRate) {
         const std::vector<TraceLine> trace = trace_parse(out);
         ASSERT_EQ(trace.size(), 15u) << "fps " << fps << "\n" << out;
         EXPECT_EQ(trace[13].stretch, 13) << fps;
-        EXPECT_EQ(trace[13].order, 16u) << fps;
+        EXPECT_EQ(trace[13].order, unsigned(greeting_order)) << fps;
         // The zoom's last cycle takes at most a second (4000 counts) and the frames around it.
         const int32_t frame = 4000 / fps + 1;
         EXPECT_LE(trace[4].clock - trace[3].clock, 4000 + 2 * frame) << "fps " << fps << "\n" << out;
         EXPECT_EQ(trace[14].what, "end") << fps;
-        EXPECT_EQ(trace[14].order, 16u) << fps;
+        EXPECT_EQ(trace[14].order, unsigned(greeting_order)) << fps;
         // The end is read on the first frame at row 30 or later; a row lasts 6 ticks of 2.5/132 s.
         const unsigned rows_a_frame = unsigned(132.0 / 15.0 / fps) + 1;
         EXPECT_GE(trace[14].row, 30u) << fps;
@@ -325,8 +330,12 @@ TEST(Timeline, TheZoomFallsEachSecondAndJumpsBack) {
         int32_t clock, t0;
         float z;
     } cases[] = {
-        {1000, 1000, 0.99975f}, {1001, 1000, 0.9995f}, {4999, 1000, 0.0f}, {5000, 1000, 0.99975f},
-        {3000, 1000, 0.49975f}, {int32_t(0x80000000u), int32_t(0x7FFFFFFFu), 0.9995f}, // across the sign change
+        {1000, 1000, 0.99975f},
+        {1001, 1000, 0.9995f},
+        {4999, 1000, 0.0f},
+        {5000, 1000, 0.99975f},
+        {3000, 1000, 0.49975f},
+        {int32_t(0x80000000u), int32_t(0x7FFFFFFFu), 0.9995f}, // across the sign change
     };
     for (const auto& c : cases) EXPECT_FLOAT_EQ(timeline_zoom_factor(c.clock, c.t0), c.z) << c.clock;
 }

@@ -2,7 +2,7 @@
 // cycle and a frame wherever the stretch before left the cycle, and its last frame is the one before.
 #include "platform/clock.h"
 #include "platform/system.h"
-#include "player/runtime/capture.h"
+#include "player/runtime/run_mode.h"
 #include "player/runtime/display.h"
 #include "player/runtime/music.h"
 #include "player/runtime/startup.h"
@@ -29,7 +29,7 @@ struct ZoomFinish : ::testing::Test {
         TempDir dir;
         std::filesystem::create_symlink(std::string(TVK_RUN_DIR) + "/part2.dat", "part2.dat");
         platform_init("headless");
-        show_run_start({true, 60, nullptr, 1, false, false, 0}); // each present moves the clock 1/60 s
+        show_run_start({.virtual_time = true, .fps = 60}); // each present moves the clock 1/60 s
         std::string line = "windowed";
         startup(line.data(), SW_SHOWNORMAL);
         display_open(320, 200, true);
@@ -55,7 +55,7 @@ TEST_F(ZoomFinish, EndsWithinACycleAndAFrameAndShowsTheFrameBeforeAtTheEnd) {
             const int64_t frame = 4000 / fps;
             timeline_stretch(0).end(); // t0 is now
             clock_counts(4000 * 3 + offset);
-            zoom.draw[0](fb);
+            zoom.layers[0].draw(fb);
             present_frame(fb);
             clock_counts(frame - 4000 / 60); // the present moved it by a 60th of a second
             if (finish.begin) finish.begin();
@@ -66,7 +66,7 @@ TEST_F(ZoomFinish, EndsWithinACycleAndAFrameAndShowsTheFrameBeforeAtTheEnd) {
             for (; frames < 1000; ++frames) {
                 last_drawn = show_clock();
                 std::memcpy(before.data(), fb, before.size() * sizeof(uint32_t));
-                finish.draw[0](fb);
+                finish.layers[0].draw(fb);
                 present_frame(fb);
                 clock_counts(frame - 4000 / 60);
                 if (finish.condition()) {

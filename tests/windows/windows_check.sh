@@ -82,8 +82,8 @@ headless)
     tr -d '\r' <"$work/out" | diff "$work/native.txt" - && cat "$work/native.txt"
     ;;
 exports)
-    grep -o '"_F[A-Z]*_[A-Za-z0-9_]*@[0-9]*"' "$source/part1/fmod_binding.cpp" | tr -d '"' | sort >"$work/names"
-    [ "$(wc -l <"$work/names")" -eq 225 ] || { echo "the binding lists $(wc -l <"$work/names") names"; exit 1; }
+    sed -n 's/^    CALL(\([A-Za-z0-9_]*\), \([0-9]*\),.*/_\1@\2/p' "$source/soundlib/sound_calls.h" | sort >"$work/names"
+    [ "$(wc -l <"$work/names")" -eq 225 ] || { echo "the list of calls holds $(wc -l <"$work/names") names"; exit 1; }
     pe_exports "$run/part3.dat" | diff "$work/names" - || { echo "part3.dat exports differ"; exit 1; }
     [ "$(pe_exports "$run/part1.dat")" = lag ] || { echo "part1.dat exports:"; pe_exports "$run/part1.dat"; exit 1; }
     ;;

@@ -8,14 +8,14 @@
 
 namespace part1 {
 
-inline constexpr int32_t FMOD_ENTRY_COUNT = 225;
+inline constexpr int32_t SOUND_ENTRY_COUNT = 225;
 
-// Indices into FmodBinding::entries of the five calls the show makes.
-inline constexpr int32_t FMOD_INIT = 8;          // "_FSOUND_Init@12"
-inline constexpr int32_t FMOD_CLOSE = 9;         // "_FSOUND_Close@0"
-inline constexpr int32_t FMOD_STREAM_OPEN = 104; // "_FSOUND_Stream_Open@16"
-inline constexpr int32_t FMOD_STREAM_PLAY = 107; // "_FSOUND_Stream_Play@8"
-inline constexpr int32_t FMOD_STREAM_STOP = 109; // "_FSOUND_Stream_Stop@4"
+// Indices into SoundBinding::entries of the five calls the show makes.
+inline constexpr int32_t SOUND_INIT = 8;          // "_FSOUND_Init@12"
+inline constexpr int32_t SOUND_CLOSE = 9;         // "_FSOUND_Close@0"
+inline constexpr int32_t SOUND_STREAM_OPEN = 104; // "_FSOUND_Stream_Open@16"
+inline constexpr int32_t SOUND_STREAM_PLAY = 107; // "_FSOUND_Stream_Play@8"
+inline constexpr int32_t SOUND_STREAM_STOP = 109; // "_FSOUND_Stream_Stop@4"
 
 // The data argument of a stream is a block in memory, not a file name.
 inline constexpr uint32_t FSOUND_LOADMEMORY = 0x8000;
@@ -27,23 +27,23 @@ using FsoundStreamOpen = void* (*)(const char* name_or_data, uint32_t mode, int3
 using FsoundStreamPlay = int32_t (*)(int32_t channel, void* stream);
 using FsoundStreamStop = int8_t (*)(void* stream);
 
-struct FmodBinding {
+struct SoundBinding {
     Library* library;
-    void* entries[FMOD_ENTRY_COUNT]; // in the order of fmod_entry_name
+    void* entries[SOUND_ENTRY_COUNT]; // in the order of sound_entry_name
 };
 
 // The decorated name of entry i (0 to 224).
-const char* fmod_entry_name(int32_t index);
+const char* sound_entry_name(int32_t index);
 
 // Loads the library file (with the program's search order) and looks up all 225 names.
 // nullptr when the file does not load or lacks any one name; nothing of the attempt is kept.
-FmodBinding* fmod_bind(const char* file_name);
+SoundBinding* sound_bind(const char* file_name);
 
 // Unloads the library and releases the binding; accepts nullptr.
-void fmod_unbind(FmodBinding* binding);
+void sound_unbind(SoundBinding* binding);
 
 // An entry as the function type it has.
-template <typename Function> Function fmod_entry(const FmodBinding* binding, int32_t index) {
+template <typename Function> Function sound_entry(const SoundBinding* binding, int32_t index) {
     return reinterpret_cast<Function>(binding->entries[index]);
 }
 

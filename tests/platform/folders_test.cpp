@@ -2,6 +2,7 @@
 // viewer's files go (the working folder, else the XDG data home).
 #include "platform/folders.h"
 
+#include "tests/support/environment_set.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -24,28 +25,6 @@ void file_write(const fs::path& path) {
     fs::create_directories(path.parent_path());
     std::ofstream(path) << "x";
 }
-
-// Sets a variable for one test and puts back what it was.
-struct EnvironmentSet {
-    std::string name;
-    bool had;
-    std::string old;
-    EnvironmentSet(const char* variable, const char* value) : name(variable) {
-        const char* previous = std::getenv(variable);
-        had = previous != nullptr;
-        if (had) old = previous;
-        if (value)
-            setenv(variable, value, 1);
-        else
-            unsetenv(variable);
-    }
-    ~EnvironmentSet() {
-        if (had)
-            setenv(name.c_str(), old.c_str(), 1);
-        else
-            unsetenv(name.c_str());
-    }
-};
 
 } // namespace
 

@@ -4,14 +4,15 @@
 
 #include <cstdint>
 
+// The defaults are a real-time run.
 struct ShowRun {
-    bool virtual_time;       // the clock moves by 1/fps a present, never by itself
-    int32_t fps;             // frames per second of virtual time
-    const char* capture_dir; // where frames and show.wav go; nullptr for none
-    int32_t capture_every;   // keep one frame in this many
-    bool trace;              // a line on stdout as each stretch begins
-    bool benchmark;          // time every stretch
-    int32_t hash_every;      // print a hash of one frame in this many (0: none)
+    bool virtual_time = false;         // the clock moves by 1/fps a present, never by itself
+    int32_t fps = 60;                  // frames per second of virtual time
+    const char* capture_dir = nullptr; // where frames and show.wav go; nullptr for none
+    int32_t capture_every = 1;         // keep one frame in this many
+    bool trace = false;                // a line on stdout as each stretch begins
+    bool benchmark = false;            // time every stretch
+    int32_t hash_every = 0;            // print a hash of one frame in this many (0: none)
 };
 
 // Switches the clocks to virtual time when asked, and opens the capture folder: a fatal error when

@@ -1,5 +1,5 @@
 // Virtual time and capture: frames to a video through ffmpeg or to PNG files, the music to show.wav.
-#include "player/runtime/capture.h"
+#include "player/runtime/run_mode.h"
 
 #include "platform/clock.h"
 #include "platform/music_device.h"
@@ -7,6 +7,7 @@
 #include "player/runtime/display.h"
 #include "player/runtime/music.h"
 #include "player/runtime/startup.h"
+#include "player/scenes/stretch_positions.h"
 
 #include <zlib.h>
 
@@ -23,7 +24,7 @@
 
 namespace {
 
-ShowRun run = {false, 60, nullptr, 1, false, false, 0};
+ShowRun run;
 uint64_t frame_index;
 uint64_t frames_written;
 std::FILE* video; // the pipe into ffmpeg, or nullptr when frames go to PNG files
@@ -33,7 +34,9 @@ bool finished;
 bool progress_open;  // the progress line waits for its newline
 bool folder_created; // the capture made its folder, so abandoning it removes the folder too
 
-std::string capture_path(const char* name) { return std::string(run.capture_dir) + "/" + name; }
+std::string capture_path(const char* name) {
+    return std::string(run.capture_dir) + "/" + name;
+}
 
 // A path as one word of a shell command, whatever characters it holds.
 std::string shell_quoted(const std::string& text) {
@@ -42,7 +45,9 @@ std::string shell_quoted(const std::string& text) {
     return quoted + "'";
 }
 
-bool ffmpeg_available() { return std::system("command -v ffmpeg >/dev/null 2>&1") == 0; }
+bool ffmpeg_available() {
+    return std::system("command -v ffmpeg >/dev/null 2>&1") == 0;
+}
 
 void store_be32(uint8_t* out, uint32_t v) {
     for (int i = 0; i < 4; ++i) out[i] = uint8_t(v >> (24 - 8 * i));
@@ -97,17 +102,19 @@ const char* png_write(const char* path, const uint32_t* pixels) {
 uint64_t frame_hash(const uint32_t* pixels) {
     uint64_t hash = 14695981039346656037ull;
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(pixels);
-    for (size_t i = 0; i < size_t(fb_width) * size_t(fb_height) * 4; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+    for (size_t i = 0; i < size_t(fb_width) * size_t(fb_height) * 4; ++i)
+        hash = (hash ^ bytes[i]) * 1099511628211ull;
     return hash;
 }
 
 void progress_print() {
-    // The show ends at order 16 row 30: the bar fills toward that position.
-    const double done = (double(music_order) * 64.0 + double(music_row)) / (16.0 * 64.0 + 30.0);
+    // The bar fills toward the show's last position.
+    const double done = (double(music_order) * 64.0 + double(music_row)) /
+                        (double(greeting_order) * 64.0 + double(greeting_end_row));
     const int32_t filled = int32_t(std::min(1.0, done) * 30.0);
-    std::fprintf(stderr, "\r[%.*s%.*s] order %2u row %2u  frames %llu", filled, "##############################",
-                 30 - filled, "..............................", music_order, music_row,
-                 static_cast<unsigned long long>(frames_written));
+    std::fprintf(stderr, "\r[%.*s%.*s] order %2u row %2u  frames %llu", filled,
+                 "##############################", 30 - filled, "..............................", music_order,
+                 music_row, static_cast<unsigned long long>(frames_written));
     std::fflush(stderr);
     progress_open = true;
 }
@@ -140,8 +147,8 @@ void progress_end() {
 
 void show_run_start(const ShowRun& settings) {
     run = settings;
-    if (run.fps <= 0) run.fps = 60;
-    if (run.capture_every <= 0) run.capture_every = 1;
+    if (run.fps <= 0) run.fps = ShowRun{}.fps;
+    if (run.capture_every <= 0) run.capture_every = ShowRun{}.capture_every;
     if (!run.virtual_time) return;
     clock_use_virtual(true);
     if (!run.capture_dir) return;
@@ -165,16 +172,20 @@ void show_run_start(const ShowRun& settings) {
 #endif
     if (ffmpeg_available()) {
         // Four times the size, each pixel a sharp block; shown with the aspect of a 4:3 screen.
-        const std::string command = "ffmpeg -loglevel error -y -f rawvideo -pixel_format bgr0 -video_size 320x200 "
-                                    "-framerate " + std::to_string(run.fps) + "/" + std::to_string(run.capture_every) +
-                                    " -i - -vf scale=1280:800:flags=neighbor -aspect 4:3 -c:v libx264 -threads 1 "
-                                    "-pix_fmt yuv420p -crf 14 -fflags +bitexact -flags:v +bitexact -map_metadata -1 " +
-                                    shell_quoted(capture_path("video.mp4"));
+        const std::string command =
+            "ffmpeg -loglevel error -y -f rawvideo -pixel_format bgr0 -video_size 320x200 "
+            "-framerate " +
+            std::to_string(run.fps) + "/" + std::to_string(run.capture_every) +
+            " -i - -vf scale=1280:800:flags=neighbor -aspect 4:3 -c:v libx264 -threads 1 "
+            "-pix_fmt yuv420p -crf 14 -fflags +bitexact -flags:v +bitexact -map_metadata -1 " +
+            shell_quoted(capture_path("video.mp4"));
         video = popen(command.c_str(), "w");
     }
 }
 
-const ShowRun& show_run() { return run; }
+const ShowRun& show_run() {
+    return run;
+}
 
 void capture_frame(const uint32_t* pixels) {
     if (!run.virtual_time || finished) return;

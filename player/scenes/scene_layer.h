@@ -1,0 +1,9 @@
+// The one shape of a scene: what it loads before the music starts, and how it draws a frame.
+#pragma once
+
+#include <cstdint>
+
+struct SceneLayer {
+    void (*init)() = nullptr;                 // loads and allocates; nullptr for nothing
+    void (*draw)(uint32_t* pixels) = nullptr; // writes or adds to the frame; nullptr for nothing
+};
