@@ -5,7 +5,7 @@
 // run (a build before and after a change), build/web by default. With --runs N every table is run
 // N times and each row keeps its best figure, which a busy machine disturbs least. The CPU seconds of
 // each run (the native player's, the browser's processes' from the page's load to its end, compiling
-// included) are disturbed far less than the frames per second and are printed too, least of the runs.
+// included) are disturbed less than the frames per second and are printed too, least of the runs.
 // The page should reach 0.75 of the native frames per second in Chromium and Firefox, 0.5 in
 // WebKit, and 300 frames per second in every stretch.
 import {execFileSync, spawnSync} from 'node:child_process';
