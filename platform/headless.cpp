@@ -147,8 +147,11 @@ void headless_present(Window*, const ScreenImage& whole, const Rect& src_rect, c
     // Keep a copy: the surface may be released or flipped before the test reads the screen.
     const size_t row = size_t(image.width) * size_t(pixel_format_bytes(image.format));
     state.screen_copy.resize(row * size_t(image.height));
-    for (int32_t y = 0; y < image.height; ++y)
-        std::copy_n(image.bits + size_t(y) * image.pitch, row, state.screen_copy.begin() + y * row);
+    if (size_t(image.pitch) == row)
+        std::copy_n(image.bits, row * size_t(image.height), state.screen_copy.begin());
+    else
+        for (int32_t y = 0; y < image.height; ++y)
+            std::copy_n(image.bits + size_t(y) * image.pitch, row, state.screen_copy.begin() + y * row);
     state.screen.bits = state.screen_copy.data();
     state.screen.width = image.width;
     state.screen.height = image.height;

@@ -342,6 +342,13 @@ uint32_t music_device_load(const uint8_t* data, int32_t size, uint32_t flags) {
                                     (flags & MUSIC_INTERPOLATE) ? 4 : 1);
     openmpt_module_set_render_param(module, OPENMPT_MODULE_RENDER_VOLUMERAMPING_STRENGTH,
                                     (flags & MUSIC_RAMP) ? -1 : 0);
+    if (kind == MusicDeviceKind::capture) {
+        // Room for the whole song and a fade at once: growing the buffer as frames come copies it
+        // again and again. Up to 20 minutes; a longer song grows past that as before.
+        const double seconds = openmpt_module_get_duration_seconds(module);
+        const double kept = seconds > 0.0 ? std::min(seconds, 1200.0) + 10.0 : 10.0;
+        captured.reserve(captured.size() + 2 * size_t(kept * mixing_rate));
+    }
     music_device_update();
     openmpt_module* old = with_decoder([&] {
         openmpt_module* previous = decoder.module;

@@ -53,3 +53,22 @@ inline bool simd_has_gather() {
     return false;
 #endif
 }
+
+// (a * b + c * d) >> 16 in each unsigned 16-bit lane, for sums below 2^32. WebAssembly widens the
+// products to 32 bits and narrows the sums once, where its translation of the SSE2 high multiply
+// takes a two-vector shuffle; SSE2 adds the low and high halves and the low halves' carry.
+inline __m128i simd_mul_sum_high_epu16(__m128i a, __m128i b, __m128i c, __m128i d) {
+#if defined(__wasm_simd128__)
+    const v128_t low = wasm_i32x4_add(wasm_u32x4_extmul_low_u16x8(a, b), wasm_u32x4_extmul_low_u16x8(c, d));
+    const v128_t high =
+        wasm_i32x4_add(wasm_u32x4_extmul_high_u16x8(a, b), wasm_u32x4_extmul_high_u16x8(c, d));
+    return wasm_u16x8_narrow_i32x4(wasm_u32x4_shr(low, 16), wasm_u32x4_shr(high, 16));
+#else
+    const __m128i sign = _mm_set1_epi16(-0x8000);
+    const __m128i ab_low = _mm_mullo_epi16(a, b), cd_low = _mm_mullo_epi16(c, d);
+    const __m128i low = _mm_add_epi16(ab_low, cd_low);
+    // -1 where the low halves carried (an unsigned compare, made signed by flipping the top bit).
+    const __m128i carry = _mm_cmpgt_epi16(_mm_xor_si128(ab_low, sign), _mm_xor_si128(low, sign));
+    return _mm_sub_epi16(_mm_add_epi16(_mm_mulhi_epu16(a, b), _mm_mulhi_epu16(c, d)), carry);
+#endif
+}

@@ -37,8 +37,16 @@ work=$libs/work/$target
 src=$libs/src
 apt_dir=$libs/apt
 
-# Stamp name of a package=version pair.
-stamp_of() { echo "$prefix/.built-${1//[:=+]/_}"; }
+# The page's libopenmpt is built for speed with WebAssembly SIMD; its stamp names those flags, so a
+# set built with other flags (here or in the user's cache) is built again.
+web_openmpt_flags="-O3 -msimd128"
+
+# Stamp name of a package=version pair, with the build flags when they are not the defaults.
+stamp_of() {
+    local flags=""
+    [ "$target" = web ] && [ "${1%%=*}" = libopenmpt ] && flags="-${web_openmpt_flags// /}"
+    echo "$prefix/.built-${1//[:=+]/_}$flags"
+}
 
 # Whether every library has its stamp in a folder of built libraries.
 all_built_in() {
@@ -112,9 +120,9 @@ fetch_sources() {
     (cd "$src" && apt-get "${opts[@]}" source $missing >/dev/null)
 }
 
-# libopenmpt's autotools build with everything optional switched off: only the library is needed,
-# without debug information (autotools' default flags would add it).
-openmpt_configure_options=(CFLAGS=-O2 CXXFLAGS=-O2 --enable-static --disable-shared --disable-openmpt123 --disable-examples
+# libopenmpt's autotools build with everything optional switched off: only the library is needed.
+# Each target gives its own CFLAGS, without debug information (autotools' default flags would add it).
+openmpt_configure_options=(--enable-static --disable-shared --disable-openmpt123 --disable-examples
     --disable-tests --disable-doxygen-doc --without-zlib --without-mpg123 --without-ogg --without-vorbis
     --without-vorbisfile --without-pulseaudio --without-portaudio --without-portaudiocpp --without-sdl2
     --without-sndfile --without-flac)
@@ -138,7 +146,8 @@ build_web() {
         ;;
     libopenmpt=*)
         (cd "$2" && cross_compiling=yes emconfigure "$3/configure" --host=x86_64-pc-linux-gnu \
-            --prefix="$prefix" "${openmpt_configure_options[@]}" >configure.log 2>&1 &&
+            --prefix="$prefix" CFLAGS="$web_openmpt_flags" CXXFLAGS="$web_openmpt_flags" \
+            "${openmpt_configure_options[@]}" >configure.log 2>&1 &&
             emmake make -j"$jobs" >make.log 2>&1 && emmake make install >>make.log 2>&1)
         ;;
     libjpeg-turbo=*)
@@ -170,7 +179,7 @@ build_windows() {
         ;;
     libopenmpt=*)
         (cd "$2" && "$3/configure" --host=$mingw --prefix="$prefix" CC=$mingw-gcc-posix \
-            CXX=$mingw-g++-posix "${openmpt_configure_options[@]}" >configure.log 2>&1 &&
+            CXX=$mingw-g++-posix CFLAGS=-O2 CXXFLAGS=-O2 "${openmpt_configure_options[@]}" >configure.log 2>&1 &&
             make -j"$jobs" >make.log 2>&1 && make install >>make.log 2>&1)
         ;;
     libjpeg-turbo=*)

@@ -3,10 +3,12 @@
 //   node bench/web/compare.mjs [chromium] [firefox] [webkit] [--web DIR]... [--runs N]
 // Every engine found by default; each --web folder is another build of the page, timed in the same
 // run (a build before and after a change), build/web by default. With --runs N every table is run
-// N times and each row keeps its best figure, which a busy machine disturbs least.
+// N times and each row keeps its best figure, which a busy machine disturbs least. The CPU seconds of
+// each run (the native player's, the browser's processes' from the page's load to its end, compiling
+// included) are disturbed less than the frames per second and are printed too, least of the runs.
 // The page should reach 0.75 of the native frames per second in Chromium and Firefox, 0.5 in
 // WebKit, and 300 frames per second in every stretch.
-import {execFileSync} from 'node:child_process';
+import {execFileSync, spawnSync} from 'node:child_process';
 import {statSync} from 'node:fs';
 import {dirname, join} from 'node:path';
 import {fileURLToPath} from 'node:url';
@@ -35,13 +37,24 @@ const best = (tables) => {
   return rows;
 };
 
-// One page run of the benchmark in engine.
+// One native run of the benchmark: its table and CPU seconds (the shell's times of its children).
+function native_table() {
+  const run_player = spawnSync('sh', ['-c', '"$0" --benchmark && times', join(run, 'player')], {cwd: run, encoding: 'utf8'});
+  if (run_player.status !== 0) throw new Error(`native player --benchmark failed: ${run_player.stderr}`);
+  const lines = run_player.stdout.trimEnd().split('\n');
+  const spent = [...lines.pop().matchAll(/(\d+)m([\d.]+)s/g)].reduce((sum, m) => sum + 60 * Number(m[1]) + Number(m[2]), 0);
+  return {table: lines.slice(0, -1).join('\n') + '\n', cpu: spent};
+}
+
+// One page run of the benchmark in engine: its table and the browser's CPU seconds for it.
 async function page_table(engine, url) {
   const browser = await launch(engine, 640, 480);
   try {
+    const before = browser.cpu_seconds();
     await browser.navigate(url + '?benchmark');
     if (!(await browser.until("document.body.dataset.state === 'ended'", 900000))) throw new Error(`${engine}: the page did not finish`);
-    return await browser.evaluate("document.getElementById('output').textContent");
+    const cpu = browser.cpu_seconds() - before;
+    return {table: await browser.evaluate("document.getElementById('output').textContent"), cpu};
   } finally {
     await browser.close();
   }
@@ -54,15 +67,22 @@ const engines = chosen.filter((engine) => {
 });
 const servers = await Promise.all(webs.map((web) => serve(web)));
 // Rounds of every table in turn, so that a busy spell of the machine falls on all of them alike.
-const natives = [], pages = new Map();
+const natives = [], native_cpu = [], pages = new Map(), page_cpu = new Map();
 try {
   for (let round = 0; round < runs; round++) {
-    natives.push(execFileSync(join(run, 'player'), ['--benchmark'], {cwd: run, encoding: 'utf8'}));
+    const native = native_table();
+    natives.push(native.table);
+    native_cpu.push(native.cpu);
     for (const engine of engines) {
       for (const [i, web] of webs.entries()) {
         const key = `${engine} ${web}`;
-        if (!pages.has(key)) pages.set(key, []);
-        pages.get(key).push(await page_table(engine, servers[i].url));
+        if (!pages.has(key)) {
+          pages.set(key, []);
+          page_cpu.set(key, []);
+        }
+        const page = await page_table(engine, servers[i].url);
+        pages.get(key).push(page.table);
+        page_cpu.get(key).push(page.cpu);
       }
     }
   }
@@ -83,7 +103,10 @@ for (const [key, tables] of pages) {
     if (/^\d+$/.test(row)) slowest = Math.min(slowest, p.get(row));
   }
   const ratio = p.get('show') / n.get('show');
-  console.log(`${key}: ${ratio.toFixed(2)} of the native speed (aim ${TARGET[engine]}), slowest stretch ${slowest} fps (aim 300)\n`);
+  console.log(`${key}: ${ratio.toFixed(2)} of the native speed (aim ${TARGET[engine]}), slowest stretch ${slowest} fps (aim 300)`);
+  const page_least = Math.min(...page_cpu.get(key)), native_least = Math.min(...native_cpu);
+  console.log(`${key}: CPU seconds ${page_least.toFixed(2)} (runs ${page_cpu.get(key).map((s) => s.toFixed(2)).join(' ')}), ` +
+              `native ${native_least.toFixed(2)} (runs ${native_cpu.map((s) => s.toFixed(2)).join(' ')}): ${(native_least / page_least).toFixed(2)}\n`);
 }
 // The files the page downloads for each show.
 const DOWNLOADS = {

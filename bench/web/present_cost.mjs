@@ -82,9 +82,9 @@ async function cost_per_frame(url, view) {
     await sleep(2000);
     const [canvas_w, canvas_h] = await browser.evaluate("[document.getElementById('canvas').width, document.getElementById('canvas').height]");
     await browser.evaluate('window.drawn = 0; (function count() { window.drawn++; requestAnimationFrame(count); })(); 0');
-    const before = browser_times(browser.pid);
+    const before = browser_times(browser.root);
     await sleep(seconds * 1000);
-    const after = browser_times(browser.pid);
+    const after = browser_times(browser.root);
     const frames = Math.max(await browser.evaluate('window.drawn'), 1);
     return {main: (after.main - before.main) / frames, all: (after.all - before.all) / frames, frames,
             canvas: `${canvas_w}x${canvas_h}`};

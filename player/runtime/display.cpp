@@ -210,6 +210,11 @@ void convert_frame(const uint32_t* pixels, int32_t width, int32_t height, int32_
     const int32_t count = std::min(width, surface_width);
     switch (format) {
     case 32:
+        // One copy when the rows lie end to end: on the page every copy is a call of its own.
+        if (pitch == width * 4 && count == width) {
+            std::memcpy(surface, pixels, size_t(rows) * size_t(pitch));
+            break;
+        }
         for (int32_t y = 0; y < rows; ++y)
             std::memcpy(surface + size_t(y) * pitch, pixels + size_t(y) * width, size_t(count) * 4);
         break;

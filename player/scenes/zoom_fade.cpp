@@ -61,7 +61,7 @@ void zoom_fade_init() {
 
 // The four-tap sum (P00(256-fx)(256-fy) + P10 fx(256-fy) + P01(256-fx)fy + P11 fx fy) >> 16 is done
 // as a horizontal blend of each source row, then a vertical one: the same integers in another order.
-// The vertical sum needs 32 bits: it is kept as the high and low 16-bit halves of each product.
+// The vertical sum needs 32 bits, of which the high half is kept.
 void zoom_fade_render(uint32_t* pixels, const uint32_t* source, float factor) {
     const double f = factor;
     for (int32_t y = 0; y < H; ++y) row_table[y] = coordinate((100.0 - 100.0 * f + f * y) * 256.0, H);
@@ -75,7 +75,7 @@ void zoom_fade_render(uint32_t* pixels, const uint32_t* source, float factor) {
     }
     blended_source_row[0] = blended_source_row[1] = -1;
 
-    const __m128i sign = _mm_set1_epi16(-0x8000), colour = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
     for (int32_t y = 0; y < H; ++y) {
         const int32_t b = row_table[y], r = b >> 8;
         const uint16_t* top = blended_row(source, r, r + 1);
@@ -87,12 +87,7 @@ void zoom_fade_render(uint32_t* pixels, const uint32_t* source, float factor) {
             for (int32_t half = 0; half < 2; ++half) {
                 const __m128i t = _mm_load_si128(reinterpret_cast<const __m128i*>(top + 4 * x + 8 * half));
                 const __m128i u = _mm_load_si128(reinterpret_cast<const __m128i*>(bottom + 4 * x + 8 * half));
-                const __m128i t_low = _mm_mullo_epi16(t, gy), t_high = _mm_mulhi_epu16(t, gy);
-                const __m128i u_low = _mm_mullo_epi16(u, fy), u_high = _mm_mulhi_epu16(u, fy);
-                const __m128i low = _mm_add_epi16(t_low, u_low);
-                // -1 where the low halves carried (an unsigned compare, made signed by flipping the top bit).
-                const __m128i carry = _mm_cmpgt_epi16(_mm_xor_si128(t_low, sign), _mm_xor_si128(low, sign));
-                result[half] = _mm_sub_epi16(_mm_add_epi16(t_high, u_high), carry);
+                result[half] = simd_mul_sum_high_epu16(t, gy, u, fy);
             }
             const __m128i packed = _mm_packus_epi16(result[0], result[1]);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_and_si128(packed, colour));

@@ -308,6 +308,22 @@ TEST_F(MusicDevice, SameRunSameAudio) {
     EXPECT_EQ(run(), first);
 }
 
+// A capture holds the whole song from the load on: its buffer is never grown (and copied) while
+// frames are shown, up to a second past the song's end.
+TEST_F(MusicDevice, CaptureBufferIsMadeOnceForTheSong) {
+    uint32_t handle = play(steady_song(6, 125, 1)); // 64 rows of 5292 frames
+    at_frame(handle, 630);
+    int64_t frames = 0;
+    const int16_t* first = music_device_audio(&frames);
+    const int64_t end = 64 * 6 * tick_frames(125) + TEST_RATE;
+    for (int64_t f = 1260; f <= end; f += 630) {
+        at_frame(handle, f);
+        ASSERT_EQ(music_device_audio(&frames), first) << "frame " << f;
+    }
+    EXPECT_EQ(frames, end - end % 630);
+    EXPECT_TRUE(music_device_finished(handle));
+}
+
 TEST_F(MusicDevice, CallsWithoutAModuleAreHarmless) {
     EXPECT_EQ(music_device_position(1), 0u);
     EXPECT_FALSE(music_device_play(1));

@@ -3,7 +3,7 @@
 // with MiniBrowser on a private Xvfb display. Every session offers the same verbs: navigate,
 // evaluate, until, click, press, canvas, close. The page's folder is served on 127.0.0.1.
 import {spawn} from 'node:child_process';
-import {existsSync, readFileSync} from 'node:fs';
+import {existsSync, readFileSync, readdirSync} from 'node:fs';
 import {createServer} from 'node:http';
 import {createRequire} from 'node:module';
 import {dirname, extname, join} from 'node:path';
@@ -64,10 +64,43 @@ export const LIVE_RUNS = `(async () => {
   return [live(), window.page.runs.length];
 })()`;
 
+// CPU seconds used so far by process root and every process below it (NaN where /proc is not
+// readable): a busy machine stretches the wall clock but hardly the CPU time.
+export function process_tree_seconds(root) {
+  const children = new Map(), seconds = new Map();
+  try {
+    for (const name of readdirSync('/proc')) {
+      if (!/^\d+$/.test(name)) continue;
+      let stat;
+      try {
+        stat = readFileSync(`/proc/${name}/stat`, 'utf8');
+      } catch {
+        continue; // gone meanwhile
+      }
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      const parent = Number(fields[1]);
+      if (!children.has(parent)) children.set(parent, []);
+      children.get(parent).push(Number(name));
+      seconds.set(Number(name), (Number(fields[11]) + Number(fields[12])) / 100);
+    }
+  } catch {
+    return NaN;
+  }
+  let total = 0;
+  for (const stack = [root]; stack.length;) {
+    const pid = stack.pop();
+    total += seconds.get(pid) || 0;
+    stack.push(...(children.get(pid) || []));
+  }
+  return total;
+}
+
 // Starts engine on a fresh profile with a page of width x height CSS pixels.
 export async function launch(engine, width, height) {
   const session = engine === 'webkit' ? await webkit_launch(width, height) : await puppeteer_launch(engine, width, height);
   session.engine = engine;
+  // CPU seconds of the browser's processes so far.
+  session.cpu_seconds = () => process_tree_seconds(session.root);
   // Waits until the page expression is true (a page still loading throws: not yet); false after timeout_ms.
   session.until = async (expression, timeout_ms) => {
     for (const end = Date.now() + timeout_ms; Date.now() < end;) {
@@ -105,11 +138,11 @@ async function puppeteer_launch(engine, width, height) {
     evaluate: (expression) => page.evaluate(expression),
     click: (x, y) => page.mouse.click(x, y),
     press: (key) => page.keyboard.press(key),
-    // The browser's process, for its threads' processor time.
-    pid: browser.process() && browser.process().pid,
     // The DevTools protocol of the page and of the browser (Chromium only).
     cdp: cdp && ((method, params) => cdp.send(method, params)),
     cdp_browser: cdp_browser && ((method, params) => cdp_browser.send(method, params)),
+    // The browser's process, above all of its own: their processor time.
+    root: browser.process() ? browser.process().pid : 0,
     close: () => browser.close(),
   };
 }
@@ -190,6 +223,7 @@ async function webkit_launch(width, height) {
         {type: 'keyDown', value: WEBDRIVER_KEYS[key] || key}, {type: 'keyUp', value: WEBDRIVER_KEYS[key] || key}]}]),
       cdp: null,
       cdp_browser: null,
+      root: driver.pid, // MiniBrowser and its web processes run below the driver
       async close() {
         await call('DELETE', at).catch(() => {});
         await stop();
