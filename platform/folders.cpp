@@ -4,13 +4,14 @@
 #include "platform/os.h"
 
 #include <cstdio>
-#include <filesystem>
+
+#include <sys/stat.h>
 
 namespace {
 
 bool file_exists(const char* path) {
-    std::error_code error;
-    return std::filesystem::is_regular_file(path, error);
+    struct stat status;
+    return stat(path, &status) == 0 && S_ISREG(status.st_mode);
 }
 
 } // namespace

@@ -3,11 +3,13 @@
 #include "platform/os.h"
 #include "platform/system.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #ifndef __EMSCRIPTEN__
 #include <SDL.h>
@@ -29,16 +31,24 @@ bool os_program_folder(char* out, size_t out_size) {
 #endif
 }
 
+int os_folder_create(const char* path) {
+    return mkdir(path, 0755) == 0 ? 0 : errno;
+}
+
+int os_folder_remove(const char* path) {
+    return rmdir(path) == 0 ? 0 : errno;
+}
+
 namespace {
 
 // Makes every missing folder of path; true when it ends as a writable folder.
 bool folder_make(char* path) {
     for (char* slash = strchr(path + 1, '/'); slash; slash = strchr(slash + 1, '/')) {
         *slash = 0;
-        mkdir(path, 0755);
+        os_folder_create(path);
         *slash = '/';
     }
-    mkdir(path, 0755);
+    os_folder_create(path);
     return folder_write_probe(path) == 0;
 }
 

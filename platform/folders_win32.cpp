@@ -4,7 +4,10 @@
 
 #include <windows.h>
 
+#include <cerrno>
 #include <cstring>
+
+#include <direct.h>
 
 bool os_program_folder(char* out, size_t out_size) {
     const DWORD length = GetModuleFileNameA(nullptr, out, static_cast<DWORD>(out_size));
@@ -13,6 +16,15 @@ bool os_program_folder(char* out, size_t out_size) {
     if (!slash) return false;
     slash[1] = 0;
     return true;
+}
+
+// Narrow names in the ANSI code page, as fopen takes those of the files written inside.
+int os_folder_create(const char* path) {
+    return _mkdir(path) == 0 ? 0 : errno;
+}
+
+int os_folder_remove(const char* path) {
+    return _rmdir(path) == 0 ? 0 : errno;
 }
 
 void os_output_folder(char* out, size_t out_size) {

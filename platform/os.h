@@ -22,6 +22,10 @@ void os_sleep(uint32_t milliseconds);
 // The folder of the running program, with its trailing separator; false when it is unknown.
 bool os_program_folder(char* out, size_t out_size);
 
+// Makes one folder (its parent must exist) or removes an empty one: 0, or the errno why not.
+int os_folder_create(const char* path);
+int os_folder_remove(const char* path);
+
 // The folder that receives the files a viewer asks for (screenshots, log.txt), with its trailing
 // separator, or "" for the working folder.
 void os_output_folder(char* out, size_t out_size);

@@ -1,5 +1,6 @@
 // Choosing the backend, message boxes, the shell and the end of the process.
 #include "platform/backend.h"
+#include "platform/os.h"
 #include "platform/system.h"
 
 #include <algorithm>
@@ -7,10 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
+
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -121,15 +123,16 @@ bool folder_prepare(const char* path, bool* created, std::string* why) {
         *why = "the name is empty";
         return false;
     }
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(path, error);
-    if (std::filesystem::exists(status) && !std::filesystem::is_directory(status)) {
+    struct stat status;
+    const bool exists = stat(path, &status) == 0;
+    if (exists && !S_ISDIR(status.st_mode)) {
         *why = "it is a file, not a folder";
         return false;
     }
-    if (!std::filesystem::exists(status)) {
-        if (!std::filesystem::create_directory(path, error)) {
-            *why = "cannot create it: " + error.message();
+    if (!exists) {
+        const int refusal = os_folder_create(path);
+        if (refusal != 0) {
+            *why = std::string("cannot create it: ") + std::strerror(refusal);
             return false;
         }
         *created = true;
@@ -137,21 +140,24 @@ bool folder_prepare(const char* path, bool* created, std::string* why) {
     const int reason = folder_write_probe(path);
     if (reason == 0) return true;
     *why = std::string("cannot write into it: ") + std::strerror(reason);
-    if (*created) std::filesystem::remove(path, error);
+    if (*created) os_folder_remove(path);
     *created = false;
     return false;
 }
 
 std::string folder_names_listed(const char* path, std::initializer_list<const char*> prefixes) {
     std::vector<std::string> names;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(path, error)) {
-        const std::string name = entry.path().filename().string();
-        for (const char* prefix : prefixes)
-            if (name.rfind(prefix, 0) == 0) {
-                names.push_back(name);
-                break;
-            }
+    if (DIR* folder = opendir(path)) {
+        while (const dirent* entry = readdir(folder)) {
+            const char* name = entry->d_name;
+            if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+            for (const char* prefix : prefixes)
+                if (std::strncmp(name, prefix, std::strlen(prefix)) == 0) {
+                    names.push_back(name);
+                    break;
+                }
+        }
+        closedir(folder);
     }
     std::sort(names.begin(), names.end());
     std::string listed;

@@ -1,6 +1,7 @@
-// Where data files are found (working folder, program folder, installed data folder) and where the
-// viewer's files go (the working folder, else the XDG data home).
+// Where data files are found (working folder, program folder, installed data folder), where the
+// viewer's files go (the working folder, else the XDG data home) and how a capture folder is made.
 #include "platform/folders.h"
+#include "platform/system.h"
 
 #include "tests/support/environment_set.h"
 #include "tests/support/temp_dir.h"
@@ -98,4 +99,53 @@ TEST(Folders, OutputGoesToWorkingFolderElseDataHome) {
         EXPECT_TRUE(fs::is_directory(c.expected.parent_path()));
     }
     EXPECT_FALSE(output_path("log.txt", out, 8));
+}
+
+// A capture folder is made when missing and taken as it is when present; anything else says why.
+TEST(Folders, CaptureFolderPreparedOrRefusedWithItsReason) {
+    TempDir work;
+    file_write(work.path / "afile");
+    struct Case {
+        const char* path;
+        bool ok, created;
+        const char* why;
+    } cases[] = {
+        {"new", true, true, ""},
+        {"new", true, false, ""},
+        {"afile", false, false, "it is a file, not a folder"},
+        {"missing/sub", false, false, "cannot create it: No such file or directory"},
+        {"afile/sub", false, false, "cannot create it: Not a directory"},
+        {"", false, false, "the name is empty"},
+    };
+    for (const Case& c : cases) {
+        bool created = !c.created;
+        std::string why;
+        EXPECT_EQ(folder_prepare(c.path, &created, &why), c.ok) << c.path;
+        EXPECT_EQ(created, c.created) << c.path;
+        EXPECT_EQ(why, c.why) << c.path;
+    }
+    EXPECT_TRUE(fs::is_directory("new"));
+    EXPECT_FALSE(fs::exists("missing"));
+}
+
+// The names an earlier capture left, sorted, the first three shown and the rest counted.
+TEST(Folders, EarlierCaptureNamesListed) {
+    TempDir work;
+    struct Case {
+        std::initializer_list<const char*> files;
+        const char* expected;
+    } cases[] = {
+        {{}, ""},
+        {{"notes.txt", "music.wav.txt"}, "music.wav.txt"},
+        {{"frame2", "notes.txt", "frame0", "music.wav"}, "frame0, frame2, music.wav"},
+        {{"frame3", "frame1", "music.wav", "frame0", "frame2", "frames/x"},
+         "frame0, frame1, frame2 and 3 more"},
+    };
+    for (const Case& c : cases) {
+        fs::create_directory("old");
+        for (const char* name : c.files) file_write(work.path / "old" / name);
+        EXPECT_EQ(folder_names_listed("old", {"frame", "music.wav"}), c.expected);
+        fs::remove_all("old");
+    }
+    EXPECT_EQ(folder_names_listed("missing", {"frame"}), "");
 }
