@@ -87,6 +87,10 @@ exports)
     pe_exports "$run/part3.dat" | diff "$work/names" - || { echo "part3.dat exports differ"; exit 1; }
     [ "$(pe_exports "$run/part1.dat")" = lag ] || { echo "part1.dat exports:"; pe_exports "$run/part1.dat"; exit 1; }
     ;;
+size)
+    # Statically linked, the plug-in carries its share of the C++ runtime; it stays under 1.5 MB as natively.
+    "$source/tests/plugin/size_check.sh" "$run/part1.dat"
+    ;;
 manifest)
     # Each program holds one manifest, resource 1 of type 24 (the one Windows reads at start), that
     # makes it DPI-aware on each monitor.
