@@ -5,6 +5,7 @@
 #include "platform/audio_out.h"
 #include "platform/session.h"
 #include "platform/system.h"
+#include "platform/wave_write.h"
 #include "soundlib/mixer.h"
 #include "soundlib/vorbis.h"
 #include "soundlib/wave.h"
@@ -84,12 +85,6 @@ void mixer_render(int16_t* out, int32_t frames) {
     }
 }
 
-static void put_u32(std::vector<uint8_t>* out, uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8) {
-        out->push_back(static_cast<uint8_t>(value >> shift));
-    }
-}
-
 // In a capture, the music as heard: what the playing streams give from their start for as long
 // as the frames written beside it last, as music.wav in the capture folder.
 // A write that fails ends the process with status 1 after naming the file and the reason.
@@ -109,17 +104,12 @@ static void capture_write() {
         }
     }
     uint32_t heard = static_cast<uint32_t>(frames_shown * output_rate / fps);
-    std::vector<uint8_t> file;
-    file.reserve(44 + static_cast<size_t>(heard) * 4);
-    file.insert(file.end(), {'R', 'I', 'F', 'F'});
-    put_u32(&file, 36 + heard * 4);
-    file.insert(file.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 2, 0});
-    put_u32(&file, static_cast<uint32_t>(output_rate));
-    put_u32(&file, static_cast<uint32_t>(output_rate) * 4);
-    file.insert(file.end(), {4, 0, 16, 0, 'd', 'a', 't', 'a'});
-    put_u32(&file, heard * 4);
-    file.resize(44 + static_cast<size_t>(heard) * 4);
-    mix(reinterpret_cast<int16_t*>(file.data() + 44), static_cast<int32_t>(heard), nullptr);
+    std::vector<uint8_t> file(WAVE_HEADER_BYTES + static_cast<size_t>(heard) * 4);
+    wave_header_write(file.data(), 2, output_rate, heard * 4);
+    int16_t* samples = reinterpret_cast<int16_t*>(file.data() + WAVE_HEADER_BYTES);
+    mix(samples, static_cast<int32_t>(heard), nullptr);
+    // In place: the mixer's samples in the machine's order become the file's little-endian ones.
+    wave_samples_write(samples, static_cast<size_t>(heard) * 2, file.data() + WAVE_HEADER_BYTES);
     std::string path = std::string(folder) + "/music.wav";
     FILE* out = fopen(path.c_str(), "wb");
     int error = !out ? errno : fwrite(file.data(), 1, file.size(), out) == file.size() ? 0 : errno;
