@@ -7,7 +7,11 @@
 #include <cstdio>
 #include <cstring>
 
-static char last_error[512];
+namespace {
+
+char last_error[512];
+
+} // namespace
 
 Library* library_load(const char* file_name) {
     for (size_t i = 0; i < linked_library_count; i++) {
