@@ -11,7 +11,9 @@
 #include <string>
 #include <system_error>
 
-static constexpr const char* USAGE =
+namespace {
+
+constexpr const char* USAGE =
     "usage: part1-host [--headless] [--capture DIR] [--fps N] [--frame-hashes K]\n"
     "  --headless     no window and no sound device; the show runs in virtual time\n"
     "  --capture DIR  headless, and every frame (DIR/frame00000.tga...) and the music as heard\n"
@@ -22,7 +24,7 @@ static constexpr const char* USAGE =
 
 // Whether argv[*i] is the option `name`, written `name VALUE` (the value is taken) or
 // `name=VALUE`; *value is then the value, nullptr when it is missing.
-static bool option_take(const char* name, int argc, char** argv, int* i, const char** value) {
+bool option_take(const char* name, int argc, char** argv, int* i, const char** value) {
     const size_t length = strlen(name);
     const char* argument = argv[*i];
     if (strncmp(argument, name, length) != 0) return false;
@@ -38,7 +40,7 @@ static bool option_take(const char* name, int argc, char** argv, int* i, const c
 
 // A capture is the frames and the music: without music.wav it failed, though its frames stay.
 // The sound library writes music.wav as the show closes it; one that never loaded wrote none.
-static bool capture_has_music(const char* capture) {
+bool capture_has_music(const char* capture) {
     if (std::filesystem::exists(std::string(capture) + "/music.wav")) return true;
     std::string why = "the sound library wrote none";
     if (Library* sound = library_load("part3.dat")) {
@@ -50,6 +52,8 @@ static bool capture_has_music(const char* capture) {
             why.c_str());
     return false;
 }
+
+} // namespace
 
 int main(int argc, char** argv) {
     bool headless = false;

@@ -6,6 +6,7 @@
 #include "platform/audio_out.h"
 #include "platform/clock.h"
 #include "platform/system.h"
+#include "platform/wave_write.h"
 
 #include <libopenmpt/libopenmpt.h>
 
@@ -472,43 +473,21 @@ bool music_device_write_wav(const char* path) {
     int64_t frames = 0;
     const int16_t* samples = music_device_audio(&frames);
     uint64_t data_bytes = static_cast<uint64_t>(frames) * 4;
-    if (data_bytes > 0xFFFFFFFFull - 36) {
+    if (data_bytes > WAVE_DATA_LIMIT) {
         errno = EFBIG;
         return false;
     }
-    uint8_t header[44];
-    auto put32 = [&](int at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) header[at + i] = static_cast<uint8_t>(v >> (8 * i));
-    };
-    auto put16 = [&](int at, uint32_t v) {
-        header[at] = static_cast<uint8_t>(v);
-        header[at + 1] = static_cast<uint8_t>(v >> 8);
-    };
-    std::memcpy(header, "RIFF", 4);
-    put32(4, static_cast<uint32_t>(36 + data_bytes));
-    std::memcpy(header + 8, "WAVEfmt ", 8);
-    put32(16, 16);
-    put16(20, 1); // PCM
-    put16(22, 2);
-    put32(24, mixing_rate);
-    put32(28, mixing_rate * 4);
-    put16(32, 4);
-    put16(34, 16);
-    std::memcpy(header + 36, "data", 4);
-    put32(40, static_cast<uint32_t>(data_bytes));
+    uint8_t header[WAVE_HEADER_BYTES];
+    wave_header_write(header, 2, mixing_rate, static_cast<uint32_t>(data_bytes));
     FILE* file = std::fopen(path, "wb");
     if (!file) return false;
     bool ok = std::fwrite(header, 1, sizeof header, file) == sizeof header;
-    // Samples go out little-endian whatever the machine.
     uint8_t chunk[4096];
     for (int64_t i = 0; ok && i < frames * 2;) {
-        size_t n = 0;
-        for (; n < sizeof chunk && i < frames * 2; n += 2, ++i) {
-            uint16_t v = static_cast<uint16_t>(samples[i]);
-            chunk[n] = static_cast<uint8_t>(v);
-            chunk[n + 1] = static_cast<uint8_t>(v >> 8);
-        }
-        ok = std::fwrite(chunk, 1, n, file) == n;
+        const size_t count = static_cast<size_t>(std::min<int64_t>(sizeof chunk / 2, frames * 2 - i));
+        wave_samples_write(samples + i, count, chunk);
+        ok = std::fwrite(chunk, 2, count, file) == count;
+        i += static_cast<int64_t>(count);
     }
     // The first failure's reason is the one kept.
     const int error = ok ? 0 : errno;

@@ -2,6 +2,7 @@
 // frames captured to files.
 #include "platform/session.h"
 
+#include "platform/capture_interrupt.h"
 #include "platform/clock.h"
 #include "platform/headless.h"
 #include "platform/platform_internal.h"
@@ -207,9 +208,7 @@ void session_end() {
     }
     platform_shutdown();
     if (signal && !capture_folder.empty()) {
-        fprintf(stderr, "capture interrupted: %s holds %d frames and the music up to the last of them\n",
-                capture_folder.c_str(), frames_shown);
-        process_exit(130);
+        capture_interrupted_exit(capture_folder.c_str(), frames_shown);
     }
     // As a shell reports a process that the signal ended.
     if (signal) {

@@ -5,6 +5,7 @@
 #include "platform/audio_out.h"
 #include "platform/session.h"
 #include "platform/system.h"
+#include "platform/wave_write.h"
 #include "soundlib/mixer.h"
 #include "soundlib/vorbis.h"
 #include "soundlib/wave.h"
@@ -27,26 +28,32 @@ struct FsoundStream {
     FsoundStream* next; // every open stream, for Close
 };
 
-static constexpr int32_t MAX_CHANNELS = 256;
+namespace {
 
-static int32_t error_code;
-static bool initialised;
-static AudioOut* device;
-static int32_t output_rate;
-static int32_t channel_count;
-static FsoundStream* playing[MAX_CHANNELS];
-static FsoundStream* streams;
+constexpr int32_t MAX_CHANNELS = 256;
 
-static void error_set(int32_t code) {
+int32_t error_code;
+bool initialised;
+AudioOut* device;
+int32_t output_rate;
+int32_t channel_count;
+FsoundStream* playing[MAX_CHANNELS];
+FsoundStream* streams;
+
+void error_set(int32_t code) {
     error_code = code;
 }
+
+} // namespace
 
 void fsound_unsupported() {
     error_set(FSOUND_ERR_UNSUPPORTED);
 }
 
+namespace {
+
 // One side of a frame as a 16-bit value; a mono stream gives its one sample to both sides.
-static int32_t sample_at(const WaveInfo& wave, size_t frame, int32_t side) {
+int32_t sample_at(const WaveInfo& wave, size_t frame, int32_t side) {
     size_t index = frame * static_cast<size_t>(wave.channels) + (wave.channels == 2 ? side : 0);
     if (wave.bits == 16) {
         const uint8_t* p = wave.samples + index * 2;
@@ -56,9 +63,11 @@ static int32_t sample_at(const WaveInfo& wave, size_t frame, int32_t side) {
 }
 
 // The audio thread: sums every playing stream into interleaved 16-bit stereo.
-static void mix(int16_t* out, int32_t frames, void*) {
+void mix(int16_t* out, int32_t frames, void*) {
     mixer_render(out, frames);
 }
+
+} // namespace
 
 void mixer_render(int16_t* out, int32_t frames) {
     for (int32_t i = 0; i < frames; i++) {
@@ -84,16 +93,12 @@ void mixer_render(int16_t* out, int32_t frames) {
     }
 }
 
-static void put_u32(std::vector<uint8_t>* out, uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8) {
-        out->push_back(static_cast<uint8_t>(value >> shift));
-    }
-}
+namespace {
 
 // In a capture, the music as heard: what the playing streams give from their start for as long
 // as the frames written beside it last, as music.wav in the capture folder.
 // A write that fails ends the process with status 1 after naming the file and the reason.
-static void capture_write() {
+void capture_write() {
     const char* folder = getenv(CAPTURE_VARIABLE);
     const char* fps_text = getenv(FPS_VARIABLE);
     long fps = fps_text ? strtol(fps_text, nullptr, 10) : 0;
@@ -109,17 +114,12 @@ static void capture_write() {
         }
     }
     uint32_t heard = static_cast<uint32_t>(frames_shown * output_rate / fps);
-    std::vector<uint8_t> file;
-    file.reserve(44 + static_cast<size_t>(heard) * 4);
-    file.insert(file.end(), {'R', 'I', 'F', 'F'});
-    put_u32(&file, 36 + heard * 4);
-    file.insert(file.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 2, 0});
-    put_u32(&file, static_cast<uint32_t>(output_rate));
-    put_u32(&file, static_cast<uint32_t>(output_rate) * 4);
-    file.insert(file.end(), {4, 0, 16, 0, 'd', 'a', 't', 'a'});
-    put_u32(&file, heard * 4);
-    file.resize(44 + static_cast<size_t>(heard) * 4);
-    mix(reinterpret_cast<int16_t*>(file.data() + 44), static_cast<int32_t>(heard), nullptr);
+    std::vector<uint8_t> file(WAVE_HEADER_BYTES + static_cast<size_t>(heard) * 4);
+    wave_header_write(file.data(), 2, output_rate, heard * 4);
+    int16_t* samples = reinterpret_cast<int16_t*>(file.data() + WAVE_HEADER_BYTES);
+    mix(samples, static_cast<int32_t>(heard), nullptr);
+    // In place: the mixer's samples in the machine's order become the file's little-endian ones.
+    wave_samples_write(samples, static_cast<size_t>(heard) * 2, file.data() + WAVE_HEADER_BYTES);
     std::string path = std::string(folder) + "/music.wav";
     FILE* out = fopen(path.c_str(), "wb");
     int error = !out ? errno : fwrite(file.data(), 1, file.size(), out) == file.size() ? 0 : errno;
@@ -138,7 +138,7 @@ static void capture_write() {
 
 // The platform's audio out of the backend the program chose; none (silence) when headless. The
 // mixer runs at the output's rate, which an output with a rate of its own (the page's) sets.
-static void device_open(int32_t rate) {
+void device_open(int32_t rate) {
     int32_t opened = rate;
     device = audio_out_open(&opened, mix, nullptr);
     if (device) {
@@ -147,17 +147,19 @@ static void device_open(int32_t rate) {
     }
 }
 
-static void device_lock() {
+void device_lock() {
     if (device) {
         audio_out_lock(device);
     }
 }
 
-static void device_unlock() {
+void device_unlock() {
     if (device) {
         audio_out_unlock(device);
     }
 }
+
+} // namespace
 
 int8_t FSOUND_Init__12(int32_t rate, int32_t channels, uint32_t) {
     if (initialised || rate < 8000 || rate > 192000 || channels < 1 || channels > MAX_CHANNELS) {
@@ -228,8 +230,10 @@ FsoundStream* FSOUND_Stream_Open__16(const char* data, uint32_t mode, int32_t of
     return stream;
 }
 
+namespace {
+
 // Whether a handle is one of the open streams.
-static bool stream_known(const FsoundStream* stream) {
+bool stream_known(const FsoundStream* stream) {
     for (const FsoundStream* s = streams; s; s = s->next) {
         if (s == stream) {
             return true;
@@ -237,6 +241,8 @@ static bool stream_known(const FsoundStream* stream) {
     }
     return false;
 }
+
+} // namespace
 
 int32_t FSOUND_Stream_Play__8(int32_t channel, FsoundStream* stream) {
     if (!initialised) {

@@ -3,13 +3,17 @@
 
 #include <cstring>
 
-static uint32_t read_u16(const uint8_t* p) {
+namespace {
+
+uint32_t read_u16(const uint8_t* p) {
     return p[0] | p[1] << 8;
 }
 
-static uint32_t read_u32(const uint8_t* p) {
+uint32_t read_u32(const uint8_t* p) {
     return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
+
+} // namespace
 
 const char* wave_parse(const uint8_t* data, size_t size, WaveInfo* info) {
     if (!data || size < 12 || memcmp(data, "RIFF", 4) != 0 || memcmp(data + 8, "WAVE", 4) != 0) {

@@ -13,24 +13,26 @@
 #include <cstring>
 #include <vector>
 
-static std::vector<uint32_t> frame(320 * 200);
-static std::vector<uint32_t> source(320 * 200, 0x123456);
+namespace {
 
-static std::vector<uint32_t> marble_texture() {
+std::vector<uint32_t> frame(320 * 200);
+std::vector<uint32_t> source(320 * 200, 0x123456);
+
+std::vector<uint32_t> marble_texture() {
     std::vector<uint32_t> texture(256 * 256);
     for (uint32_t v = 0; v < 256; v++)
         for (uint32_t u = 0; u < 256; u++) texture[v * 256 + u] = ((u ^ v) << 16) | (u << 8) | v;
     return texture;
 }
-static std::vector<uint32_t> texture = marble_texture();
+std::vector<uint32_t> texture = marble_texture();
 
-static void screen_prepare() {
+void screen_prepare() {
     fb_width = 320;
     fb_height = 200;
     for (int32_t y = 0; y < ROW_OFFSET_COUNT; y++) row_offset[y] = y * 320;
 }
 
-static void BM_FrameCopy(benchmark::State& state) {
+void BM_FrameCopy(benchmark::State& state) {
     for (auto _ : state) {
         memcpy(frame.data(), source.data(), frame.size() * sizeof(uint32_t));
         benchmark::DoNotOptimize(frame.data());
@@ -38,11 +40,12 @@ static void BM_FrameCopy(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
+
 BENCHMARK(BM_FrameCopy);
 
 // Seconds a plain copy of the frame takes, averaged over a batch run right before the caller's
 // own timing, so that the two figures come from the same moment of the machine.
-static double frame_copy_seconds() {
+double frame_copy_seconds() {
     const int copies = 2000;
     auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < copies; i++) {
@@ -53,7 +56,7 @@ static double frame_copy_seconds() {
 }
 
 // A sphere of n rings turning in front of the default camera, drawn in the given mode.
-static void BM_SphereFrame(benchmark::State& state) {
+void BM_SphereFrame(benchmark::State& state) {
     screen_prepare();
     Scene scene;
     scene_init(&scene);
@@ -76,10 +79,11 @@ static void BM_SphereFrame(benchmark::State& state) {
     state.counters["drawn"] = scene.render_count;
     scene_release(&scene);
 }
+
 // 722 faces (the marble sphere), then 3042 and 7442 faces, affine and lit.
 BENCHMARK(BM_SphereFrame)->Args({20, 1})->Args({40, 1})->Args({62, 1})->Args({20, 8})->Args({40, 8});
 
-static void BM_AffineFill(benchmark::State& state) {
+void BM_AffineFill(benchmark::State& state) {
     screen_prepare();
     // Two triangles covering the whole screen, texture stretched across it.
     auto draw = [] {
@@ -96,4 +100,7 @@ static void BM_AffineFill(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * covered);
     state.counters["pixels"] = static_cast<double>(covered);
 }
+
 BENCHMARK(BM_AffineFill);
+
+} // namespace

@@ -35,7 +35,9 @@ void model3ds_chunk_end(std::vector<uint8_t>& out, size_t start) {
     for (int i = 0; i < 4; i++) out[start + 2 + i] = static_cast<uint8_t>(length >> (8 * i));
 }
 
-static void count_check(size_t count, const std::string& mesh, const char* what) {
+namespace {
+
+void count_check(size_t count, const std::string& mesh, const char* what) {
     if (count > 0xFFFF) {
         fprintf(stderr, "model3ds: mesh \"%s\" has %zu %s; a 3DS mesh holds at most 65535\n", mesh.c_str(),
                 count, what);
@@ -43,7 +45,7 @@ static void count_check(size_t count, const std::string& mesh, const char* what)
     }
 }
 
-static void mesh_write(std::vector<uint8_t>& out, const Model3dsMesh& mesh) {
+void mesh_write(std::vector<uint8_t>& out, const Model3dsMesh& mesh) {
     size_t vertex_count = mesh.vertices.size() / 3;
     size_t face_count = mesh.faces.size() / 3;
     count_check(vertex_count, mesh.name, "vertices");
@@ -94,7 +96,7 @@ static void mesh_write(std::vector<uint8_t>& out, const Model3dsMesh& mesh) {
     model3ds_chunk_end(out, object);
 }
 
-static void camera_write(std::vector<uint8_t>& out, const Model3dsCamera& camera) {
+void camera_write(std::vector<uint8_t>& out, const Model3dsCamera& camera) {
     size_t object = model3ds_chunk_begin(out, 0x4000);
     model3ds_put_name(out, camera.name);
     size_t chunk = model3ds_chunk_begin(out, 0x4700);
@@ -106,7 +108,7 @@ static void camera_write(std::vector<uint8_t>& out, const Model3dsCamera& camera
     model3ds_chunk_end(out, object);
 }
 
-static void material_write(std::vector<uint8_t>& out, const Model3dsMaterial& material) {
+void material_write(std::vector<uint8_t>& out, const Model3dsMaterial& material) {
     size_t block = model3ds_chunk_begin(out, 0xAFFF);
     size_t name = model3ds_chunk_begin(out, 0xA000);
     model3ds_put_name(out, material.name);
@@ -121,13 +123,13 @@ static void material_write(std::vector<uint8_t>& out, const Model3dsMaterial& ma
     model3ds_chunk_end(out, block);
 }
 
-static int track_value_count(uint16_t id) {
+int track_value_count(uint16_t id) {
     if (id == MODEL3DS_ROTATION_TRACK) return 4;
     if (id == MODEL3DS_ROLL_TRACK) return 1;
     return 3;
 }
 
-static void node_write(std::vector<uint8_t>& out, const Model3dsNode& node, uint16_t index) {
+void node_write(std::vector<uint8_t>& out, const Model3dsNode& node, uint16_t index) {
     size_t chunk = model3ds_chunk_begin(out, node.kind);
     size_t id = model3ds_chunk_begin(out, 0xB030);
     model3ds_put_u16(out, index);
@@ -153,6 +155,8 @@ static void node_write(std::vector<uint8_t>& out, const Model3dsNode& node, uint
     }
     model3ds_chunk_end(out, chunk);
 }
+
+} // namespace
 
 std::vector<uint8_t> model3ds_encode(const Model3ds& model) {
     std::vector<uint8_t> out;

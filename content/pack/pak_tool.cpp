@@ -15,38 +15,43 @@
 #if defined(_WIN32)
 #include <fcntl.h>
 #include <io.h>
+#endif
+
+namespace {
+
+#if defined(_WIN32)
 // A member takes the file name after the last folder separator of either kind.
-static constexpr const char* FOLDER_SEPARATORS = "/\\";
+constexpr const char* FOLDER_SEPARATORS = "/\\";
 #else
-static constexpr const char* FOLDER_SEPARATORS = "/";
+constexpr const char* FOLDER_SEPARATORS = "/";
 #endif
 
 // The file name of a path: what follows its last folder separator.
-static const char* file_name_of(const char* path) {
+const char* file_name_of(const char* path) {
     const char* name = path;
     for (const char* p = path; *p; ++p)
         if (strchr(FOLDER_SEPARATORS, *p)) name = p + 1;
     return name;
 }
 
-static void usage() {
+void usage() {
     fprintf(stderr, "usage: pak list ARCHIVE\n"
                     "       pak extract ARCHIVE NAME [OUT]   (OUT '-' is the standard output)\n"
                     "       pak create ARCHIVE FILE...\n");
     exit(2);
 }
 
-[[noreturn]] static void fail(const char* message) {
+[[noreturn]] void fail(const char* message) {
     fprintf(stderr, "pak: %s\n", message);
     exit(1);
 }
 
 // The player's fatal errors become the tool's: a line on stderr and status 1, no message box.
-static void fatal_hook(const char* message) {
+void fatal_hook(const char* message) {
     fail(message);
 }
 
-static bool file_read(const char* path, std::vector<uint8_t>* data) {
+bool file_read(const char* path, std::vector<uint8_t>* data) {
     FILE* f = fopen(path, "rb");
     if (!f) return false;
     data->clear();
@@ -58,7 +63,7 @@ static bool file_read(const char* path, std::vector<uint8_t>* data) {
     return ok;
 }
 
-static int pak_list(const char* archive) {
+int pak_list(const char* archive) {
     pak_open(archive);
     const PakEntry* entries = pak_entries();
     for (int32_t i = 0; i < pak_entry_count(); ++i)
@@ -66,7 +71,7 @@ static int pak_list(const char* archive) {
     return 0;
 }
 
-static int pak_extract(const char* archive, const char* name, const char* out) {
+int pak_extract(const char* archive, const char* name, const char* out) {
     pak_open(archive);
     MemberFile member = pak_member_open(name);
     if (!out) { // the stored spelling of the name
@@ -87,7 +92,7 @@ static int pak_extract(const char* archive, const char* name, const char* out) {
     return 0;
 }
 
-static int pak_create(const char* archive, char** files, int count) {
+int pak_create(const char* archive, char** files, int count) {
     std::vector<PakMember> members;
     for (int i = 0; i < count; ++i) {
         PakMember m;
@@ -110,6 +115,8 @@ static int pak_create(const char* archive, char** files, int count) {
     }
     return 0;
 }
+
+} // namespace
 
 int main(int argc, char** argv) {
     fatal_error_set_hook(fatal_hook);

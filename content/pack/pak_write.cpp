@@ -5,14 +5,18 @@
 #include <cstring>
 #include <map>
 
-static void put_u16(std::vector<uint8_t>* out, uint32_t v) {
+namespace {
+
+void put_u16(std::vector<uint8_t>* out, uint32_t v) {
     out->push_back(uint8_t(v));
     out->push_back(uint8_t(v >> 8));
 }
 
-static void put_u32(std::vector<uint8_t>* out, uint32_t v) {
+void put_u32(std::vector<uint8_t>* out, uint32_t v) {
     for (int i = 0; i < 4; ++i) out->push_back(uint8_t(v >> (8 * i)));
 }
+
+} // namespace
 
 bool pak_build(const std::vector<PakMember>& members, std::vector<uint8_t>* archive, std::string* error) {
     if (members.size() > 65535) {

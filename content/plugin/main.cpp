@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <string>
 
-static bool file_write(const std::string& path, const std::vector<uint8_t>& bytes) {
+namespace {
+
+bool file_write(const std::string& path, const std::vector<uint8_t>& bytes) {
     FILE* file = fopen(path.c_str(), "wb");
     if (!file) {
         fprintf(stderr, "plugin_content: cannot write %s\n", path.c_str());
@@ -21,7 +23,7 @@ static bool file_write(const std::string& path, const std::vector<uint8_t>& byte
     return written;
 }
 
-static void record_append(std::vector<uint8_t>* out, const std::vector<uint8_t>& file) {
+void record_append(std::vector<uint8_t>* out, const std::vector<uint8_t>& file) {
     out->insert(out->end(), file.begin(), file.end());
     out->push_back(0);
     uint32_t length = static_cast<uint32_t>(file.size());
@@ -29,6 +31,8 @@ static void record_append(std::vector<uint8_t>* out, const std::vector<uint8_t>&
         out->push_back(static_cast<uint8_t>(length >> shift));
     }
 }
+
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2 || argc > 3) {

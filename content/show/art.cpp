@@ -76,15 +76,19 @@ float hash_unit(int32_t x, int32_t y, uint32_t seed) {
     return float(hash_u32(x, y, seed) >> 8) / 16777216.0f;
 }
 
-static int32_t wrap(int32_t v, int32_t period) {
+namespace {
+
+int32_t wrap(int32_t v, int32_t period) {
     if (period <= 0) return v;
     v %= period;
     return v < 0 ? v + period : v;
 }
 
-static float fade(float t) {
+float fade(float t) {
     return t * t * t * (t * (t * 6 - 15) + 10);
 }
+
+} // namespace
 
 float noise_value(float x, float y, int32_t period_x, int32_t period_y, uint32_t seed) {
     const float fx = std::floor(x), fy = std::floor(y);

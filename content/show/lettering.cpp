@@ -8,9 +8,11 @@
 #include <cstring>
 #include <string>
 
+namespace {
+
 // Letters in the caption font: bright white core fading to gold at the foot, a bevel highlight
 // along the stroke centre and a thin warm glow that dies out well inside the cell.
-static Canvas draw_font() {
+Canvas draw_font() {
     Canvas c = canvas_make(32, 832);
     const float radius = 2.8f; // half the stroke width in pixels
     for (int32_t letter = 0; letter < 26; ++letter) {
@@ -41,7 +43,7 @@ static Canvas draw_font() {
 
 // The scroller: the show's words in pale blue-white on black. The strip wraps after 1680
 // columns, so columns 1680-1999 repeat columns 0-319 and the wrap does not jump.
-static Canvas draw_scroll() {
+Canvas draw_scroll() {
     const int32_t period = 1680;
     const char* text = "tvk/win - O WAT IS HET VAN DAAG - TOCH EEN FEEST - NOU KNUL - ";
     const float advance = float(period) / float(strlen(text));
@@ -67,6 +69,8 @@ static Canvas draw_scroll() {
     }
     return c;
 }
+
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {

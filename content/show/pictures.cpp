@@ -8,12 +8,14 @@
 #include <cstdio>
 #include <string>
 
-static const float PI = 3.14159265f;
+namespace {
+
+const float PI = 3.14159265f;
 
 // Chrome lettering: sky blue to white above the horizon line, dark blue then orange below it, a
 // dark outline and a coloured glow.
-static Rgb draw_chrome_text(Rgb under, const TextLayout& layout, float x, float y, float radius, float height,
-                            Rgb glow_colour) {
+Rgb draw_chrome_text(Rgb under, const TextLayout& layout, float x, float y, float radius, float height,
+                     Rgb glow_colour) {
     const float d = text_distance(layout, x, y);
     if (d > radius + 14) return under;
     static const RampStop chrome[] = {{0.0f, {0.55f, 0.8f, 1.0f}},
@@ -32,7 +34,7 @@ static Rgb draw_chrome_text(Rgb under, const TextLayout& layout, float x, float 
 
 // The title: a nebula with a logarithmic spiral vortex whose arms repeat at every scale towards a
 // white-hot core at (160, 100), so zooming into the centre keeps finding detail; "tvk/win" below.
-static Canvas draw_intro() {
+Canvas draw_intro() {
     Canvas stars = canvas_make(320, 200);
     canvas_add_stars(stars, 0, 200, 0.07f, 14);
     Canvas c = canvas_make(320, 200);
@@ -64,7 +66,7 @@ static Canvas draw_intro() {
 
 // The closing greeting: a ringed planet over a night sea at dusk. The sea below row 160 stays
 // dark so the caption words added over rows 164-195 read clearly.
-static Canvas draw_greeting() {
+Canvas draw_greeting() {
     Canvas stars = canvas_make(320, 200);
     canvas_add_stars(stars, 0, 110, 0.09f, 21);
     const float horizon = 128;
@@ -132,7 +134,7 @@ static Canvas draw_greeting() {
 // A desert at sunset with a striped sun on the left, dunes in layers and a dusky right side
 // where the flames are added. The second picture is the same place in a hotter light: a bigger
 // sun throwing rays, a magenta sky and golden crests.
-static Canvas draw_desert(bool hot) {
+Canvas draw_desert(bool hot) {
     const float horizon = 112;
     const float sx = 100, sy = 80, sr = hot ? 40.0f : 34.0f;
     const Rgb sky_top = hot ? Rgb{0.35f, 0.02f, 0.3f} : Rgb{0.12f, 0.02f, 0.16f};
@@ -183,7 +185,7 @@ static Canvas draw_desert(bool hot) {
 // picture is made of whole 8 x 8 blocks: blocks the flames reach are kept, with a floor of dark
 // embers so none of their pixels decodes to 0, and the other blocks are pure black, which decodes
 // to exactly 0.
-static Canvas draw_flames() {
+Canvas draw_flames() {
     static const RampStop fire[] = {
         {0.0f, {0, 0, 0}},           {0.22f, {0.3f, 0.02f, 0.0f}},  {0.45f, {0.85f, 0.2f, 0.02f}},
         {0.68f, {1.0f, 0.6f, 0.1f}}, {0.88f, {1.0f, 0.92f, 0.55f}}, {1.0f, {1, 1, 1}}};
@@ -215,7 +217,7 @@ static Canvas draw_flames() {
 
 // The warp's shade map in the red channel: soft clouds of light and shadow around mid grey, so
 // the picture is shown as it is in most places, burns to white in some and sinks to black in others.
-static Canvas draw_shade_map() {
+Canvas draw_shade_map() {
     Canvas c = canvas_make(320, 200);
     canvas_fill(c, 2, [&](float x, float y) {
         const float clouds = noise_fbm(x / 75, y / 60, 5, 0, 0, 51);
@@ -225,6 +227,8 @@ static Canvas draw_shade_map() {
     });
     return c;
 }
+
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {

@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <string>
 
-static const float TAU = 6.2831853f;
+namespace {
 
-static Canvas draw_black_glass() {
+const float TAU = 6.2831853f;
+
+Canvas draw_black_glass() {
     Canvas c = canvas_make(256, 256);
     canvas_fill(c, 2, [](float x, float y) {
         const float veins = noise_ridged(x / 64, y / 64, 5, 4, 4, 61);
@@ -26,7 +28,7 @@ static Canvas draw_black_glass() {
     return c;
 }
 
-static Canvas draw_tiles() {
+Canvas draw_tiles() {
     Canvas c = canvas_make(256, 256);
     canvas_fill(c, 2, [](float x, float y) {
         const float u = std::fmod(x, 64.0f), v = std::fmod(y, 64.0f);
@@ -52,7 +54,7 @@ static Canvas draw_tiles() {
 
 // Truchet tiles: each 32-pixel cell holds two quarter-circle tubes, turned one way or the other by
 // a hash of the cell taken modulo the 8 x 8 grid, so the texture repeats every 256 pixels.
-static Canvas draw_woven_tubes() {
+Canvas draw_woven_tubes() {
     Canvas c = canvas_make(256, 256);
     canvas_fill(c, 3, [](float x, float y) {
         const int32_t cx = int32_t(x) / 32, cy = int32_t(y) / 32;
@@ -81,7 +83,7 @@ static Canvas draw_woven_tubes() {
 
 // Jade stone with pale veins and a thin gold seam: darker than white marble so the sphere stands out
 // from the black around it and the streak's trails keep their colour.
-static Canvas draw_marble() {
+Canvas draw_marble() {
     Canvas c = canvas_make(256, 256);
     canvas_fill(c, 2, [](float x, float y) {
         const float turbulence = noise_fbm(x / 64, y / 64, 6, 4, 0, 91);
@@ -96,6 +98,8 @@ static Canvas draw_marble() {
     });
     return c;
 }
+
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {

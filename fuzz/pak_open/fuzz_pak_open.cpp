@@ -11,14 +11,16 @@
 #include <cstring>
 #include <unistd.h>
 
-static jmp_buf fatal_return;
-static void fatal_hook(const char*) {
+namespace {
+
+jmp_buf fatal_return;
+void fatal_hook(const char*) {
     longjmp(fatal_return, 1);
 }
 
-static char archive_path[64];
+char archive_path[64];
 
-static void member_exercise(const char* name) {
+void member_exercise(const char* name) {
     // Names with a folder in them would read files of this machine instead of members.
     MemberFile file = strchr(name, '/') ? pak_member_open(name) : member_open(name);
     uint8_t buffer[64];
@@ -32,8 +34,11 @@ static void member_exercise(const char* name) {
     member_close(&file);
 }
 
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static int fd = (scratch_path(archive_path, sizeof archive_path, "fuzz_pak_XXXXXX"), mkstemp(archive_path));
+    static int fd =
+        (scratch_path(archive_path, sizeof archive_path, "fuzz_pak_XXXXXX"), mkstemp(archive_path));
     static int cleanup = atexit([] { unlink(archive_path); });
     (void)cleanup;
     if (fd < 0 || ftruncate(fd, 0) != 0 || pwrite(fd, data, size, 0) != ssize_t(size)) abort();

@@ -13,15 +13,19 @@
 #include <cstdio>
 #include <cstdlib>
 
-static jmp_buf fatal_jump;
-static char file_path[64];
-static Scene scene;
-static uint32_t texture[256 * 256];
-static uint32_t pixels[320 * 200];
+namespace {
 
-static void fatal_catch(const char*) {
+jmp_buf fatal_jump;
+char file_path[64];
+Scene scene;
+uint32_t texture[256 * 256];
+uint32_t pixels[320 * 200];
+
+void fatal_catch(const char*) {
     longjmp(fatal_jump, 1);
 }
+
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     char folder[64];

@@ -9,15 +9,20 @@
 #include <cstdlib>
 #include <unistd.h>
 
-static jmp_buf fatal_return;
-static void fatal_hook(const char*) {
+namespace {
+
+jmp_buf fatal_return;
+void fatal_hook(const char*) {
     longjmp(fatal_return, 1);
 }
 
-static char picture_path[64];
+char picture_path[64];
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static int fd = (scratch_path(picture_path, sizeof picture_path, "fuzz_texture_XXXXXX"), mkstemp(picture_path));
+    static int fd =
+        (scratch_path(picture_path, sizeof picture_path, "fuzz_texture_XXXXXX"), mkstemp(picture_path));
     static int cleanup = atexit([] { unlink(picture_path); });
     (void)cleanup;
     if (fd < 0 || ftruncate(fd, 0) != 0 || pwrite(fd, data, size, 0) != ssize_t(size)) abort();

@@ -9,7 +9,9 @@
 #include <cstring>
 #include <vector>
 
-static void decode_check(const uint8_t* data, size_t size) {
+namespace {
+
+void decode_check(const uint8_t* data, size_t size) {
     WaveInfo info{};
     uint8_t* pcm = nullptr;
     if (vorbis_decode(data, size, &info, &pcm)) return;
@@ -23,7 +25,7 @@ static void decode_check(const uint8_t* data, size_t size) {
 
 // Sets the checksum of each whole page found walking from the start, stopping at the first
 // thing that is not one.
-static void checksums_set(std::vector<uint8_t>* bytes) {
+void checksums_set(std::vector<uint8_t>* bytes) {
     size_t at = 0;
     while (at + 27 <= bytes->size() && memcmp(bytes->data() + at, "OggS", 4) == 0) {
         const size_t segments = (*bytes)[at + 26];
@@ -37,6 +39,8 @@ static void checksums_set(std::vector<uint8_t>* bytes) {
         at += 27 + segments + body;
     }
 }
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> bytes(data, data + size);

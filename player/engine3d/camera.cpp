@@ -5,23 +5,27 @@
 #include <cmath>
 #include <initializer_list>
 
-static float focal_x = 256.0f;
-static float focal_y = 213.33334f;
-static int32_t centre_x = 160;
-static int32_t centre_y = 100;
+namespace {
 
-static void multiply(const float* a, const float* b, float* out) {
+float focal_x = 256.0f;
+float focal_y = 213.33334f;
+int32_t centre_x = 160;
+int32_t centre_y = 100;
+
+void multiply(const float* a, const float* b, float* out) {
     for (int i = 0; i < 3; i++)
         for (int j = 0; j < 3; j++)
             out[i * 3 + j] = a[i * 3] * b[j] + a[i * 3 + 1] * b[3 + j] + a[i * 3 + 2] * b[6 + j];
 }
 
-static void apply(const float* m, const float* p, float* out) {
+void apply(const float* m, const float* p, float* out) {
     float x = p[0], y = p[1], z = p[2];
     out[0] = m[0] * x + m[1] * y + m[2] * z;
     out[1] = m[3] * x + m[4] * y + m[5] * z;
     out[2] = m[6] * x + m[7] * y + m[8] * z;
 }
+
+} // namespace
 
 void camera_set_position(Camera* camera, float x, float y, float z) {
     camera->position[0] = x;

@@ -9,7 +9,11 @@
 uint8_t* light_map = nullptr;
 uint8_t* highlight_table = nullptr;
 
-static bool tables_allocated = false;
+namespace {
+
+bool tables_allocated = false;
+
+} // namespace
 
 bool engine_tables_ready() {
     return tables_allocated;

@@ -17,37 +17,38 @@
 namespace {
 enum class NodeKind { none, mesh, camera, target, light };
 enum class TrackKind { position, rotation, roll };
-} // namespace
 
 // The name fields of meshes and the camera keep 29 characters and their terminator; names are
 // matched whole, as read into the name buffer (up to 79 characters).
-static constexpr int32_t STORED_NAME = 30;
-static constexpr int32_t WHOLE_NAME = 80;
+constexpr int32_t STORED_NAME = 30;
+constexpr int32_t WHOLE_NAME = 80;
 // Containers nest at most this deep; deeper chunks are skipped (a real file nests 5 levels).
-static constexpr int32_t MAX_DEPTH = 32;
+constexpr int32_t MAX_DEPTH = 32;
 
 // The load in progress. A load cut short by a diverted fatal error leaves its file open; the
 // next load closes it.
-static MemberFile file;
-static bool file_open = false;
-static char file_label[64];
-static Scene* scene;
-static char name_buffer[WHOLE_NAME];
-static int32_t mesh_index;
-static int32_t face_total;
-static int32_t depth;
-static NodeKind node_kind;
-static MeshObject* owner_mesh;
-static MeshObject* current_mesh;
-static bool overlong_warned;
+MemberFile file;
+bool file_open = false;
+char file_label[64];
+Scene* scene;
+char name_buffer[WHOLE_NAME];
+int32_t mesh_index;
+int32_t face_total;
+int32_t depth;
+NodeKind node_kind;
+MeshObject* owner_mesh;
+MeshObject* current_mesh;
+bool overlong_warned;
 
 // The whole names of the scene's meshes by slot and of its camera, for the node headers.
-static char mesh_names[SCENE_MAX_OBJECTS][WHOLE_NAME];
-static char camera_name[WHOLE_NAME];
+char mesh_names[SCENE_MAX_OBJECTS][WHOLE_NAME];
+char camera_name[WHOLE_NAME];
 
 // Every material name of the process.
-static char material_names[MATERIAL_ROOM][WHOLE_NAME];
-static int32_t material_count = 0;
+char material_names[MATERIAL_ROOM][WHOLE_NAME];
+int32_t material_count = 0;
+
+} // namespace
 
 int32_t material_name_count() {
     return material_count;
@@ -59,30 +60,32 @@ void material_names_clear() {
     material_count = 0;
 }
 
-[[noreturn]] static void load_fail(const char* text) {
+namespace {
+
+[[noreturn]] void load_fail(const char* text) {
     fatal_error("%s:%s%s", file_label, text[0] == ' ' ? "" : " ", text);
 }
 
-static void bytes_read(uint8_t* out, int32_t n) {
+void bytes_read(uint8_t* out, int32_t n) {
     // A read past the end is short; the missing bytes read as zeros.
     memset(out, 0, static_cast<size_t>(n));
     member_read(&file, out, n);
 }
 
-static uint16_t u16_read() {
+uint16_t u16_read() {
     uint8_t b[2];
     bytes_read(b, 2);
     return static_cast<uint16_t>(b[0] | b[1] << 8);
 }
 
-static uint32_t u32_read() {
+uint32_t u32_read() {
     uint8_t b[4];
     bytes_read(b, 4);
     return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
 }
 
 // Through memcpy: the web's standard library has no std::bit_cast yet.
-static float f32_read() {
+float f32_read() {
     const uint32_t bits = u32_read();
     float value;
     std::memcpy(&value, &bits, sizeof value);
@@ -90,11 +93,11 @@ static float f32_read() {
 }
 
 // Bytes left in the chunk that ends at end.
-static int64_t room(int32_t end) {
+int64_t room(int32_t end) {
     return static_cast<int64_t>(end) - member_tell(&file);
 }
 
-static void name_read() {
+void name_read() {
     memset(name_buffer, 0, sizeof name_buffer);
     int32_t length = 0;
     for (;;) {
@@ -106,18 +109,18 @@ static void name_read() {
 }
 
 // Copies the name buffer into a field of size bytes, cut so that it stays terminated.
-static void name_store(char* field, size_t size) {
+void name_store(char* field, size_t size) {
     memcpy(field, name_buffer, size - 1);
     field[size - 1] = 0;
 }
 
-static bool names_match(const char* stored, const char* name) {
+bool names_match(const char* stored, const char* name) {
     return strcasecmp(stored, name) == 0;
 }
 
-static void chunks_read(int32_t end);
+void chunks_read(int32_t end);
 
-static void vertices_read(MeshObject* mesh, int32_t end) {
+void vertices_read(MeshObject* mesh, int32_t end) {
     int32_t count = u16_read();
     if (int64_t(count) * 12 > room(end)) load_fail("invalid 3DS file: vertex list longer than its chunk!\n");
     free(mesh->vertices);
@@ -137,7 +140,7 @@ static void vertices_read(MeshObject* mesh, int32_t end) {
     for (int32_t i = 0; i < count * 3; i++) mesh->vertices[i] = f32_read();
 }
 
-static void faces_read(MeshObject* mesh, int32_t end) {
+void faces_read(MeshObject* mesh, int32_t end) {
     int32_t count = u16_read();
     if (int64_t(count) * 8 > room(end)) load_fail("invalid 3DS file: face list longer than its chunk!\n");
     free(mesh->faces);
@@ -157,11 +160,11 @@ static void faces_read(MeshObject* mesh, int32_t end) {
 }
 
 // Mapping coordinates become texels: trunc(u * 255) rem 255, so 1.0 maps to 0.
-static int32_t texel_of(float coordinate) {
+int32_t texel_of(float coordinate) {
     return float_to_int(coordinate * 255.0f) % 255;
 }
 
-static void mapping_read(MeshObject* mesh, int32_t end) {
+void mapping_read(MeshObject* mesh, int32_t end) {
     int32_t count = u16_read();
     if (count > mesh->vertex_count) load_fail("invalid 3DS file: more mapping coordinates than vertices!\n");
     if (int64_t(count) * 8 > room(end)) load_fail("invalid 3DS file: mapping list longer than its chunk!\n");
@@ -171,13 +174,13 @@ static void mapping_read(MeshObject* mesh, int32_t end) {
     }
 }
 
-static void axes_read(MeshObject* mesh) {
+void axes_read(MeshObject* mesh) {
     for (float& m : mesh->base) m = f32_read();
     for (float& p : mesh->position) p = f32_read();
 }
 
 // Makes the vertices local to the mesh's axes and Y-up, and brings the axes into the Y-up frame.
-static void mesh_convert(MeshObject* mesh) {
+void mesh_convert(MeshObject* mesh) {
     const float* m = mesh->base;
     const float* t = mesh->position;
     for (int32_t i = 0; i < mesh->vertex_count; i++) {
@@ -197,7 +200,7 @@ static void mesh_convert(MeshObject* mesh) {
     std::swap(mesh->position[1], mesh->position[2]);
 }
 
-static void mesh_read(int32_t end) {
+void mesh_read(int32_t end) {
     if (mesh_index >= SCENE_MAX_OBJECTS) load_fail("invalid 3DS file: more than 5000 meshes!\n");
     MeshObject* mesh = static_cast<MeshObject*>(engine_calloc(1, sizeof(MeshObject)));
     // In its slot from the start, so that releasing the scene after a failed load frees it.
@@ -230,7 +233,7 @@ static void mesh_read(int32_t end) {
     scene->object_count = mesh_index;
 }
 
-static void camera_read() {
+void camera_read() {
     float v[8];
     for (float& value : v) value = f32_read();
     Camera* camera = scene->camera;
@@ -242,7 +245,7 @@ static void camera_read() {
     camera->lens = v[7];
 }
 
-static void material_read() {
+void material_read() {
     name_read();
     for (int32_t i = 0; i < material_count; i++)
         if (names_match(material_names[i], name_buffer)) return;
@@ -250,7 +253,7 @@ static void material_read() {
     name_store(material_names[material_count++], WHOLE_NAME);
 }
 
-static void node_header_read() {
+void node_header_read() {
     name_read();
     if (node_kind == NodeKind::mesh) {
         for (int32_t i = 0; i < scene->object_count; i++) {
@@ -265,7 +268,7 @@ static void node_header_read() {
     load_fail("invalid 3ds file : keyframer data for non existing object found!\n");
 }
 
-static void track_read(Track* track, TrackKind kind, int32_t end) {
+void track_read(Track* track, TrackKind kind, int32_t end) {
     for (int i = 0; i < 5; i++) u16_read();
     int32_t count = static_cast<int16_t>(u32_read() & 0xFFFF);
     free(track->keys);
@@ -305,7 +308,7 @@ static void track_read(Track* track, TrackKind kind, int32_t end) {
     }
 }
 
-static void position_track_read(int32_t end) {
+void position_track_read(int32_t end) {
     Camera* camera = scene->camera;
     if (node_kind == NodeKind::mesh && owner_mesh)
         track_read(&owner_mesh->position_track, TrackKind::position, end);
@@ -317,7 +320,7 @@ static void position_track_read(int32_t end) {
         load_fail("error in keyframer data!\n");
 }
 
-static void node_read(NodeKind kind, int32_t end) {
+void node_read(NodeKind kind, int32_t end) {
     NodeKind outer = node_kind;
     node_kind = kind;
     owner_mesh = nullptr;
@@ -325,7 +328,7 @@ static void node_read(NodeKind kind, int32_t end) {
     node_kind = outer;
 }
 
-static void chunk_act(uint16_t id, int32_t end) {
+void chunk_act(uint16_t id, int32_t end) {
     MeshObject* mesh = current_mesh;
     switch (id) {
     case 0x3D3D:
@@ -398,7 +401,7 @@ static void chunk_act(uint16_t id, int32_t end) {
 
 // Reads the chunks from the current position up to end. A chunk shorter than its header ends the
 // loop; one longer than what holds it (a cut file) is read up to end, with one warning a load.
-static void chunks_read(int32_t end) {
+void chunks_read(int32_t end) {
     if (depth >= MAX_DEPTH) return;
     depth++;
     while (member_tell(&file) < end) {
@@ -422,6 +425,8 @@ static void chunks_read(int32_t end) {
     }
     depth--;
 }
+
+} // namespace
 
 void scene_load_3ds(const char* file_name, Scene* target) {
     if (file_open) member_close(&file);

@@ -23,18 +23,16 @@ struct Corner {
     int32_t attributes[4];
 };
 
-} // namespace
-
 // Shared by every triangle and overwritten row by row; sized once for the tallest screen.
-static EdgeRow long_edge[EDGE_ROWS];
-static EdgeRow short_edge[EDGE_ROWS];
+EdgeRow long_edge[EDGE_ROWS];
+EdgeRow short_edge[EDGE_ROWS];
 
 // Per-pixel steps of the triangle being drawn (u, v, s, t).
-static int32_t span_steps[4];
+int32_t span_steps[4];
 
 // (difference << 16) / height, truncated toward zero. Screen-sized values take the 32-bit
 // division, several times faster than the 64-bit one that far-off vertices need.
-static inline int64_t edge_step(int64_t difference, int64_t height) {
+inline int64_t edge_step(int64_t difference, int64_t height) {
     if (difference > -32768 && difference < 32768 && height < 65536)
         return static_cast<int32_t>(difference * 65536) / static_cast<int32_t>(height);
     return difference * 65536 / height;
@@ -43,8 +41,8 @@ static inline int64_t edge_step(int64_t difference, int64_t height) {
 // Writes rows first..last of an edge: x in 16.16 (of type Fixed) and the attributes, of which
 // only the low 32 bits matter since texel coordinates wrap.
 template <int N, typename Fixed>
-static void edge_rows(EdgeRow* table, int32_t first, int32_t last, Fixed x, Fixed step_x,
-                      const uint32_t* start, const uint32_t* step) {
+void edge_rows(EdgeRow* table, int32_t first, int32_t last, Fixed x, Fixed step_x, const uint32_t* start,
+               const uint32_t* step) {
     uint32_t value[N];
     for (int k = 0; k < N; k++) value[k] = start[k];
     for (int32_t row = first; row <= last; row++) {
@@ -62,8 +60,7 @@ static void edge_rows(EdgeRow* table, int32_t first, int32_t last, Fixed x, Fixe
 // whose walk leaves 32 bits (a vertex far off the screen near the camera plane, or a steep edge)
 // is walked in 64 bits so that it still clips correctly; the values are those of 32-bit 16.16
 // stepping wherever that does not overflow.
-template <int N>
-static void edge_walk(EdgeRow* table, const Corner& from, const Corner& to, int32_t last_row) {
+template <int N> void edge_walk(EdgeRow* table, const Corner& from, const Corner& to, int32_t last_row) {
     if (from.y == to.y) return;
     int32_t first = from.y;
     int32_t last = std::min(to.y, last_row);
@@ -98,7 +95,7 @@ static void edge_walk(EdgeRow* table, const Corner& from, const Corner& to, int3
 // The per-pixel step of an attribute: its 16.16 difference across the middle row (wrapping as
 // 32-bit values do) over the row's width, truncated toward zero. A 32-bit division when the width
 // fits, which is always on the screen; the 64-bit one is several times slower.
-static int32_t span_step(int32_t high, int32_t low, int64_t width) {
+int32_t span_step(int32_t high, int32_t low, int64_t width) {
     int32_t difference = static_cast<int32_t>(static_cast<uint32_t>(high) - static_cast<uint32_t>(low));
     if (width == -1) return static_cast<int32_t>(0u - static_cast<uint32_t>(difference));
     if (width >= INT32_MIN && width <= INT32_MAX) return difference / static_cast<int32_t>(width);
@@ -107,8 +104,7 @@ static int32_t span_step(int32_t high, int32_t low, int64_t width) {
 
 // Sorts the corners, fills both edge tables and the per-pixel steps, and gives the rows to draw.
 // False for a triangle without area or wholly above or below the screen: it draws nothing.
-template <int N>
-static bool triangle_prepare(Corner a, Corner b, Corner c, int32_t* first_row, int32_t* end_row) {
+template <int N> bool triangle_prepare(Corner a, Corner b, Corner c, int32_t* first_row, int32_t* end_row) {
     int64_t cross = (static_cast<int64_t>(a.x) - c.x) * (static_cast<int64_t>(b.y) - c.y) -
                     (static_cast<int64_t>(b.x) - c.x) * (static_cast<int64_t>(a.y) - c.y);
     if (cross == 0) return false;
@@ -143,7 +139,7 @@ static bool triangle_prepare(Corner a, Corner b, Corner c, int32_t* first_row, i
 // count up to the right end or the screen's border; the attributes start at the left end,
 // advanced to x = 0 when that end lies left of the screen. False for an empty span.
 template <int N>
-static inline bool row_span(int32_t y, int32_t screen_width, int32_t* left, int32_t* count, uint32_t* start) {
+inline bool row_span(int32_t y, int32_t screen_width, int32_t* left, int32_t* count, uint32_t* start) {
     const EdgeRow& long_row = long_edge[y];
     const EdgeRow& short_row = short_edge[y];
     bool short_left = short_row.x < long_row.x;
@@ -162,8 +158,8 @@ static inline bool row_span(int32_t y, int32_t screen_width, int32_t* left, int3
     return end > x;
 }
 
-static void affine_span_narrow(uint32_t* out, int32_t count, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
-                               const uint32_t* texture) {
+void affine_span_narrow(uint32_t* out, int32_t count, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
+                        const uint32_t* texture) {
     // Two pixels a turn: the second reads its coordinates one step on, so both fetches can start
     // together.
     uint32_t du2 = du * 2, dv2 = dv * 2;
@@ -185,8 +181,8 @@ static void affine_span_narrow(uint32_t* out, int32_t count, uint32_t u, uint32_
 // mesh are shorter than eight pixels, so they take one turn with no branch on their length.
 // Lanes past the span's end read texels (every index is below 65536) but write nothing.
 TVK_SIMD_TARGET("avx2")
-static void affine_span_wide(uint32_t* out, int32_t count, uint32_t u, uint32_t v, uint32_t du_step,
-                             uint32_t dv_step, const uint32_t* texture) {
+void affine_span_wide(uint32_t* out, int32_t count, uint32_t u, uint32_t v, uint32_t du_step,
+                      uint32_t dv_step, const uint32_t* texture) {
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     __m256i du = _mm256_set1_epi32(static_cast<int32_t>(du_step));
     __m256i dv = _mm256_set1_epi32(static_cast<int32_t>(dv_step));
@@ -207,7 +203,9 @@ static void affine_span_wide(uint32_t* out, int32_t count, uint32_t u, uint32_t 
 #endif
 
 // Wide where the processor gathers in hardware, chosen once at start-up.
-static SpanRoutine span_choice = simd_has_gather() ? SpanRoutine::wide : SpanRoutine::narrow;
+SpanRoutine span_choice = simd_has_gather() ? SpanRoutine::wide : SpanRoutine::narrow;
+
+} // namespace
 
 bool span_routine_force(SpanRoutine routine) {
     // Through SIMDe the wide routine runs on any processor, exactly if slowly.
@@ -221,13 +219,17 @@ SpanRoutine span_routine() {
     return span_choice;
 }
 
-static inline void affine_span(uint32_t* out, int32_t count, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
-                               const uint32_t* texture) {
+namespace {
+
+inline void affine_span(uint32_t* out, int32_t count, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
+                        const uint32_t* texture) {
 #if TVK_SIMD_WIDE
     if (span_choice == SpanRoutine::wide) return affine_span_wide(out, count, u, v, du, dv, texture);
 #endif
     affine_span_narrow(out, count, u, v, du, dv, texture);
 }
+
+} // namespace
 
 void texture_span(int32_t first, int32_t count, int32_t u, int32_t v, int32_t du, int32_t dv,
                   const uint32_t* texture, uint32_t* pixels) {
@@ -235,9 +237,11 @@ void texture_span(int32_t first, int32_t count, int32_t u, int32_t v, int32_t du
                 static_cast<uint32_t>(du), static_cast<uint32_t>(dv), texture);
 }
 
+namespace {
+
 // The lit span: the Light map at (s, t) picks a Highlight row that lifts each channel of the texel.
 // Both lookups wrap at 256 like the affine mapper's texel coordinates.
-static inline void lit_span(uint32_t* out, int32_t count, const uint32_t* start, const uint32_t* texture) {
+inline void lit_span(uint32_t* out, int32_t count, const uint32_t* start, const uint32_t* texture) {
     uint32_t u = start[0], v = start[1], s = start[2], t = start[3];
     uint32_t du = static_cast<uint32_t>(span_steps[0]);
     uint32_t dv = static_cast<uint32_t>(span_steps[1]);
@@ -256,6 +260,8 @@ static inline void lit_span(uint32_t* out, int32_t count, const uint32_t* start,
         t += dt;
     }
 }
+
+} // namespace
 
 void affine_triangle(int32_t xa, int32_t ya, int32_t xb, int32_t yb, int32_t xc, int32_t yc, int32_t ua,
                      int32_t va, int32_t ub, int32_t vb, int32_t uc, int32_t vc, const uint32_t* texture,

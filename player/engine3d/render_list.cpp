@@ -9,8 +9,10 @@
 
 #include <cstring>
 
+namespace {
+
 // Which faces a mode lists, by the sign of the screen cross product.
-static bool mode_lists(int32_t mode, int32_t cross) {
+bool mode_lists(int32_t mode, int32_t cross) {
     switch (mode) {
     case 1:
     case 3:
@@ -28,6 +30,8 @@ static bool mode_lists(int32_t mode, int32_t cross) {
         return false;
     }
 }
+
+} // namespace
 
 void render_list_build(Scene* scene) {
     int32_t count = 0;

@@ -121,7 +121,9 @@ MeshObject* scene_add_sphere(Scene* scene, int32_t n, float radius, int32_t rend
     return mesh;
 }
 
-static void mesh_release(MeshObject* mesh) {
+namespace {
+
+void mesh_release(MeshObject* mesh) {
     free(mesh->vertices);
     free(mesh->faces);
     free(mesh->face_normals);
@@ -134,6 +136,8 @@ static void mesh_release(MeshObject* mesh) {
     free(mesh->rotation_track.keys);
     free(mesh);
 }
+
+} // namespace
 
 void scene_release(Scene* scene) {
     if (scene->objects) {

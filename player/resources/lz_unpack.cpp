@@ -5,8 +5,10 @@
 #include <bit>
 #include <cstring>
 
+namespace {
+
 // The every-other bits of x (bits 0, 2, ..., 62) packed into its low 32 bits, in order.
-static uint64_t even_bits(uint64_t x) {
+uint64_t even_bits(uint64_t x) {
     x &= 0x5555555555555555u;
     x = (x | x >> 1) & 0x3333333333333333u;
     x = (x | x >> 2) & 0x0F0F0F0F0F0F0F0Fu;
@@ -14,6 +16,8 @@ static uint64_t even_bits(uint64_t x) {
     x = (x | x >> 8) & 0x0000FFFF0000FFFFu;
     return (x | x >> 16) & 0x00000000FFFFFFFFu;
 }
+
+} // namespace
 
 bool lz_unpack_stream(const uint8_t* packed, uint32_t packed_size, uint8_t* destination, uint32_t size) {
     const uint8_t* in = packed;

@@ -8,29 +8,31 @@
 #include <cstring>
 #include <filesystem>
 
-static PakEntry* entries;
-static int32_t entry_count;
-static char* archive_path;   // kept so that every member_open can open the archive again
-static long directory_start; // D: members are found back from here
+namespace {
 
-static uint32_t read_u16(const uint8_t* p) {
+PakEntry* entries;
+int32_t entry_count;
+char* archive_path;   // kept so that every member_open can open the archive again
+long directory_start; // D: members are found back from here
+
+uint32_t read_u16(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8;
 }
-static uint32_t read_u32(const uint8_t* p) {
+uint32_t read_u32(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
-static char ascii_lower(char c) {
+char ascii_lower(char c) {
     return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
 }
 
-static bool names_equal(const char* a, const char* b) {
+bool names_equal(const char* a, const char* b) {
     for (; *a && *b; ++a, ++b)
         if (ascii_lower(*a) != ascii_lower(*b)) return false;
     return *a == *b;
 }
 
-static MemberFile member_make(uint8_t* data, int32_t size, const char* name) {
+MemberFile member_make(uint8_t* data, int32_t size, const char* name) {
     MemberFile file{};
     file.data = data;
     file.size = size;
@@ -39,6 +41,8 @@ static MemberFile member_make(uint8_t* data, int32_t size, const char* name) {
     snprintf(file.name, sizeof file.name, "%s", name);
     return file;
 }
+
+} // namespace
 
 void pak_open(const char* path) {
     FILE* f = fopen(path, "rb");

@@ -28,19 +28,17 @@ struct LoaderError {
     jmp_buf recovery;
 };
 
-} // namespace
-
 constexpr int32_t SOURCE_BUFFER_SIZE = 4096;
 // Far beyond any picture of the show; keeps a forged header from asking for gigabytes.
 constexpr uint32_t MAX_SIDE = 8192;
 constexpr uint64_t MAX_PIXELS = 4096 * 4096;
 
-static void source_init(j_decompress_ptr cinfo) {
+void source_init(j_decompress_ptr cinfo) {
     reinterpret_cast<MemberSource*>(cinfo->src)->start_of_file = TRUE;
     reinterpret_cast<MemberSource*>(cinfo->src)->ended = FALSE;
 }
 
-static boolean source_fill(j_decompress_ptr cinfo) {
+boolean source_fill(j_decompress_ptr cinfo) {
     MemberSource* source = reinterpret_cast<MemberSource*>(cinfo->src);
     int32_t n = member_read(source->file, source->buffer, SOURCE_BUFFER_SIZE);
     if (n == 0) {
@@ -58,7 +56,7 @@ static boolean source_fill(j_decompress_ptr cinfo) {
     return TRUE;
 }
 
-static void source_skip(j_decompress_ptr cinfo, long count) {
+void source_skip(j_decompress_ptr cinfo, long count) {
     if (count <= 0) return;
     jpeg_source_mgr* source = cinfo->src;
     while (count > long(source->bytes_in_buffer)) {
@@ -72,9 +70,9 @@ static void source_skip(j_decompress_ptr cinfo, long count) {
     source->bytes_in_buffer -= size_t(count);
 }
 
-static void source_term(j_decompress_ptr) {}
+void source_term(j_decompress_ptr) {}
 
-static void source_install(j_decompress_ptr cinfo, MemberFile* file) {
+void source_install(j_decompress_ptr cinfo, MemberFile* file) {
     j_common_ptr common = reinterpret_cast<j_common_ptr>(cinfo);
     MemberSource* source =
         static_cast<MemberSource*>((*cinfo->mem->alloc_small)(common, JPOOL_PERMANENT, sizeof(MemberSource)));
@@ -92,9 +90,11 @@ static void source_install(j_decompress_ptr cinfo, MemberFile* file) {
 }
 
 // The loader reports the message itself once it has torn the decoder down.
-static void loader_error_exit(j_common_ptr cinfo) {
+void loader_error_exit(j_common_ptr cinfo) {
     longjmp(reinterpret_cast<LoaderError*>(cinfo->err)->recovery, 1);
 }
+
+} // namespace
 
 uint32_t* texture_load(const char* name, int32_t* width, int32_t* height) {
     MemberFile member = member_open(name);

@@ -1,6 +1,7 @@
 // Virtual time and capture: frames to a video through ffmpeg or to PNG files, the music to show.wav.
 #include "player/runtime/run_mode.h"
 
+#include "platform/capture_interrupt.h"
 #include "platform/clock.h"
 #include "platform/music_device.h"
 #include "platform/system.h"
@@ -138,9 +139,7 @@ void progress_end() {
 // Finishes the capture at the last frame shown: show.wav holds the music up to it.
 [[noreturn]] void capture_interrupt() {
     capture_finish();
-    std::fprintf(stderr, "capture interrupted: %s holds %llu frames and the music up to the last of them\n",
-                 run.capture_dir, static_cast<unsigned long long>(frames_written));
-    process_exit(130);
+    capture_interrupted_exit(run.capture_dir, static_cast<int64_t>(frames_written));
 }
 
 } // namespace

@@ -6,7 +6,9 @@
 #include "player/engine3d/load_3ds.h"
 #include "player/engine3d/scene.h"
 
-static std::string load_output(const Model3ds& model) {
+namespace {
+
+std::string load_output(const Model3ds& model) {
     model3ds_save(model, "scene.3ds");
     Scene scene;
     scene_init(&scene);
@@ -16,6 +18,8 @@ static std::string load_output(const Model3ds& model) {
     scene_release(&scene);
     return output;
 }
+
+} // namespace
 
 TEST(MaterialWarning, OnlyWhileNoMaterialWasEverNamed) {
     scratch_folder_enter();

@@ -47,6 +47,60 @@ class Rasterizer : public testing::Test {
     static uint32_t texel(int32_t u, int32_t v) { return uint32_t((v & 255) << 8 | (u & 255)); }
 };
 
+// A vertex for the reference below: position, then u, v, s, t in whole texel units.
+struct BookCorner {
+    int64_t x, y, a[4];
+};
+
+// The rasterizer's rules applied row by row in plain 64-bit arithmetic, each value worked out from
+// its edge's start rather than stepped: an edge's x and attributes in 16.16 with the step truncated
+// toward zero, x floored; rows from the top vertex to the bottom one inclusive; the short edge's
+// middle row from the lower half; each span from the left end (the long edge on a tie) up to but
+// not including the right end, its per-pixel steps measured across the middle row; texel and
+// light coordinates wrapping at 256. lit picks the lit mapper.
+void triangle_by_the_book(BookCorner c[3], bool lit, const uint32_t* texture, uint32_t* frame) {
+    if ((c[0].x - c[2].x) * (c[1].y - c[2].y) == (c[1].x - c[2].x) * (c[0].y - c[2].y)) return;
+    std::stable_sort(c, c + 3, [](const BookCorner& p, const BookCorner& q) { return p.y < q.y; });
+    const BookCorner &top = c[0], &middle = c[1], &bottom = c[2];
+    if (bottom.y < 0 || top.y > 199) return;
+    struct At {
+        int64_t x;
+        uint32_t a[4];
+    };
+    auto edge_at = [](const BookCorner& from, const BookCorner& to, int64_t y) {
+        const int64_t height = to.y - from.y, rows = y - from.y;
+        At at{(from.x * 65536 + (to.x - from.x) * 65536 / height * rows) >> 16, {}};
+        for (int k = 0; k < 4; k++)
+            at.a[k] = uint32_t(from.a[k] * 65536 + (to.a[k] - from.a[k]) * 65536 / height * rows);
+        return at;
+    };
+    auto short_at = [&](int64_t y) {
+        return y >= middle.y && bottom.y != middle.y ? edge_at(middle, bottom, y) : edge_at(top, middle, y);
+    };
+    const int64_t middle_row = std::clamp<int64_t>(middle.y, 0, 199);
+    const At long_middle = edge_at(top, bottom, middle_row), short_middle = short_at(middle_row);
+    const int64_t width = short_middle.x - long_middle.x;
+    uint32_t step[4];
+    for (int k = 0; k < 4; k++)
+        step[k] = width == 0 ? 0 : uint32_t(int64_t(int32_t(short_middle.a[k] - long_middle.a[k])) / width);
+    for (int64_t y = std::max<int64_t>(top.y, 0); y <= std::min<int64_t>(bottom.y, 199); y++) {
+        const At long_edge = edge_at(top, bottom, y), short_edge = short_at(y);
+        const At& left = short_edge.x < long_edge.x ? short_edge : long_edge;
+        const int64_t right = std::min<int64_t>(std::max(short_edge.x, long_edge.x), 320);
+        for (int64_t x = std::max<int64_t>(left.x, 0); x < right; x++) {
+            uint32_t at[4];
+            for (int k = 0; k < 4; k++) at[k] = left.a[k] + step[k] * uint32_t(x - left.x);
+            auto texel_index = [](uint32_t u, uint32_t v) { return (v >> 16 & 255) << 8 | (u >> 16 & 255); };
+            uint32_t pixel = texture[texel_index(at[0], at[1])];
+            if (lit) {
+                const uint8_t* lift = highlight_table + 256 * light_map[texel_index(at[2], at[3])];
+                pixel = uint32_t(lift[pixel & 255]) | uint32_t(lift[pixel >> 8 & 255]) << 8 |
+                        uint32_t(lift[pixel >> 16 & 255]) << 16;
+            }
+            frame[y * 320 + x] = pixel;
+        }
+    }
+}
 } // namespace
 
 TEST_F(Rasterizer, TenByTenTriangleCoversItsRowsAndShowsTheMatchingTexels) {
@@ -172,25 +226,36 @@ TEST_F(Rasterizer, SteepEdgesFarOffTheScreenKeepTheirRows) {
     }
 }
 
-// Random triangles around the screen whose walks fit 32 bits draw the same pixels as the
-// stepping in 32 bits always did: the hash was taken from that drawing.
+// Random triangles around the screen whose walks fit 32 bits, half of them lit, draw exactly the
+// pixels of the rules worked out by the book; the hash, taken from the stepping in 32 bits that
+// always drew them, keeps that drawing unchanged as well.
 TEST_F(Rasterizer, TrianglesWithinRangeDrawAsBefore) {
     std::mt19937 random(1234);
     std::uniform_int_distribution<int32_t> across(-700, 1000), down(-400, 600), texel_at(-600, 600);
     uint64_t hash = 1469598103934665603ull;
+    std::vector<uint32_t> expected(64000);
+    int32_t differing_triangles = 0;
     for (int i = 0; i < 3000; i++) {
         std::fill(pixels, pixels + 64000, UNTOUCHED);
+        std::fill(expected.begin(), expected.end(), UNTOUCHED);
         Tri t;
         for (int k = 0; k < 3; k++) t.x[k] = across(random), t.y[k] = down(random);
         for (int k = 0; k < 3; k++) t.u[k] = texel_at(random), t.v[k] = texel_at(random);
-        if (i % 2)
-            draw(t);
-        else
+        const int32_t s[3] = {t.v[0] & 255, t.u[2] & 255, t.u[0] & 255};
+        const int32_t tl[3] = {t.u[1] & 255, t.v[1] & 255, t.v[2] & 255};
+        const bool lit = i % 2 == 0;
+        if (lit)
             lit_triangle(t.x[0], t.y[0], t.x[1], t.y[1], t.x[2], t.y[2], t.u[0], t.v[0], t.u[1], t.v[1],
-                         t.u[2], t.v[2], t.v[0] & 255, t.u[1] & 255, t.u[2] & 255, t.v[1] & 255, t.u[0] & 255,
-                         t.v[2] & 255, texture.data(), pixels);
+                         t.u[2], t.v[2], s[0], tl[0], s[1], tl[1], s[2], tl[2], texture.data(), pixels);
+        else
+            draw(t);
+        BookCorner corners[3];
+        for (int k = 0; k < 3; k++) corners[k] = {t.x[k], t.y[k], {t.u[k], t.v[k], s[k], tl[k]}};
+        triangle_by_the_book(corners, lit, texture.data(), expected.data());
+        differing_triangles += !std::equal(expected.begin(), expected.end(), pixels);
         for (int32_t p = 0; p < 64000; p++) hash = (hash ^ pixels[p]) * 1099511628211ull;
     }
+    EXPECT_EQ(differing_triangles, 0);
     EXPECT_EQ(hash, 8159406869039281165ull);
 }
 

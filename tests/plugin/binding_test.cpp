@@ -336,11 +336,13 @@ TEST(SoundBinding, SearchesTheProgramsFolderFirstThenTheWorkingFolder) {
     std::filesystem::remove(program / name);
 }
 
-TEST(SoundBinding, BindsPart3AndPlaysTheCarriedMusicSilentlyWhenHeadless) {
+// Headless there is no sound device: the stream still plays, unheard.
+TEST(SoundBinding, BindsPart3AndPlaysTheCarriedMusicWithoutASoundDevice) {
     TempDir working; // part3.dat is found through its path, not the working folder
     SoundBinding* sound = sound_bind((run_dir + "/part3.dat").c_str());
     ASSERT_NE(sound, nullptr);
-    for (int32_t i = 0; i < SOUND_ENTRY_COUNT; ++i) ASSERT_NE(sound->entries[i], nullptr) << sound_entry_name(i);
+    for (int32_t i = 0; i < SOUND_ENTRY_COUNT; ++i)
+        ASSERT_NE(sound->entries[i], nullptr) << sound_entry_name(i);
     auto get_error = sound_entry<int32_t (*)()>(sound, 15);
     ASSERT_STREQ(sound_entry_name(15), "_FSOUND_GetError@0");
 
@@ -368,8 +370,8 @@ TEST(SoundBinding, BindsPart3AndPlaysTheCarriedMusicSilentlyWhenHeadless) {
     EXPECT_EQ(get_error(), 0);
     sound_entry<FsoundClose>(sound, SOUND_CLOSE)();
     // After Close the library refuses streams until it is started again.
-    EXPECT_EQ(sound_entry<FsoundStreamOpen>(sound, SOUND_STREAM_OPEN)(reinterpret_cast<const char*>(music.data),
-                                                                   FSOUND_LOADMEMORY, 0, int32_t(music.size)),
+    EXPECT_EQ(sound_entry<FsoundStreamOpen>(sound, SOUND_STREAM_OPEN)(
+                  reinterpret_cast<const char*>(music.data), FSOUND_LOADMEMORY, 0, int32_t(music.size)),
               nullptr);
     EXPECT_EQ(get_error(), 2);
     sound_unbind(sound);

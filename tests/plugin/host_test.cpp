@@ -244,8 +244,9 @@ TEST(Host, ASignalFinishesTheCaptureAtTheLastFrame) {
     }
 }
 
-// Without part3.dat anywhere the library search looks, the show plays its 47 seconds silent.
-TEST(Host, WithoutTheSoundLibraryTheShowRunsSilent) {
+// Without part3.dat anywhere the library search looks, the show still plays its 47 seconds (that it
+// has no music is checked where a capture shows it: HostFailure's capture without the library).
+TEST(Host, WithoutTheSoundLibraryTheShowStillPlaysItsFrames) {
     TempDir working;
     std::filesystem::copy_file(run_dir + "/part1-host", working.path / "part1-host");
     std::filesystem::copy_file(run_dir + "/part1.dat", working.path / "part1.dat");
@@ -351,6 +352,11 @@ TEST(Host, FrameHashesAreThoseOfTheShownFramesAndTheRecordedOnes) {
     EXPECT_EQ(hashed, 95); // frames 0 to 1410 of the 1411 shown
 }
 
+// Whether part3.dat is among the files mapped into this process.
+bool sound_library_mapped() {
+    return file_bytes("/proc/self/maps").find("/part3.dat") != std::string::npos;
+}
+
 // A second call plays the show again, and the sound library is unloaded after each.
 TEST(Lag, ASecondCallPlaysTheShowAgain) {
     const EnvironmentSet backend(BACKEND_VARIABLE, "headless");
@@ -363,6 +369,12 @@ TEST(Lag, ASecondCallPlaysTheShowAgain) {
     // Nothing else leaves the library: not even the plug-in's own clock_ms.
     EXPECT_EQ(library_symbol(plugin, "_ZN5part18clock_msEv"), nullptr);
 
+    // The probe sees the library while it is loaded.
+    Library* sound = library_load((run_dir + "/part3.dat").c_str());
+    ASSERT_NE(sound, nullptr) << library_error();
+    EXPECT_TRUE(sound_library_mapped());
+    library_free(sound);
+
     // The plug-in reports each show on stdout; catch it in a file.
     TempDir working;
     fflush(stdout);
@@ -372,13 +384,17 @@ TEST(Lag, ASecondCallPlaysTheShowAgain) {
     dup2(report_fd, STDOUT_FILENO);
     close(report_fd);
     lag();
+    const bool mapped_after_first = sound_library_mapped();
     lag();
+    const bool mapped_after_second = sound_library_mapped();
     fflush(stdout);
     dup2(saved, STDOUT_FILENO);
     close(saved);
     library_free(plugin);
     const std::string report = file_bytes(working.path / "report.txt");
     EXPECT_EQ(report, "frames 51, virtual time 1020 ms\nframes 51, virtual time 1020 ms\n");
+    EXPECT_FALSE(mapped_after_first) << "part3.dat still loaded after the first show";
+    EXPECT_FALSE(mapped_after_second) << "part3.dat still loaded after the second show";
 }
 
 } // namespace

@@ -8,14 +8,17 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace {
 
-static jmp_buf fatal_jump;
-static std::string fatal_text;
+jmp_buf fatal_jump;
+std::string fatal_text;
 
-static void fatal_catch(const char* message) {
+void fatal_catch(const char* message) {
     fatal_text = message;
     longjmp(fatal_jump, 1);
 }
+
+} // namespace
 
 std::string fatal_message(const std::function<void()>& f) {
     fatal_text.clear();
@@ -42,7 +45,9 @@ std::vector<uint8_t> file_read(const std::string& path) {
     return bytes;
 }
 
-static void stream_bit(StreamWriter* w, int bit) {
+namespace {
+
+void stream_bit(StreamWriter* w, int bit) {
     if (w->bits_left == 0) {
         w->tag = w->bytes.size();
         w->bytes.push_back(0);
@@ -51,6 +56,8 @@ static void stream_bit(StreamWriter* w, int bit) {
     --w->bits_left;
     if (bit) w->bytes[w->tag] |= uint8_t(1 << w->bits_left);
 }
+
+} // namespace
 
 void stream_bits(StreamWriter* w, const char* bits) {
     for (; *bits; ++bits) stream_bit(w, *bits == '1');
@@ -69,9 +76,13 @@ void stream_gamma(StreamWriter* w, uint32_t v) {
     }
 }
 
-static void put_u32(std::vector<uint8_t>* out, uint32_t v) {
+namespace {
+
+void put_u32(std::vector<uint8_t>* out, uint32_t v) {
     for (int i = 0; i < 4; ++i) out->push_back(uint8_t(v >> (8 * i)));
 }
+
+} // namespace
 
 std::vector<uint8_t> archive_layout(const std::vector<RawEntry>& entries) {
     std::vector<uint8_t> out;
@@ -119,4 +130,3 @@ std::vector<uint8_t> picture_rgb(int width, int height, uint32_t seed) {
         }
     return out;
 }
-

@@ -9,13 +9,17 @@
 #include <filesystem>
 #include <random>
 
-static std::vector<uint8_t> unpack(const std::vector<uint8_t>& packed, uint32_t size) {
+namespace {
+
+std::vector<uint8_t> unpack(const std::vector<uint8_t>& packed, uint32_t size) {
     std::vector<uint8_t> out(size, 0xEE);
     std::string error = fatal_message(
         [&] { lz_unpack(packed.data(), uint32_t(packed.size()), out.data(), size, "test.bin"); });
     EXPECT_EQ(error, "");
     return out;
 }
+
+} // namespace
 
 struct WorkedExample {
     std::vector<uint8_t> packed;
@@ -165,9 +169,11 @@ TEST(LzUnpackDeathTest, CorruptMemberEndsTheProcess) {
                 testing::ExitedWithCode(1), "error: corrupt member: intro.jpg");
 }
 
+namespace {
+
 // The unpacker against the plain decoder: the same verdict on every stream, and the same bytes
 // where both accept it.
-static void unpackers_agree(const std::vector<uint8_t>& packed, uint32_t size, const std::string& what) {
+void unpackers_agree(const std::vector<uint8_t>& packed, uint32_t size, const std::string& what) {
     std::vector<uint8_t> expected;
     bool expected_ok = lz_reference_unpack(packed, size, &expected);
     std::vector<uint8_t> in(packed);
@@ -178,6 +184,8 @@ static void unpackers_agree(const std::vector<uint8_t>& packed, uint32_t size, c
         ASSERT_EQ(out, expected) << what;
     }
 }
+
+} // namespace
 
 TEST(LzUnpack, AgreesWithAPlainDecoder) {
     // The worked examples, which the plain decoder must read as given.

@@ -39,40 +39,16 @@ struct CaptionTest : ::testing::Test {
     void clear() { std::fill(runtime.frame.begin(), runtime.frame.end(), 0); }
 };
 
-TEST_F(CaptionTest, WordsAreCentredOnColumn160AtRow164) {
-    const struct {
-        void (*draw)(uint32_t*);
-        uint32_t row;
-        int first, last;
-    } cases[] = {
-        {greeting_caption_draw, 14, 80, 239},      // "TEERD"
-        {lyric_caption_draw_second, 45, 80, 239},  // "FEEST"
-        {lyric_caption_draw_second, 27, 144, 175}, // "O"
-        {lyric_caption_draw_second, 0, 128, 191},  // "JA", table entry 64
-        {lyric_caption_draw_first, 25, 96, 223},   // "MORV"
-    };
-    for (const auto& c : cases) {
-        clear();
-        music_row = c.row;
-        c.draw(runtime.frame.data());
-        EXPECT_EQ(lit_columns(), std::make_pair(c.first, c.last)) << "row " << c.row;
-        EXPECT_EQ(at(c.first, 163), 0u);
-        EXPECT_EQ(at(c.first, 179), 0xFFFFFFu); // glyph row 15
-        EXPECT_EQ(at(c.first, 180), 0u);        // glyph row 16, black
-        EXPECT_EQ(at(c.first, 196), 0u);
-    }
-}
-
-TEST_F(CaptionTest, BlankWordsAndRowsOutsideTheTablesDrawNothing) {
+// Blank words within the tables are rows of EveryRowDrawsItsOwnWordWithItsOwnGlyphs.
+TEST_F(CaptionTest, RowsOutsideTheTablesDrawNothing) {
     std::fill(runtime.frame.begin(), runtime.frame.end(), 0x00123456);
     const std::vector<uint32_t> before = runtime.frame;
     const struct {
         void (*draw)(uint32_t*);
         uint32_t row;
-    } cases[] = {{lyric_caption_draw_first, 10},        {lyric_caption_draw_first, 60},
-                 {lyric_caption_draw_second, 10},       {lyric_caption_draw_second, 64},
-                 {lyric_caption_draw_first, 128},       {greeting_caption_draw, 18},
-                 {greeting_caption_draw, 61},           {greeting_caption_draw, 64},
+    } cases[] = {{lyric_caption_draw_second, 64},
+                 {lyric_caption_draw_first, 128},
+                 {greeting_caption_draw, 64},
                  {lyric_caption_draw_first, 0xFFFFFFC0}};
     for (const auto& c : cases) {
         music_row = c.row;
@@ -169,7 +145,8 @@ template <size_t N> std::string word_of_row(const RowWord (&rows)[N], int row) {
 }
 
 // The word a draw left on a black frame, read glyph by glyph; "?" where a glyph is not one of
-// the font's 32 x 32 cells or lies off the centred places.
+// the font's 32 x 32 cells, lies off the places centred on column 160 from row 164, or anything
+// else on the frame was lit.
 std::string word_read(const std::vector<uint32_t>& frame, const uint32_t* font) {
     int first = -1, last = -1;
     for (int x = 0; x < 320; ++x)
@@ -177,6 +154,10 @@ std::string word_read(const std::vector<uint32_t>& frame, const uint32_t* font) 
             if (first < 0) first = x;
             last = x;
         }
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x)
+            if (frame[y * 320 + x] != 0 && (first < 0 || y < 164 || y >= 196 || x < first || x > last))
+                return "?";
     if (first < 0) return "";
     const int n = (last - first + 1) / 32;
     if ((last - first + 1) % 32 != 0 || first != 160 - 16 * n) return "?";

@@ -1,5 +1,5 @@
-// The warp scene: the shade map, the unbent picture at amplitude 0, the bent picture at later
-// clocks, and the shade's lighting.
+// The warp scene: the shade map, the picture unbent at amplitude 0 and bent at later clocks, and
+// the shade's lighting.
 #include "platform/clock.h"
 #include "player/resources/texture.h"
 #include "player/runtime/music.h"
@@ -48,26 +48,6 @@ TEST_F(WarpTest, ShadeMapFallsOffTowardTheCorners) {
     EXPECT_EQ(warp_scene_shade(0, 100), 0); // dark in the map
 }
 
-TEST_F(WarpTest, AmplitudeZeroShiftsThePictureWithoutBendingIt) {
-    warp_scene_render(runtime.frame.data());
-    for (int y : {0, 57, 100, 199}) {
-        for (int x : {0, 15, 16, 100, 160, 300, 319}) {
-            const int32_t m = warp_scene_shade(x, y);
-            const uint32_t p = texel_at_clock_zero(x, y);
-            const uint8_t* curve = curve_table + m * 256;
-            const uint32_t expected =
-                uint32_t(curve[p >> 16 & 255]) << 16 | uint32_t(curve[p >> 8 & 255]) << 8 | curve[p & 255];
-            EXPECT_EQ(runtime.frame[y * 320 + x], expected) << x << "," << y;
-            if (m == 0) {
-                EXPECT_EQ(runtime.frame[y * 320 + x], 0u);
-            }
-            if (m == 127 || m == 128) {
-                EXPECT_EQ(runtime.frame[y * 320 + x], p);
-            }
-        }
-    }
-}
-
 TEST_F(WarpTest, ShadesOf127And128ShowTheTexelUnchanged) {
     warp_scene_render(runtime.frame.data());
     int found = 0;
@@ -82,11 +62,12 @@ TEST_F(WarpTest, ShadesOf127And128ShowTheTexelUnchanged) {
     EXPECT_GT(found, 0);
 }
 
-// Every pixel at clocks where amp, u, v and w all differ from 0, against the frame worked out here
-// from the effect's formulas.
-TEST_F(WarpTest, LaterClocksBendShiftAndLightThePicture) {
+// Every pixel against the frame worked out here from the effect's formulas: at clock 0, where the
+// amplitude is 0 and the picture is shifted without bending, then at clocks where amp, u, v and w
+// all differ from 0. Where the shade map is dark the frame is black.
+TEST_F(WarpTest, EachClockBendsShiftsAndLightsThePicture) {
     uint64_t now_ms = 0;
-    for (uint64_t at_ms : {700u, 2345u, 5900u, 31000u, 46999u}) {
+    for (uint64_t at_ms : {0u, 700u, 2345u, 5900u, 31000u, 46999u}) {
         clock_advance((at_ms - now_ms) * 1000);
         now_ms = at_ms;
         const double t = 4.0 * double(at_ms); // the show clock counts 4 a millisecond
@@ -101,7 +82,7 @@ TEST_F(WarpTest, LaterClocksBendShiftAndLightThePicture) {
         for (int i = 0; i < 256; i++) level[i] = int32_t(a + i * ((b - a) * 0.00390625));
         const int32_t u = int32_t(0.06 * t) & 255, v = int32_t(0.041 * t) & 255,
                       w = int32_t(0.0444 * t) & 255;
-        ASSERT_TRUE(int32_t(amp) != 0 && u != 0 && v != 0 && w != 0) << at_ms;
+        ASSERT_TRUE(at_ms == 0 || (int32_t(amp) != 0 && u != 0 && v != 0 && w != 0)) << at_ms;
 
         warp_scene_render(runtime.frame.data());
         for (int y = 0; y < 200; y++)
@@ -114,6 +95,9 @@ TEST_F(WarpTest, LaterClocksBendShiftAndLightThePicture) {
                 const uint32_t expected = uint32_t(curve[p >> 16 & 255]) << 16 |
                                           uint32_t(curve[p >> 8 & 255]) << 8 | curve[p & 255];
                 ASSERT_EQ(runtime.frame[y * 320 + x], expected) << at_ms << " ms, at " << x << "," << y;
+                if (m == 0) {
+                    ASSERT_EQ(expected, 0u) << at_ms << " ms, at " << x << "," << y;
+                }
             }
     }
 }

@@ -30,25 +30,6 @@ struct ZoomTest : ::testing::Test {
     uint32_t at(int x, int y) const { return runtime.frame[y * 320 + x]; }
 };
 
-TEST_F(ZoomTest, FactorZeroFillsWithTheCentrePixel) {
-    zoom_fade_render(runtime.frame.data(), source.data(), 0.0f);
-    for (uint32_t p : runtime.frame) ASSERT_EQ(p, source[100 * 320 + 160]);
-}
-
-TEST_F(ZoomTest, FactorOneHalfShowsTheMiddleOfThePicture) {
-    zoom_fade_render(runtime.frame.data(), source.data(), 0.5f);
-    EXPECT_EQ(at(0, 0), source[50 * 320 + 80]);
-    EXPECT_EQ(at(2, 2), source[51 * 320 + 81]);
-    // (1, 1) lies halfway between four source pixels: each channel is their mean, rounded down.
-    const uint32_t p00 = source[50 * 320 + 80], p11 = source[51 * 320 + 81];
-    const uint32_t p10 = source[50 * 320 + 81], p01 = source[51 * 320 + 80];
-    for (int shift : {0, 8, 16}) {
-        const uint32_t sum =
-            (p00 >> shift & 255) + (p10 >> shift & 255) + (p01 >> shift & 255) + (p11 >> shift & 255);
-        EXPECT_EQ(at(1, 1) >> shift & 255, sum / 4) << shift;
-    }
-}
-
 // The four-tap sum at source point (c, b) in 1/256 pixel.
 uint32_t four_tap(const std::vector<uint32_t>& source, int32_t c, int32_t b) {
     const uint32_t fy = b & 255, fx = c & 255;
@@ -63,9 +44,11 @@ uint32_t four_tap(const std::vector<uint32_t>& source, int32_t c, int32_t b) {
     return expected;
 }
 
+// Factor 0.5 shows the middle of the picture, its odd pixels halfway between four source pixels;
+// factor 0 holds every point at the centre pixel.
 TEST_F(ZoomTest, EveryPixelIsTheFourTapSumOfItsSourcePoint) {
     for (uint32_t& p : source) p = p * 2654435761u | 0xFF000000u; // noisy colours, and a top byte to drop
-    for (float f : {0.99975f, 0.73f, 0.5f, 0.12345f, 0.00025f}) {
+    for (float f : {0.99975f, 0.73f, 0.5f, 0.12345f, 0.00025f, 0.0f}) {
         zoom_fade_render(runtime.frame.data(), source.data(), f);
         for (int y = 0; y < 200; ++y) {
             const int32_t b = int32_t((100.0 - 100.0 * f + double(f) * y) * 256.0);
@@ -88,7 +71,7 @@ TEST_F(ZoomTest, AUniformPictureStaysThatColour) {
 // Outside [0, 1) a source point is held where its taps stay in the picture: below 0 (or not a
 // number) at 0, beyond the last pixel pair at the last one.
 TEST_F(ZoomTest, FactorsOutsideTheRangeKeepTheirTapsInsideThePicture) {
-    source[0] = 0x00ABCDEF;
+    source[0] = 0x00ABCDEF; // a colour of its own where points are held at the top-left
     const auto held = [](double value, int32_t size) {
         const double last = double((size - 1) * 256 - 1);
         return !(value >= 0.0) ? 0 : value > last ? int32_t(last) : int32_t(value);
@@ -103,11 +86,6 @@ TEST_F(ZoomTest, FactorsOutsideTheRangeKeepTheirTapsInsideThePicture) {
                 ASSERT_EQ(at(x, y), four_tap(source, c, b)) << "f " << f << " at " << x << "," << y;
             }
         }
-    }
-    // Not a number and infinity hold every point at the top-left pixel.
-    for (float f : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
-        zoom_fade_render(runtime.frame.data(), source.data(), f);
-        for (uint32_t p : runtime.frame) ASSERT_EQ(p, 0x00ABCDEFu) << f;
     }
 }
 
