@@ -3,31 +3,16 @@
 // twenty replays that leave no finished run reachable, a fatal error in a member, the first key,
 // and full screen left by the browser. Exits 77 (skipped) when the page or Chromium is missing.
 import {execFileSync} from 'node:child_process';
-import {copyFileSync, existsSync, mkdtempSync, rmSync} from 'node:fs';
+import {copyFileSync, mkdtempSync, rmSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join, resolve} from 'node:path';
-import {engine_missing, launch, serve} from './driver.mjs';
+import {launch, serve} from './driver.mjs';
+import {STATE, check, checks_exit, option, skip_unless, sleep} from './test_run.mjs';
 
-const option = (name) => process.argv[process.argv.indexOf(name) + 1];
 const web = option('--web'), pak = resolve(option('--pak')), player = resolve(option('--player'));
-if (!existsSync(join(web, 'player.wasm')) || !existsSync(join(web, 'part2.dat'))) {
-  console.log(`no page in ${web} (make web): skipped`);
-  process.exit(77);
-}
-const missing = engine_missing('chromium');
-if (missing) {
-  console.log(`chromium: ${missing}: skipped`);
-  process.exit(77);
-}
+skip_unless(web, ['player.wasm', 'part2.dat'], 'chromium');
 
-let failures = 0;
-function check(ok, what) {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
-  if (!ok) failures++;
-}
-const wait = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const WIDTH = 800, HEIGHT = 500;
-const state = (name) => `document.body.dataset.state === '${name}'`;
 
 // A browser on url whose console lines are kept in window.consoleLines, each with the page's clock.
 async function open(url) {
@@ -44,10 +29,10 @@ async function open(url) {
 async function never_starting_sound(url) {
   const browser = await open(url + '?audio=never&trace');
   try {
-    check(await browser.until(state('waiting'), 60000), '?audio=never: the page waits for a click');
+    check(await browser.until(STATE('waiting'), 60000), '?audio=never: the page waits for a click');
     await browser.click(WIDTH / 2, HEIGHT / 2);
     const clicked = await browser.evaluate('performance.now()');
-    await wait(500);
+    await sleep(500);
     check(await browser.evaluate("document.getElementById('nosound').hidden"), 'no "no sound" note half a second after the click');
     check(await browser.until("window.consoleLines.some(([, line]) => / stretch 1 /.test(line))", 20000),
           'the show goes on without its sound');
@@ -70,7 +55,7 @@ async function never_starting_sound(url) {
 async function play_again(url) {
   const browser = await open(url);
   try {
-    check(await browser.until(state('waiting'), 60000), 'the page waits');
+    check(await browser.until(STATE('waiting'), 60000), 'the page waits');
     // The page's key help and the native usage text come from the player's one key table.
     const usage = execFileSync(player, ['--help'], {encoding: 'utf8'}).match(/^keys: (.*)$/m);
     const help = await browser.evaluate("document.getElementById('keys').textContent");
@@ -78,29 +63,29 @@ async function play_again(url) {
           `the page lists the keys as the usage text does: "${help}"`);
     // Escape first leaves the prompt: it lets no page start its sound.
     await browser.press('Escape');
-    await wait(300);
-    check(await browser.evaluate(state('waiting')), 'Escape as the first key leaves the prompt in place');
+    await sleep(300);
+    check(await browser.evaluate(STATE('waiting')), 'Escape as the first key leaves the prompt in place');
     await browser.click(WIDTH / 2, HEIGHT / 2);
-    check(await browser.until(state('running'), 5000), 'a click starts the show');
+    check(await browser.until(STATE('running'), 5000), 'a click starts the show');
     // The browser leaving full screen on its own: the show's F2 follows it.
     await browser.press('F2');
     check(await browser.until('Boolean(document.fullscreenElement)', 5000), 'F2 takes the full screen');
     await browser.evaluate('document.exitFullscreen()');
-    await wait(1000);
+    await sleep(1000);
     await browser.press('F2');
     check(await browser.until('Boolean(document.fullscreenElement)', 5000),
           'after the browser leaves full screen, the next F2 takes it again');
     await browser.evaluate('document.exitFullscreen()');
-    await wait(500);
+    await sleep(500);
 
     await browser.press('Escape');
-    await wait(300);
+    await sleep(300);
     await browser.press('Escape'); // during the fade: not kept for the next run
-    check(await browser.until(state('ended'), 30000), 'Escape ends the show');
+    check(await browser.until(STATE('ended'), 30000), 'Escape ends the show');
     await browser.click(WIDTH / 2, HEIGHT / 2);
-    check(await browser.until(state('running'), 5000), 'a click on the end screen plays again at once');
-    await wait(4000);
-    check(await browser.evaluate(state('running')), 'the second run is still running 4 s later');
+    check(await browser.until(STATE('running'), 5000), 'a click on the end screen plays again at once');
+    await sleep(4000);
+    check(await browser.evaluate(STATE('running')), 'the second run is still running 4 s later');
     await browser.press('F1');
     check(await browser.until("page.offeredNames.length === 1 && page.offeredNames[0] === 'shot   0.tga'", 5000),
           'F1 in the second run offers "shot   0.tga" again');
@@ -109,14 +94,14 @@ async function play_again(url) {
     let replays = 0;
     for (; replays < 20; replays++) {
       await browser.press('Escape');
-      if (!(await browser.until(state('ended'), 30000))) break;
+      if (!(await browser.until(STATE('ended'), 30000))) break;
       await browser.click(WIDTH / 2, HEIGHT / 2);
-      if (!(await browser.until(state('running') + ' && page.runs.length === ' + (replays + 3), 10000))) break;
+      if (!(await browser.until(STATE('running') + ' && page.runs.length === ' + (replays + 3), 10000))) break;
     }
     await browser.cdp('HeapProfiler.enable');
     for (let i = 0; i < 3; i++) {
       await browser.cdp('HeapProfiler.collectGarbage');
-      await wait(300);
+      await sleep(300);
     }
     const alive = await browser.evaluate('page.runs.filter((run) => run.deref()).length');
     const runs = await browser.evaluate('page.runs.length');
@@ -138,7 +123,7 @@ async function fatal_error() {
   const {server, url} = await serve(folder);
   const browser = await open(url);
   try {
-    check(await browser.until(state('ended'), 60000), 'a cut vlak.3ds ends the show');
+    check(await browser.until(STATE('ended'), 60000), 'a cut vlak.3ds ends the show');
     const text = await browser.evaluate("document.getElementById('message').textContent");
     check(text.includes('error: vlak.3ds: invalid 3DS file: vertex list longer than its chunk!') &&
           (await browser.evaluate('document.body.dataset.exit')) === '1', `with the native text and status 1: ${JSON.stringify(text)}`);
@@ -157,4 +142,4 @@ try {
 } finally {
   server.close();
 }
-process.exit(failures ? 1 : 0);
+checks_exit();

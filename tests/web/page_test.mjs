@@ -5,33 +5,17 @@
 // texts of a truncated 3DS member and of a missing archive.
 // Exits 77 (skipped) when the page or the engine is missing.
 import {execFileSync} from 'node:child_process';
-import {copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync} from 'node:fs';
+import {copyFileSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
-import {LIVE_RUNS, engine_missing, launch, serve} from './driver.mjs';
+import {LIVE_RUNS, launch, serve} from './driver.mjs';
 import {png_decode} from './png.mjs';
+import {SHOWN, STATE, check as checked, checks_exit, option, skip_unless, sleep} from './test_run.mjs';
 
-const option = (name) => process.argv[process.argv.indexOf(name) + 1];
 const engine = option('--engine'), web = option('--web'), out = option('--out');
-if (!existsSync(join(web, 'player.wasm')) || !existsSync(join(web, 'part2.dat'))) {
-  console.log(`no page in ${web} (make web): skipped`);
-  process.exit(77);
-}
-const missing = engine_missing(engine);
-if (missing) {
-  console.log(`${engine}: ${missing}: skipped`);
-  process.exit(77);
-}
+skip_unless(web, ['player.wasm', 'part2.dat'], engine);
 
-let failures = 0;
-function check(ok, what) {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${engine}: ${what}`);
-  if (!ok) failures++;
-}
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-const STATE = (name) => `document.body.dataset.state === '${name}'`;
-const SHOWN = (id) => `(() => { const e = document.getElementById('${id}'); ` +
-                      `return !!e && !e.hidden && getComputedStyle(e).display !== 'none' && e.getClientRects().length > 0; })()`;
+const check = (ok, what) => checked(ok, `${engine}: ${what}`);
 
 // The native player's decoded opening picture, 320x200 RGB.
 function intro_picture() {
@@ -248,4 +232,4 @@ try {
   server.close();
 }
 console.log(`${engine}: ${((Date.now() - started) / 1000).toFixed(1)} s`);
-process.exit(failures ? 1 : 0);
+checks_exit();

@@ -2,31 +2,15 @@
 // session: its frame hashes against the native plug-in's headless run at 30 fps, a click that
 // starts it on its own clock with its music, Escape and play again, memory over replays, and the
 // "no sound" note of a run whose sound never starts. Exits 77 (skipped) when the page or the engine is missing.
-import {existsSync, readFileSync, writeFileSync} from 'node:fs';
+import {readFileSync, writeFileSync} from 'node:fs';
 import {join} from 'node:path';
-import {LIVE_RUNS, engine_missing, launch, serve} from './driver.mjs';
+import {LIVE_RUNS, launch, serve} from './driver.mjs';
+import {SHOWN, STATE, check as checked, checks_exit, option, skip_unless, sleep} from './test_run.mjs';
 
-const option = (name) => process.argv[process.argv.indexOf(name) + 1];
 const engine = option('--engine'), web = option('--web'), out = option('--out');
-if (!existsSync(join(web, 'pictures.wasm')) || !existsSync(join(web, 'pictures.js'))) {
-  console.log(`no picture show in ${web} (make web): skipped`);
-  process.exit(77);
-}
-const missing = engine_missing(engine);
-if (missing) {
-  console.log(`${engine}: ${missing}: skipped`);
-  process.exit(77);
-}
+skip_unless(web, ['pictures.wasm', 'pictures.js'], engine);
 
-let failures = 0;
-function check(ok, what) {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${engine}: ${what}`);
-  if (!ok) failures++;
-}
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-const STATE = (name) => `document.body.dataset.state === '${name}'`;
-const SHOWN = (id) => `(() => { const e = document.getElementById('${id}'); ` +
-                      `return !!e && !e.hidden && getComputedStyle(e).display !== 'none' && e.getClientRects().length > 0; })()`;
+const check = (ok, what) => checked(ok, `${engine}: ${what}`);
 
 async function click_middle(browser) {
   const [w, h] = await browser.evaluate('[innerWidth, innerHeight]');
@@ -146,4 +130,4 @@ try {
   server.close();
 }
 console.log(`${engine}: ${((Date.now() - started) / 1000).toFixed(1)} s`);
-process.exit(failures ? 1 : 0);
+checks_exit();

@@ -8,15 +8,11 @@ import {readFileSync} from 'node:fs';
 import {dirname, join} from 'node:path';
 import {fileURLToPath} from 'node:url';
 import vm from 'node:vm';
+import {check, checks_exit} from './test_run.mjs';
 
 const web = join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'web');
 const RATE = 48000, QUANTUM = 128;
 
-let failures = 0;
-function check(ok, what) {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
-  if (!ok) failures++;
-}
 
 // One run of the simulation: `latency` seconds from rendering to hearing, the main thread busy
 // (no reports, no fills) during the [from, to) intervals of `busy`, the output timestamp refreshed
@@ -107,4 +103,4 @@ for (const c of cases) {
   const result = simulate({...c, seconds: 2});
   check(result.checks > 1000 && result.worst <= 1, `${c.name}: heard within ${result.worst.toFixed(3)} ms (${result.checks} checks)`);
 }
-process.exit(failures ? 1 : 0);
+checks_exit();
