@@ -5,7 +5,7 @@
 import {readFileSync, writeFileSync} from 'node:fs';
 import {join} from 'node:path';
 import {LIVE_RUNS, launch, serve} from './driver.mjs';
-import {SHOWN, STATE, check as checked, checks_exit, option, skip_unless, sleep} from './test_run.mjs';
+import {SHOWN, STATE, check as checked, option, parts_run, skip_unless, sleep} from './test_run.mjs';
 
 const engine = option('--engine'), web = option('--web'), out = option('--out');
 skip_unless(web, ['pictures.wasm', 'pictures.js'], engine);
@@ -115,19 +115,6 @@ async function no_sound(browser, url) {
 
 const {server, url} = await serve(web);
 const browser = await launch(engine, 800, 500);
-const started = Date.now();
-try {
-  for (const [name, part] of [['hashes', () => frame_hashes(browser, url)],
-                              ['start and leave', () => start_and_leave(browser, url)],
-                              ['replays', () => replays(browser)],
-                              ['no sound', () => no_sound(browser, url)]]) {
-    const at = Date.now();
-    await part().catch((error) => check(false, `${name}: ${error.message}`));
-    console.log(`     ${name}: ${((Date.now() - at) / 1000).toFixed(1)} s`);
-  }
-} finally {
-  await browser.close();
-  server.close();
-}
-console.log(`${engine}: ${((Date.now() - started) / 1000).toFixed(1)} s`);
-checks_exit();
+await parts_run(engine, browser, server, [
+  ['hashes', () => frame_hashes(browser, url)], ['start and leave', () => start_and_leave(browser, url)],
+  ['replays', () => replays(browser)], ['no sound', () => no_sound(browser, url)]]);

@@ -36,3 +36,21 @@ export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 export const STATE = (name) => `document.body.dataset.state === '${name}'`;
 export const SHOWN = (id) => `(() => { const e = document.getElementById('${id}'); ` +
                              `return !!e && !e.hidden && getComputedStyle(e).display !== 'none' && e.getClientRects().length > 0; })()`;
+
+// Runs each [name, part] of parts in turn, a part that throws counted as a failed check of engine,
+// then closes the browser and the server and ends the test.
+export async function parts_run(engine, browser, server, parts) {
+  const started = Date.now();
+  try {
+    for (const [name, part] of parts) {
+      const at = Date.now();
+      await part().catch((error) => check(false, `${engine}: ${name}: ${error.message}`));
+      console.log(`     ${name}: ${((Date.now() - at) / 1000).toFixed(1)} s`);
+    }
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  console.log(`${engine}: ${((Date.now() - started) / 1000).toFixed(1)} s`);
+  checks_exit();
+}
