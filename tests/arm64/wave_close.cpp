@@ -2,6 +2,7 @@
 // whose samples differ by at most TOLERANCE each. The Vorbis decoder's float code rounds a few samples
 // differently on other processors, so a music.wav decoded there is close, not equal.
 #include "soundlib/wave.h"
+#include "tests/soundlib/audio_levels.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,10 +16,6 @@ namespace {
 std::vector<uint8_t> file_read(const char* path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-int16_t sample_at(const uint8_t* samples, size_t index) {
-    return static_cast<int16_t>(samples[index * 2] | samples[index * 2 + 1] << 8);
 }
 
 } // namespace
@@ -43,10 +40,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     const int tolerance = std::atoi(argv[3]);
+    const size_t count = a.frames * size_t(a.channels);
+    const std::vector<int16_t> first_samples = samples_read(a.samples, count);
+    const std::vector<int16_t> second_samples = samples_read(b.samples, count);
     size_t differing = 0;
     int largest = 0;
-    for (size_t i = 0; i < a.frames * size_t(a.channels); i++) {
-        const int difference = std::abs(sample_at(a.samples, i) - sample_at(b.samples, i));
+    for (size_t i = 0; i < count; i++) {
+        const int difference = std::abs(first_samples[i] - second_samples[i]);
         differing += difference != 0;
         largest = difference > largest ? difference : largest;
     }
