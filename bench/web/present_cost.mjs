@@ -11,10 +11,10 @@
 // without a graphics card here, on its main thread: a browser with one draws the canvas and
 // scales it to its CSS size on the card, which this machine cannot show.
 import {execFileSync} from 'node:child_process';
-import {readFileSync, readdirSync} from 'node:fs';
+import {readFileSync} from 'node:fs';
 import {dirname, join} from 'node:path';
 import {fileURLToPath} from 'node:url';
-import {MODULES, engine_missing, launch, serve} from '../../tests/web/driver.mjs';
+import {MODULES, engine_missing, launch, process_tree, serve, stat_ticks} from '../../tests/web/driver.mjs';
 
 const root = join(dirname(fileURLToPath(import.meta.url)), '../..');
 execFileSync('sh', [join(root, 'tests/web/install-modules.sh'), MODULES], {stdio: 'inherit'});
@@ -46,26 +46,12 @@ const proc = (path) => {
 // The processor time in ms of the browser whose process is pid, with every process under it, and
 // of its renderers' main threads (each renderer process's first thread).
 function browser_times(pid) {
-  const parent = new Map();
-  for (const name of readdirSync('/proc')) {
-    const stat = /^\d+$/.test(name) ? proc(`${name}/stat`) : '';
-    if (stat) parent.set(Number(name), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
-  }
-  const under = (p) => {
-    for (let q = p; q; q = parent.get(q)) if (q === pid) return true;
-    return false;
-  };
-  const ticks = (stat) => {
-    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-    return Number(fields[11]) + Number(fields[12]); // utime, stime
-  };
   let all = 0, main = 0;
-  for (const p of parent.keys()) {
-    if (!under(p)) continue;
-    all += ticks(proc(`${p}/stat`) || ') x 0 0 0 0 0 0 0 0 0 0 0 0 0');
+  for (const {pid: p, ticks} of process_tree(pid) || []) {
+    all += ticks;
     if (!proc(`${p}/cmdline`).includes('--type=renderer')) continue;
     const stat = proc(`${p}/task/${p}/stat`);
-    if (stat) main += ticks(stat);
+    if (stat) main += stat_ticks(stat);
   }
   return {all: all * TICK_MS, main: main * TICK_MS};
 }

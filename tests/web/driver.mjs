@@ -64,10 +64,16 @@ export const LIVE_RUNS = `(async () => {
   return [live(), window.page.runs.length];
 })()`;
 
-// CPU seconds used so far by process root and every process below it (NaN where /proc is not
-// readable): a busy machine stretches the wall clock but hardly the CPU time.
-export function process_tree_seconds(root) {
-  const children = new Map(), seconds = new Map();
+// Clock ticks (user + system) of one /proc stat line.
+export function stat_ticks(stat) {
+  const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+  return Number(fields[11]) + Number(fields[12]);
+}
+
+// Process root and every process below it, each {pid, ticks} with its processor clock ticks so far;
+// null where /proc is not readable.
+export function process_tree(root) {
+  const children = new Map(), ticks = new Map();
   try {
     for (const name of readdirSync('/proc')) {
       if (!/^\d+$/.test(name)) continue;
@@ -77,22 +83,28 @@ export function process_tree_seconds(root) {
       } catch {
         continue; // gone meanwhile
       }
-      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      const parent = Number(fields[1]);
+      const parent = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
       if (!children.has(parent)) children.set(parent, []);
       children.get(parent).push(Number(name));
-      seconds.set(Number(name), (Number(fields[11]) + Number(fields[12])) / 100);
+      ticks.set(Number(name), stat_ticks(stat));
     }
   } catch {
-    return NaN;
+    return null;
   }
-  let total = 0;
+  const tree = [];
   for (const stack = [root]; stack.length;) {
     const pid = stack.pop();
-    total += seconds.get(pid) || 0;
+    if (ticks.has(pid)) tree.push({pid, ticks: ticks.get(pid)});
     stack.push(...(children.get(pid) || []));
   }
-  return total;
+  return tree;
+}
+
+// CPU seconds used so far by process root and every process below it (NaN where /proc is not
+// readable): a busy machine stretches the wall clock but hardly the CPU time.
+export function process_tree_seconds(root) {
+  const tree = process_tree(root);
+  return tree ? tree.reduce((sum, process) => sum + process.ticks, 0) / 100 : NaN;
 }
 
 // Starts engine on a fresh profile with a page of width x height CSS pixels.
