@@ -139,37 +139,51 @@ void decoder_render_block(int16_t* out, int32_t frames) {
         int32_t needed = static_cast<int32_t>(last) + (last > std::floor(last) ? 2 : 1);
         decoder_fill_source(needed);
     }
+    // The loop works on copies of the decoder's fields: out might alias the source as far as the
+    // compiler knows, so it would reload and store every field on every frame.
+    const int16_t* source = decoder.source;
+    const int32_t source_count = decoder.source_count;
+    const bool ended = decoder.ended;
+    const double step = decoder.step;
+    const float gain_left = decoder.gain_left, gain_right = decoder.gain_right;
+    const float slide_target = decoder.slide_target, slide_per_frame = decoder.slide_per_frame;
+    bool playing = decoder.playing, sliding = decoder.sliding;
+    double phase = decoder.phase;
+    float volume = decoder.volume;
     for (int32_t i = 0; i < frames; ++i) {
         float left = 0.0f, right = 0.0f;
-        if (decoder.playing) {
-            int32_t index = static_cast<int32_t>(decoder.phase);
-            float fraction = static_cast<float>(decoder.phase - index);
-            if (index < decoder.source_count) {
-                left = decoder.source[2 * index];
-                right = decoder.source[2 * index + 1];
-                if (fraction > 0.0f && index + 1 < decoder.source_count) {
-                    left += (decoder.source[2 * index + 2] - left) * fraction;
-                    right += (decoder.source[2 * index + 3] - right) * fraction;
+        if (playing) {
+            int32_t index = static_cast<int32_t>(phase);
+            float fraction = static_cast<float>(phase - index);
+            if (index < source_count) {
+                left = source[2 * index];
+                right = source[2 * index + 1];
+                if (fraction > 0.0f && index + 1 < source_count) {
+                    left += (source[2 * index + 2] - left) * fraction;
+                    right += (source[2 * index + 3] - right) * fraction;
                 }
-            } else if (decoder.ended) {
-                decoder.playing = false;
+            } else if (ended) {
+                playing = false;
                 end_frame.store(decoder.rendered + i);
             }
-            decoder.phase += decoder.step;
+            phase += step;
         }
-        if (decoder.sliding) {
-            float next = decoder.volume + decoder.slide_per_frame;
-            bool reached =
-                decoder.slide_per_frame < 0 ? next <= decoder.slide_target : next >= decoder.slide_target;
-            decoder.volume = reached ? decoder.slide_target : next;
+        if (sliding) {
+            float next = volume + slide_per_frame;
+            bool reached = slide_per_frame < 0 ? next <= slide_target : next >= slide_target;
+            volume = reached ? slide_target : next;
             if (reached) {
-                decoder.sliding = false;
+                sliding = false;
                 slide_end_frame.store(decoder.rendered + i + 1);
             }
         }
-        out[2 * i] = clamp_sample(left * decoder.gain_left * decoder.volume);
-        out[2 * i + 1] = clamp_sample(right * decoder.gain_right * decoder.volume);
+        out[2 * i] = clamp_sample(left * gain_left * volume);
+        out[2 * i + 1] = clamp_sample(right * gain_right * volume);
     }
+    decoder.playing = playing;
+    decoder.sliding = sliding;
+    decoder.phase = phase;
+    decoder.volume = volume;
     decoder.rendered += frames;
 }
 

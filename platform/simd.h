@@ -4,6 +4,8 @@
 // TVK_PORTABLE_SIMD takes SIMDe's portable C on x86 too, so a test there keeps that path exact.
 #pragma once
 
+#include <cstdint>
+
 #if defined(__SSE2__) && !defined(TVK_PORTABLE_SIMD)
 #define TVK_SIMD_NATIVE 1
 #include <immintrin.h>
@@ -51,6 +53,29 @@ inline bool simd_has_gather() {
     return __builtin_cpu_supports("avx2");
 #else
     return false;
+#endif
+}
+
+// Whether four loads from a vector of indices beat the two-pixel scalar loop: on WebAssembly, where
+// each scalar load's address takes its own 32-bit arithmetic and the vector does four lanes' at once.
+inline bool simd_prefers_lane_loads() {
+#if defined(__wasm_simd128__)
+    return true;
+#else
+    return false;
+#endif
+}
+
+// The 32-bit values at base[index] for the four lanes of index, one load a lane.
+inline __m128i simd_load_lanes_epi32(const uint32_t* base, __m128i index) {
+#if defined(__wasm_simd128__)
+    return wasm_i32x4_make(base[wasm_i32x4_extract_lane(index, 0)], base[wasm_i32x4_extract_lane(index, 1)],
+                           base[wasm_i32x4_extract_lane(index, 2)], base[wasm_i32x4_extract_lane(index, 3)]);
+#else
+    return _mm_setr_epi32(int32_t(base[_mm_cvtsi128_si32(index)]),
+                          int32_t(base[_mm_cvtsi128_si32(_mm_shuffle_epi32(index, 1))]),
+                          int32_t(base[_mm_cvtsi128_si32(_mm_shuffle_epi32(index, 2))]),
+                          int32_t(base[_mm_cvtsi128_si32(_mm_shuffle_epi32(index, 3))]));
 #endif
 }
 

@@ -176,6 +176,33 @@ void affine_span_narrow(uint32_t* out, int32_t count, uint32_t u, uint32_t v, ui
     if (i < count) out[i] = texture[((v >> 8) & 0xFF00) | ((u >> 16) & 0xFF)];
 }
 
+// Four pixels a turn: the texel indices of four lanes at once, then a load a lane. A span's last
+// four pixels take one more turn, over pixels of that turn already written with the same texels;
+// spans under four pixels take the scalar loop.
+void affine_span_lanes(uint32_t* out, int32_t count, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
+                       const uint32_t* texture) {
+    if (count < 4) return affine_span_narrow(out, count, u, v, du, dv, texture);
+    const __m128i u_lanes = _mm_setr_epi32(0, int32_t(du), int32_t(du * 2), int32_t(du * 3));
+    const __m128i v_lanes = _mm_setr_epi32(0, int32_t(dv), int32_t(dv * 2), int32_t(dv * 3));
+    const __m128i du4 = _mm_set1_epi32(int32_t(du * 4)), dv4 = _mm_set1_epi32(int32_t(dv * 4));
+    const __m128i row_mask = _mm_set1_epi32(0xFF00), column_mask = _mm_set1_epi32(0xFF);
+    auto texels = [&](__m128i us, __m128i vs) {
+        return simd_load_lanes_epi32(texture, _mm_or_si128(_mm_and_si128(_mm_srli_epi32(vs, 8), row_mask),
+                                                           _mm_and_si128(_mm_srli_epi32(us, 16), column_mask)));
+    };
+    __m128i us = _mm_add_epi32(_mm_set1_epi32(int32_t(u)), u_lanes);
+    __m128i vs = _mm_add_epi32(_mm_set1_epi32(int32_t(v)), v_lanes);
+    for (int32_t i = 0; i + 4 < count; i += 4) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), texels(us, vs));
+        us = _mm_add_epi32(us, du4);
+        vs = _mm_add_epi32(vs, dv4);
+    }
+    const uint32_t last = uint32_t(count - 4);
+    us = _mm_add_epi32(_mm_set1_epi32(int32_t(u + du * last)), u_lanes);
+    vs = _mm_add_epi32(_mm_set1_epi32(int32_t(v + dv * last)), v_lanes);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + count - 4), texels(us, vs));
+}
+
 #if TVK_SIMD_WIDE
 // Eight pixels a turn where the processor gathers: lane k stands k steps on. Most spans of a
 // mesh are shorter than eight pixels, so they take one turn with no branch on their length.
@@ -202,8 +229,11 @@ void affine_span_wide(uint32_t* out, int32_t count, uint32_t u, uint32_t v, uint
 }
 #endif
 
-// Wide where the processor gathers in hardware, chosen once at start-up.
-SpanRoutine span_choice = simd_has_gather() ? SpanRoutine::wide : SpanRoutine::narrow;
+// Wide where the processor gathers in hardware, four lanes where lane loads pay, chosen once at
+// start-up.
+SpanRoutine span_choice = simd_has_gather()           ? SpanRoutine::wide
+                          : simd_prefers_lane_loads() ? SpanRoutine::lanes
+                                                      : SpanRoutine::narrow;
 
 } // namespace
 
@@ -226,6 +256,7 @@ inline void affine_span(uint32_t* out, int32_t count, uint32_t u, uint32_t v, ui
 #if TVK_SIMD_WIDE
     if (span_choice == SpanRoutine::wide) return affine_span_wide(out, count, u, v, du, dv, texture);
 #endif
+    if (span_choice == SpanRoutine::lanes) return affine_span_lanes(out, count, u, v, du, dv, texture);
     affine_span_narrow(out, count, u, v, du, dv, texture);
 }
 

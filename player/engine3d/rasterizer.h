@@ -23,10 +23,12 @@ void lit_triangle(int32_t xa, int32_t ya, int32_t xb, int32_t yb, int32_t xc, in
 void texture_span(int32_t first, int32_t count, int32_t u, int32_t v, int32_t du, int32_t dv,
                   const uint32_t* texture, uint32_t* pixels);
 
-// How affine spans are drawn: two pixels a turn, or eight a turn with a gather.
-enum class SpanRoutine { narrow, wide };
+// How affine spans are drawn: two pixels a turn, four a turn with the indices in vector lanes, or
+// eight a turn with a gather.
+enum class SpanRoutine { narrow, lanes, wide };
 
-// The routine chosen at start-up (wide where the processor gathers in hardware).
+// The routine chosen at start-up (wide where the processor gathers in hardware, lanes on
+// WebAssembly).
 SpanRoutine span_routine();
 
 // Draws every later span with this routine; false, changing nothing, where it cannot run here.

@@ -305,7 +305,7 @@ class Spans : public testing::TestWithParam<SpanRoutine> {
 
 } // namespace
 
-// Lengths 0-17 cover a partial, a whole and a second turn of either routine, odd and even, and every
+// Lengths 0-17 cover a partial, a whole and a second turn of each routine, odd and even, and every
 // start wraps its coordinates within the span (forward, backward, by fractions, across 2^32).
 TEST_P(Spans, EveryLengthFromZeroToSeventeenShowsTheWrappedTexelsAndNothingMore) {
     if (!span_routine_force(GetParam())) GTEST_SKIP() << "this processor cannot run the wide span routine";
@@ -334,7 +334,10 @@ TEST_P(Spans, EveryLengthFromZeroToSeventeenShowsTheWrappedTexelsAndNothingMore)
         }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rasterizer, Spans, testing::Values(SpanRoutine::narrow, SpanRoutine::wide),
+INSTANTIATE_TEST_SUITE_P(Rasterizer, Spans,
+                         testing::Values(SpanRoutine::narrow, SpanRoutine::lanes, SpanRoutine::wide),
                          [](const testing::TestParamInfo<SpanRoutine>& info) {
-                             return info.param == SpanRoutine::narrow ? "Narrow" : "Wide";
+                             return info.param == SpanRoutine::narrow  ? "Narrow"
+                                    : info.param == SpanRoutine::lanes ? "Lanes"
+                                                                       : "Wide";
                          });
