@@ -13,23 +13,39 @@ FUZZ_RUNS ?= 0
 WEB_PORT ?= 8000
 WINDOWS_ZIP := build/windows/tvkwin-windows.zip
 
-.PHONY: play test deps-play deps-test release debug portable fuzz tsan fuzz-long web web-serve windows arm64 checksums deb check-deb bench clean
+# The tests of the cross builds (the page, Windows, arm64, the package), by their names.
+CROSS_TESTS := ^(web|windows|arm64|deb)_
+
+.PHONY: play test deps-play deps-test libs-background release debug portable fuzz tsan fuzz-long web web-serve windows arm64 checksums deb check-deb bench clean
 
 play: deps-play release
 	cd $(RUN) && ./player $(ARGS)
 
-test: deps-test release debug portable fuzz tsan web windows arm64 deb
-	ctest --preset release -j $(JOBS)
+# The native builds and tests first, while the cross targets' libraries build in the background;
+# then the cross builds and their tests.
+test: deps-test libs-background release debug portable fuzz tsan
+	ctest --preset release -j $(JOBS) -E '$(CROSS_TESTS)'
 	ctest --preset debug -j $(JOBS)
 	ctest --preset portable -j $(JOBS)
 	ctest --preset fuzz
 	ctest --preset tsan -j $(JOBS)
+	$(MAKE) web windows arm64 deb
+	ctest --preset release -j $(JOBS) -R '$(CROSS_TESTS)'
 
 deps-play:
 	@scripts/install-deps.sh play
 
 deps-test:
 	@scripts/install-deps.sh test
+
+# The page's and Windows' libraries, built at the lowest priority so that they take only what the
+# native builds and tests leave idle; `make web` and `make windows` wait for them (the script holds
+# a lock per target) and build again whatever failed there. Their output: build/libs-*.log.
+libs-background: deps-test
+	@mkdir -p build
+	@for target in web windows; do \
+		JOBS=$(JOBS) nice -n 19 scripts/build-libs.sh $$target > build/libs-$$target.log 2>&1 & \
+	done
 
 release:
 	cmake --preset release >/dev/null

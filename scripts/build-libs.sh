@@ -57,6 +57,14 @@ all_built_in() {
     done
 }
 
+# One build of a target at a time: a second one (`make web` while `make test` builds the
+# libraries in the background) waits, then finds the stamps or builds what is missing.
+exec 9>"$libs/.lock-$target"
+if ! flock -n 9; then
+    echo "waiting for another build of the $target libraries to finish"
+    flock 9
+fi
+
 if all_built_in "$prefix"; then
     echo "$target libraries up to date in $prefix"
     exit 0

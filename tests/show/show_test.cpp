@@ -144,13 +144,15 @@ TEST(Show, PlaysEveryStretchInOrderAtItsMusicPositionAndEnds) {
 }
 
 // Whatever the frame rate, every stretch gets its turn and the show ends where its music says.
+// Every rate up to 30, where one frame spans a few ticks or rows (8.8 rows a second) and an end test
+// meets rows skipped, then the display rates above it, at which frames only grow finer.
 TEST(Show, ReachesTheGreetingAndItsEndAtEveryFrameRate) {
     if (!archive_built()) GTEST_SKIP() << "no part2.dat in the run folder";
 #if defined(__SANITIZE_ADDRESS__)
     const std::vector<int> rates = {1, 3, 7, 9, 60, 120}; // the sanitizers make every frame slow
 #else
-    std::vector<int> rates;
-    for (int fps = 1; fps <= 120; ++fps) rates.push_back(fps);
+    std::vector<int> rates = {48, 50, 59, 60, 61, 72, 75, 85, 90, 100, 119, 120};
+    for (int fps = 1; fps <= 30; ++fps) rates.push_back(fps);
 #endif
     for (int fps : rates) {
         TempDir dir;
