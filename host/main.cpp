@@ -7,9 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 namespace {
 
@@ -41,7 +39,7 @@ bool option_take(const char* name, int argc, char** argv, int* i, const char** v
 // A capture is the frames and the music: without music.wav it failed, though its frames stay.
 // The sound library writes music.wav as the show closes it; one that never loaded wrote none.
 bool capture_has_music(const char* capture) {
-    if (std::filesystem::exists(std::string(capture) + "/music.wav")) return true;
+    if (file_is_regular((std::string(capture) + "/music.wav").c_str())) return true;
     std::string why = "the sound library wrote none";
     if (Library* sound = library_load("part3.dat")) {
         library_free(sound);
@@ -125,8 +123,7 @@ int main(int argc, char** argv) {
             fprintf(stderr, "part1-host: %s\n", library_error());
         }
         // The run failed before the show: a folder made for it goes again.
-        std::error_code error;
-        if (created) std::filesystem::remove(capture, error);
+        if (created) folder_remove(capture);
         return 1;
     }
     lag();

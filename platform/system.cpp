@@ -145,6 +145,15 @@ bool folder_prepare(const char* path, bool* created, std::string* why) {
     return false;
 }
 
+bool folder_remove(const char* path) {
+    return os_folder_remove(path) == 0;
+}
+
+bool file_is_regular(const char* path) {
+    struct stat status;
+    return stat(path, &status) == 0 && S_ISREG(status.st_mode);
+}
+
 std::string folder_names_listed(const char* path, std::initializer_list<const char*> prefixes) {
     std::vector<std::string> names;
     if (DIR* folder = opendir(path)) {

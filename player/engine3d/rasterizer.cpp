@@ -187,8 +187,9 @@ void affine_span_lanes(uint32_t* out, int32_t count, uint32_t u, uint32_t v, uin
     const __m128i du4 = _mm_set1_epi32(int32_t(du * 4)), dv4 = _mm_set1_epi32(int32_t(dv * 4));
     const __m128i row_mask = _mm_set1_epi32(0xFF00), column_mask = _mm_set1_epi32(0xFF);
     auto texels = [&](__m128i us, __m128i vs) {
-        return simd_load_lanes_epi32(texture, _mm_or_si128(_mm_and_si128(_mm_srli_epi32(vs, 8), row_mask),
-                                                           _mm_and_si128(_mm_srli_epi32(us, 16), column_mask)));
+        return simd_load_lanes_epi32(texture,
+                                     _mm_or_si128(_mm_and_si128(_mm_srli_epi32(vs, 8), row_mask),
+                                                  _mm_and_si128(_mm_srli_epi32(us, 16), column_mask)));
     };
     __m128i us = _mm_add_epi32(_mm_set1_epi32(int32_t(u)), u_lanes);
     __m128i vs = _mm_add_epi32(_mm_set1_epi32(int32_t(v)), v_lanes);

@@ -1,12 +1,12 @@
 // The PAK archive: its directory, read once, and members read whole from the working folder or unpacked.
 #include "player/resources/pak.h"
 #include "player/runtime/startup.h"
+#include "platform/system.h"
 
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 
 namespace {
 
@@ -125,8 +125,7 @@ MemberFile pak_member_open(const char* name) {
 }
 
 MemberFile member_open(const char* name) {
-    std::error_code error;
-    FILE* f = std::filesystem::is_regular_file(name, error) ? fopen(name, "rb") : nullptr;
+    FILE* f = file_is_regular(name) ? fopen(name, "rb") : nullptr;
     if (!f) return pak_member_open(name);
 
     long length = -1;

@@ -18,9 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 namespace {
@@ -248,6 +246,5 @@ void capture_abandon() {
         std::remove(capture_path(name).c_str());
     }
     for (const char* name : {"video.mp4", "show.wav", "show.mp4"}) std::remove(capture_path(name).c_str());
-    std::error_code error;
-    if (folder_created) std::filesystem::remove(run.capture_dir, error);
+    if (folder_created) folder_remove(run.capture_dir);
 }
