@@ -41,6 +41,18 @@ const MIN_MARGIN = 0.02; // by how much it must beat the best match more than 5 
 const NOT_AT_A_ROW = new Set([0, 4]);
 const WIDTH = 800, HEIGHT = 500;
 
+// x smoothed over `width` frames: the page renders the music at its own rate, whose high
+// frequencies differ from the reference's, so only what lies below about 6 kHz is compared.
+function smoothed(x, width = 8) {
+  const y = new Float32Array(x.length);
+  let sum = 0;
+  for (let i = 0; i < x.length; i++) {
+    sum += x[i] - (i >= width ? x[i - width] : 0);
+    y[i] = sum / width;
+  }
+  return y;
+}
+
 const wall = () => performance.timeOrigin + performance.now();
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -102,7 +114,7 @@ function recorder_start() {
     // How late the chunks arrive after that: the spread of the time base.
     const late = starts.map((start) => start - origin).sort((a, b) => a - b);
     const sizes = arrivals.slice(1).map((a, i) => a.frames - arrivals[i].frames).sort((a, b) => a - b);
-    return {mono, origin, late_median: late[late.length >> 1] || 0, chunk_ms: ((sizes[sizes.length >> 1] || 0) * 1000) / RATE};
+    return {mono: smoothed(mono), origin, late_median: late[late.length >> 1] || 0, chunk_ms: ((sizes[sizes.length >> 1] || 0) * 1000) / RATE};
   };
   let done = null;
   return {finish: () => (done = done || finish())};
@@ -143,7 +155,7 @@ function reference(dir) {
     const x = (i * rate) / RATE, k = Math.floor(x), f = x - k;
     music[i] = source[k] * (1 - f) + source[k + 1] * f;
   }
-  return {music, rows, rate};
+  return {music: smoothed(music), rows, rate};
 }
 
 // Normalised correlation of a[at_a..at_a+n) (every step-th frame) with b[at_b..).
@@ -217,6 +229,10 @@ function table_print(title, result) {
   console.log(`  time base: frame 0 of the recording at the earliest chunk arrival less its frames; chunks of ${result.record.chunk_ms.toFixed(1)} ms,` +
               ` median arrival ${result.record.late_median.toFixed(2)} ms after that; the sink took sound in ` +
               `${result.latency ? `${result.latency.now.toFixed(1)} ms (configured ${result.latency.configured.toFixed(1)} ms)` : 'an unknown time'} ahead`);
+  const c = result.reported;
+  if (c)
+    console.log(`  the context says: base latency ${c.base.toFixed(1)} ms, output latency ${c.output.toFixed(1)} ms; its output ` +
+                `timestamp puts what is heard ${c.behind === null ? '(none)' : `${c.behind.toFixed(1)} ms`} behind currentTime`);
   console.log('  stretch  order row  row heard (ms)  stretch began (ms)  lag (ms)  peak');
   for (const r of result.rows) {
     const heard = r.heard === null ? 'unmeasured' : r.heard.toFixed(1);
@@ -231,6 +247,21 @@ function table_print(title, result) {
 // Stretch -> wall-clock ms it began, from trace lines; whether the last wanted one came.
 const wanted = (began) => began.has(-1) || [...began.keys()].some((s) => s >= until);
 
+// What the page's audio context says of its latency, in ms: base and output latency, and how far
+// behind currentTime its output timestamp puts the time heard (median of 20 readings).
+const CONTEXT_LATENCY = `(async () => {
+  const c = window.page.audio;
+  if (!c) return null;
+  const behind = [];
+  for (let i = 0; i < 20; i++) {
+    const s = c.getOutputTimestamp ? c.getOutputTimestamp() : null;
+    if (s && s.contextTime > 0) behind.push(1000 * (c.currentTime - s.contextTime) - (performance.now() - s.performanceTime));
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  behind.sort((a, b) => a - b);
+  return {base: 1000 * (c.baseLatency || 0), output: 1000 * (c.outputLatency || 0), behind: behind.length ? behind[behind.length >> 1] : null};
+})()`;
+
 async function page_run(engine, url, address, display) {
   const record = recorder_start();
   const browser = await launch(engine, WIDTH, HEIGHT, display);
@@ -238,16 +269,19 @@ async function page_run(engine, url, address, display) {
   try {
     browser.on_console((text) => {
       const t = trace_parse(text);
-      if (t) began.set(t.stretch, Number(text.split(' ')[0]));
+      if (!t) return;
+      began.set(t.stretch, Number(text.split(' ')[0]));
+      process.stderr.write(`${engine}: ${text}\n`);
     });
     await browser.navigate(url + '?trace');
     if (!(await browser.until("document.body.dataset.state === 'waiting'", 60000))) throw new Error(`${engine}: the page did not load`);
     await browser.click(WIDTH / 2, HEIGHT / 2);
     for (const end = Date.now() + 180000; !wanted(began) && Date.now() < end;) await sleep(200);
     const rate = await browser.evaluate('window.page.audio ? window.page.audio.sampleRate : 0');
+    const reported = await browser.evaluate(CONTEXT_LATENCY);
     const latency = sink_latency_ms(address);
     await sleep(WINDOW_MS);
-    return {record: await record.finish(), began, rate, latency};
+    return {record: await record.finish(), began, rate, latency, reported};
   } finally {
     await browser.close();
     await record.finish();
