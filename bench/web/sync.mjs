@@ -1,19 +1,23 @@
 // How long after its row is heard each stretch of the show begins, in the page (Chromium, Firefox)
 // and with --native in the native player, all playing through a private sound server. Run from the
 // source tree after `make web`:
-//   node bench/web/sync.mjs [chromium] [firefox] [--native] [--web DIR] [--until S]
+//   node bench/web/sync.mjs [chromium] [firefox] [--native] [--web DIR] [--until S] [--headless]
 // A private PulseAudio server plays into a null sink whose monitor parec records; the wall-clock
-// time of each recorded frame comes from the arrival times of parec's small chunks. The show plays
-// (the page with ?trace, clicked to start; the native player with --trace under Xvfb) until stretch
-// S begins (the show's end by default), and each trace line gives the wall-clock time its stretch
-// began: the page prints its own (performance.timeOrigin + performance.now(), the base node uses
-// too), the native player's lines are timed on arrival. A run of the player in virtual time gives
-// the music position of each stretch's row (to within half a frame at 250 frames per second) and
-// the music itself (show.wav); a half-second window of that music around each row, resampled to
-// the server's rate, is found in the recording by normalised cross-correlation, separately for
-// each stretch, which gives the wall-clock time the row was heard. A weak or ambiguous peak (a
-// repeated bar) leaves the stretch unmeasured. Lag = stretch began - row heard. Stretch 0 (the
-// start) and 4 (the end of the zoom, timed by the show's clock) begin at no row and are left out.
+// time of the recording's frame 0 is the earliest arrival of parec's 2 ms chunks less the frames
+// before it (a chunk arrives after its frames are played into the sink, which takes them in at
+// most its 2 ms latency ahead, so the time base holds to about 2 ms; the output says how late the
+// chunks arrive). The browsers run headed on a private Xvfb display: headless Chromium mutes its
+// sound (--headless tries anyway). The show plays (the page with ?trace, clicked to start; the
+// native player with --trace, SDL on PulseAudio) until stretch S begins (the end by default). The
+// page stamps each trace line with performance.timeOrigin + performance.now(), the base node's
+// wall clock uses too; a small process stamps the native player's lines as they come. A run of the
+// player in virtual time gives the music position of each stretch's row (to within half a frame
+// at 250 frames per second) and the music itself (show.wav); a half-second window of that music
+// around each row, resampled to the server's rate, is found in the recording by normalised
+// cross-correlation, separately for each stretch, which gives the wall-clock time the row was
+// heard. A weak or ambiguous peak (a repeated bar) leaves the stretch unmeasured. Lag = stretch
+// began - row heard. Stretch 0 (the start) and 4 (the end of the zoom, timed by the show's clock)
+// begin at no row and are left out. It is a benchmark: the figures move with the machine's load.
 import {execFileSync, spawn, spawnSync} from 'node:child_process';
 import {mkdtempSync, readFileSync, rmSync} from 'node:fs';
 import {tmpdir} from 'node:os';
@@ -39,6 +43,7 @@ const SEARCH_MS = 400; // how far from the stretch's start its row is looked for
 const MIN_PEAK = 0.9; // normalised correlation a match needs
 const MIN_MARGIN = 0.02; // by how much it must beat the best match more than 5 ms away
 const NOT_AT_A_ROW = new Set([0, 4]);
+const STALL_MS = 30000;
 const WIDTH = 800, HEIGHT = 500;
 
 // x smoothed over `width` frames: the page renders the music at its own rate, whose high
@@ -55,6 +60,8 @@ function smoothed(x, width = 8) {
 
 const wall = () => performance.timeOrigin + performance.now();
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+// promise's value, or fallback after 10 s: a stalled page may never answer.
+const within = (promise, fallback) => Promise.race([promise, sleep(10000).then(() => fallback)]);
 
 function needs() {
   for (const tool of ['pulseaudio', 'parec', 'pactl', 'Xvfb'])
@@ -114,7 +121,8 @@ function recorder_start() {
     // How late the chunks arrive after that: the spread of the time base.
     const late = starts.map((start) => start - origin).sort((a, b) => a - b);
     const sizes = arrivals.slice(1).map((a, i) => a.frames - arrivals[i].frames).sort((a, b) => a - b);
-    return {mono: smoothed(mono), origin, late_median: late[late.length >> 1] || 0, chunk_ms: ((sizes[sizes.length >> 1] || 0) * 1000) / RATE};
+    const at = (q) => late[Math.floor(q * (late.length - 1))] || 0;
+    return {mono: smoothed(mono), origin, late_p1: at(0.01), late_median: at(0.5), chunk_ms: ((sizes[sizes.length >> 1] || 0) * 1000) / RATE};
   };
   let done = null;
   return {finish: () => (done = done || finish())};
@@ -226,9 +234,10 @@ const stats = (rows) => {
 
 function table_print(title, result) {
   console.log(`\n${title}`);
-  console.log(`  time base: frame 0 of the recording at the earliest chunk arrival less its frames; chunks of ${result.record.chunk_ms.toFixed(1)} ms,` +
-              ` median arrival ${result.record.late_median.toFixed(2)} ms after that; the sink took sound in ` +
-              `${result.latency ? `${result.latency.now.toFixed(1)} ms (configured ${result.latency.configured.toFixed(1)} ms)` : 'an unknown time'} ahead`);
+  const r = result.record, l = result.latency;
+  console.log(`  time base: frame 0 of the recording at the earliest chunk arrival less its frames; chunks of ${r.chunk_ms.toFixed(1)} ms` +
+              ` arrive ${r.late_p1.toFixed(2)} ms (1st percentile), ${r.late_median.toFixed(2)} ms (median) after that; the sink takes` +
+              ` sound in ${l ? `${l.now.toFixed(1)} ms (configured ${l.configured.toFixed(1)} ms)` : 'an unknown time'} ahead of playing it`);
   const c = result.reported;
   if (c)
     console.log(`  the context says: base latency ${c.base.toFixed(1)} ms, output latency ${c.output.toFixed(1)} ms; its output ` +
@@ -244,8 +253,20 @@ function table_print(title, result) {
   console.log(s ? `  lag over ${s.n} stretches: min ${s.min.toFixed(1)} mean ${s.mean.toFixed(1)} max ${s.max.toFixed(1)} ms` : '  no stretch measured');
 }
 
-// Stretch -> wall-clock ms it began, from trace lines; whether the last wanted one came.
+// Whether began (stretch -> wall-clock ms it began) has reached the last stretch wanted.
 const wanted = (began) => began.has(-1) || [...began.keys()].some((s) => s >= until);
+
+// Waits until began has the stretch wanted, or no stretch began for STALL_MS (no two stretches are
+// that far apart); '' or why it stopped waiting.
+async function play_wait(began, wanted_now) {
+  let count = began.size, since = Date.now();
+  while (!wanted_now(began)) {
+    if (began.size !== count) [count, since] = [began.size, Date.now()];
+    if (Date.now() - since > STALL_MS) return `: the show stalled after stretch ${Math.max(...began.keys(), -1)}`;
+    await sleep(200);
+  }
+  return '';
+}
 
 // What the page's audio context says of its latency, in ms: base and output latency, and how far
 // behind currentTime its output timestamp puts the time heard (median of 20 readings).
@@ -276,17 +297,23 @@ async function page_run(engine, url, address, display) {
     await browser.navigate(url + '?trace');
     if (!(await browser.until("document.body.dataset.state === 'waiting'", 60000))) throw new Error(`${engine}: the page did not load`);
     await browser.click(WIDTH / 2, HEIGHT / 2);
-    for (const end = Date.now() + 180000; !wanted(began) && Date.now() < end;) await sleep(200);
-    const rate = await browser.evaluate('window.page.audio ? window.page.audio.sampleRate : 0');
-    const reported = await browser.evaluate(CONTEXT_LATENCY);
+    // The context's figures are read while the show plays.
+    let stalled = await play_wait(began, (b) => b.has(1));
+    const reported = stalled ? null : await within(browser.evaluate(CONTEXT_LATENCY), null);
+    if (!stalled) stalled = await play_wait(began, wanted);
+    const rate = await within(browser.evaluate('window.page.audio ? window.page.audio.sampleRate : 0'), 0);
     const latency = sink_latency_ms(address);
     await sleep(WINDOW_MS);
-    return {record: await record.finish(), began, rate, latency, reported};
+    return {record: await record.finish(), began, rate, latency, reported, stalled};
   } finally {
-    await browser.close();
+    // A browser that does not close in time is killed.
+    if (!(await within(browser.close().then(() => true), false)) && browser.root) process.kill(browser.root, 'SIGKILL');
     await record.finish();
   }
 }
+
+// Writes each line of its input after the wall-clock time it came, in ms.
+const STAMPER = 'import sys, time\nfor line in sys.stdin: sys.stdout.write("%.3f %s" % (time.time() * 1000, line))';
 
 // A private X display: {child, display}.
 async function xvfb_start() {
@@ -305,22 +332,23 @@ async function native_run(address, display) {
   try {
     player = spawn(join(run, 'player'), ['--trace', 'windowed'],
                    {cwd: run, stdio: ['ignore', 'pipe', 'ignore'], env: {...process.env, DISPLAY: display, SDL_AUDIODRIVER: 'pulse'}});
+    // A process of its own times each line as it comes, as the page does: node's loop can be late.
+    const stamper = spawn('python3', ['-u', '-c', STAMPER], {stdio: [player.stdout, 'pipe', 'inherit']});
     const began = new Map();
     let pending = '';
-    player.stdout.on('data', (chunk) => {
-      const at = wall();
+    stamper.stdout.on('data', (chunk) => {
       const lines = (pending + chunk).split('\n');
       pending = lines.pop();
       for (const line of lines) {
         const t = trace_parse(line);
-        if (t) began.set(t.stretch, at);
+        if (t) began.set(t.stretch, Number(line.split(' ')[0]));
       }
     });
-    for (const end = Date.now() + 180000; !wanted(began) && player.exitCode === null && Date.now() < end;) await sleep(200);
+    const stalled = await play_wait(began, (b) => wanted(b) || player.exitCode !== null);
     const latency = sink_latency_ms(address);
     await sleep(WINDOW_MS);
     await stop(player);
-    return {record: await record.finish(), began, rate: 44100, latency};
+    return {record: await record.finish(), began, rate: 44100, latency, stalled};
   } finally {
     await stop(player);
     await record.finish();
@@ -334,13 +362,28 @@ if (missing) {
 }
 execFileSync('sh', [join(root, 'tests/web/install-modules.sh'), MODULES], {stdio: 'inherit'});
 const dir = mkdtempSync(join(tmpdir(), 'tvk-sync-'));
-let pulse = null, xvfb = null;
+let xvfb = null;
 const {server, url} = await serve(web);
-try {
-  const ref = reference(dir);
-  console.log(`reference: the player in virtual time at ${REF_FPS} frames per second, its music at ${ref.rate} Hz resampled to ${RATE} Hz`);
-  pulse = await pulse_start(dir);
+// Each player gets a sound server of its own, fresh: what one left behind cannot hold up the next.
+async function on_own_server(title, play) {
+  const folder = mkdtempSync(join(dir, 'pulse-'));
+  const pulse = await pulse_start(folder);
   process.env.PULSE_SERVER = pulse.address;
+  try {
+    const result = await play(pulse.address);
+    result.rows = measure(ref, result.record, result.began);
+    result.title = title(result);
+    if (!result.record.mono.some((x) => x !== 0)) result.title += ': no sound reached the server';
+    table_print(result.title, result);
+    return result;
+  } finally {
+    await stop(pulse.server);
+  }
+}
+let ref = null;
+try {
+  ref = reference(dir);
+  console.log(`reference: the player in virtual time at ${REF_FPS} frames per second, its music at ${ref.rate} Hz resampled to ${RATE} Hz`);
   xvfb = await xvfb_start();
   const results = [];
   for (const engine of engines) {
@@ -349,21 +392,11 @@ try {
       console.log(`\n${engine}: ${why}: skipped`);
       continue;
     }
-    const result = await page_run(engine, url, pulse.address, headless ? '' : xvfb.display);
-    result.rows = measure(ref, result.record, result.began);
-    result.title = `${engine} (${headless ? 'headless' : 'headed'}, context at ${result.rate} Hz)`;
-    if (!result.record.mono.some((x) => x !== 0)) result.title += ': no sound reached the server';
-    results.push(result);
-    table_print(result.title, result);
+    results.push(await on_own_server((r) => `${engine} (${headless ? 'headless' : 'headed'}, context at ${r.rate} Hz)${r.stalled}`,
+                                     (address) => page_run(engine, url, address, headless ? '' : xvfb.display)));
   }
-  if (native) {
-    const result = await native_run(pulse.address, xvfb.display);
-    result.rows = measure(ref, result.record, result.began);
-    result.title = 'native (SDL through PulseAudio)';
-    if (!result.record.mono.some((x) => x !== 0)) result.title += ': no sound reached the server';
-    results.push(result);
-    table_print(result.title, result);
-  }
+  if (native)
+    results.push(await on_own_server((r) => `native (SDL through PulseAudio)${r.stalled}`, (address) => native_run(address, xvfb.display)));
   if (results.length > 1) {
     console.log(`\nlag (ms)  ${results.map((r) => r.title.split(' ')[0].padStart(9)).join(' ')}`);
     const stretches = [...new Set(results.flatMap((r) => r.rows.map((row) => row.stretch)))];
@@ -379,6 +412,5 @@ try {
 } finally {
   server.close();
   if (xvfb) await stop(xvfb.child);
-  if (pulse) await stop(pulse.server);
   rmSync(dir, {recursive: true, force: true});
 }
