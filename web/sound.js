@@ -118,12 +118,18 @@ function sound_output_lost(output, context, clickedAt) {
 
 // The context time being heard: [stamp, age], context time stamp heard age seconds ago.
 function sound_context_heard(context) {
+  const latency = (context.baseLatency || 0) + (context.outputLatency || 0);
   if (context.getOutputTimestamp) {
     const stamp = context.getOutputTimestamp();
-    if (stamp.contextTime > 0 && stamp.performanceTime > 0)
-      return [stamp.contextTime, Math.max(0, (performance.now() - stamp.performanceTime) / 1000)];
+    if (stamp.contextTime > 0 && stamp.performanceTime > 0) {
+      const age = Math.max(0, (performance.now() - stamp.performanceTime) / 1000);
+      // Some engines stamp the time rendered, not heard: a stamp that keeps up with currentTime
+      // leaves out the output latency, which is then taken off (Firefox: 30 ms on PulseAudio).
+      const behind = context.currentTime - (stamp.contextTime + age);
+      return [behind < (context.outputLatency || 0) / 2 ? stamp.contextTime - latency : stamp.contextTime, age];
+    }
   }
-  return [context.currentTime - (context.baseLatency || 0) - (context.outputLatency || 0), 0];
+  return [context.currentTime - latency, 0];
 }
 
 // What the output has played: [origin, stamp, age] in seconds, as frames played since context

@@ -129,6 +129,8 @@ void trace_line(const char* what, int32_t stretch) {
         std::printf("%s ", what);
     std::printf("frame %u clock %d order %u row %u\n", frames_presented, show_clock(), music_order,
                 music_row);
+    // A reader timing the lines (a pipe, a file) gets each as its stretch begins.
+    std::fflush(stdout);
 }
 
 // The timings of every stretch, then a plain copy of the frame timed as often as the show drew.

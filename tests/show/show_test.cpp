@@ -143,6 +143,38 @@ TEST(Show, PlaysEveryStretchInOrderAtItsMusicPositionAndEnds) {
     EXPECT_EQ(trace[14].row, unsigned(greeting_end_row));
 }
 
+// Through a pipe, each trace line arrives as its stretch begins, not all of them at the end.
+TEST(Show, TraceLinesReachAPipeAsTheirStretchesBegin) {
+    if (!archive_built()) GTEST_SKIP() << "no part2.dat in the run folder";
+    TempDir dir;
+    std::filesystem::create_symlink(std::string(TVK_RUN_DIR) + "/part2.dat", "part2.dat");
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        std::freopen("stderr.txt", "w", stderr);
+        dup2(fds[1], STDOUT_FILENO);
+        close(fds[0]);
+        close(fds[1]);
+        execl((std::string(TVK_RUN_DIR) + "/player").c_str(), "player", "--headless", "--trace",
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string first;
+    char buffer[4096];
+    const ssize_t n = read(fds[0], buffer, sizeof buffer);
+    if (n > 0) first.assign(buffer, size_t(n));
+    kill(child, SIGTERM);
+    while (read(fds[0], buffer, sizeof buffer) > 0) {
+    }
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(first.rfind("stretch 0 ", 0), 0u) << first;
+    EXPECT_EQ(first.find("end "), std::string::npos) << "the whole trace came at once:\n" << first;
+}
+
 // Whatever the frame rate, every stretch gets its turn and the show ends where its music says.
 // Every rate up to 30, where one frame spans a few ticks or rows (8.8 rows a second) and an end test
 // meets rows skipped, then the display rates above it, at which frames only grow finer.

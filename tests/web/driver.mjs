@@ -1,7 +1,8 @@
 // One way to drive the page in three browser engines: Chromium (DevTools protocol) and Firefox
 // (WebDriver BiDi) through puppeteer-core, WebKit through WebKitWebDriver's W3C WebDriver over HTTP
 // with MiniBrowser on a private Xvfb display. Every session offers the same verbs: navigate,
-// evaluate, until, click, press, canvas, close. The page's folder is served on 127.0.0.1.
+// evaluate, until, click, press, canvas, close; Chromium's and Firefox's also pass on the page's
+// console lines. The page's folder is served on 127.0.0.1.
 import {spawn} from 'node:child_process';
 import {existsSync, readFileSync, readdirSync} from 'node:fs';
 import {createServer} from 'node:http';
@@ -107,9 +108,10 @@ export function process_tree_seconds(root) {
   return tree ? tree.reduce((sum, process) => sum + process.ticks, 0) / 100 : NaN;
 }
 
-// Starts engine on a fresh profile with a page of width x height CSS pixels.
-export async function launch(engine, width, height) {
-  const session = engine === 'webkit' ? await webkit_launch(width, height) : await puppeteer_launch(engine, width, height);
+// Starts engine on a fresh profile with a page of width x height CSS pixels; Chromium and Firefox
+// run headless unless display (an X display, ':1') is given.
+export async function launch(engine, width, height, display = '') {
+  const session = engine === 'webkit' ? await webkit_launch(width, height) : await puppeteer_launch(engine, width, height, display);
   session.engine = engine;
   // CPU seconds of the browser's processes so far.
   session.cpu_seconds = () => process_tree_seconds(session.root);
@@ -129,14 +131,15 @@ export async function launch(engine, width, height) {
   return session;
 }
 
-async function puppeteer_launch(engine, width, height) {
+async function puppeteer_launch(engine, width, height, display) {
   const require = createRequire(join(MODULES, 'package.json'));
   const {default: puppeteer} = await import(pathToFileURL(require.resolve('puppeteer-core')).href);
   const chromium = engine === 'chromium';
   const browser = await puppeteer.launch({
     browser: chromium ? 'chrome' : 'firefox',
     executablePath: chromium ? CHROMIUM : FIREFOX,
-    headless: true,
+    headless: !display,
+    env: display ? {...process.env, DISPLAY: display} : process.env,
     defaultViewport: {width, height},
     args: chromium ? ['--no-sandbox', '--disable-gpu', '--disable-quic', '--autoplay-policy=user-gesture-required'] : [],
     // Sound needs a click or key in Firefox too, as a visitor's browser asks.
@@ -150,6 +153,8 @@ async function puppeteer_launch(engine, width, height) {
     evaluate: (expression) => page.evaluate(expression),
     click: (x, y) => page.mouse.click(x, y),
     press: (key) => page.keyboard.press(key),
+    // Calls listener(text) with each line the page writes to its console.
+    on_console: (listener) => page.on('console', (message) => listener(message.text())),
     // The DevTools protocol of the page and of the browser (Chromium only).
     cdp: cdp && ((method, params) => cdp.send(method, params)),
     cdp_browser: cdp_browser && ((method, params) => cdp_browser.send(method, params)),
@@ -233,6 +238,7 @@ async function webkit_launch(width, height) {
         {type: 'pointerDown', button: 0}, {type: 'pointerUp', button: 0}]}]),
       press: (key) => actions([{type: 'key', id: 'keyboard', actions: [
         {type: 'keyDown', value: WEBDRIVER_KEYS[key] || key}, {type: 'keyUp', value: WEBDRIVER_KEYS[key] || key}]}]),
+      on_console: null,
       cdp: null,
       cdp_browser: null,
       root: driver.pid, // MiniBrowser and its web processes run below the driver

@@ -16,8 +16,9 @@ const RATE = 48000, QUANTUM = 128;
 
 // One run of the simulation: `latency` seconds from rendering to hearing, the main thread busy
 // (no reports, no fills) during the [from, to) intervals of `busy`, the output timestamp refreshed
-// every `stampEvery` seconds.
-function simulate({latency, busy, stampEvery, seconds}) {
+// every `stampEvery` seconds; with `stampRendered` the timestamp gives the time rendered instead of
+// the time heard, as some engines do, and the context's output latency alone tells the difference.
+function simulate({latency, busy, stampEvery, stampRendered, seconds}) {
   let now = 0; // real time in seconds
   const scope = {console, Math, Float32Array, Number, Boolean, Promise, setTimeout};
   scope.performance = {now: () => now * 1000};
@@ -73,7 +74,7 @@ function simulate({latency, busy, stampEvery, seconds}) {
     played = processor.queue.played;
     context.currentTime = (n + 1) * QUANTUM / RATE;
     if (now >= nextStamp && now > latency) {
-      stamp = {contextTime: now - latency, performanceTime: now * 1000};
+      stamp = {contextTime: stampRendered ? now : now - latency, performanceTime: now * 1000};
       nextStamp = now + stampEvery;
     }
     if (isBusy(now)) continue;
@@ -98,6 +99,8 @@ const cases = [
   {name: 'the main thread busy for 200 ms: the output runs dry, then plays on', latency: 0.05,
    busy: [[0.5, 0.7], [1.2, 1.25]], stampEvery: 0.005},
   {name: 'a late start: nothing queued for the first 100 ms', latency: 0.02, busy: [[0, 0.1]], stampEvery: 0.005},
+  {name: 'a timestamp of the time rendered, 30 ms of output latency', latency: 0.03, busy: [], stampEvery: 0.005,
+   stampRendered: true},
 ];
 for (const c of cases) {
   const result = simulate({...c, seconds: 2});
