@@ -1,13 +1,15 @@
 // The benchmark mode of the page in each browser engine beside the native player's, in one run,
 // with the sizes of the page's files. Run from the source tree after `make web`:
-//   node bench/web/compare.mjs [chromium] [firefox] [webkit] [--web DIR]... [--runs N]
+//   node bench/web/compare.mjs [chromium] [firefox] [webkit] [--web DIR]... [--runs N] [--again]
 // Every engine found by default; each --web folder is another build of the page, timed in the same
 // run (a build before and after a change), build/web by default. With --runs N every table is run
 // N times and each row keeps its best figure, which a busy machine disturbs least. The CPU seconds of
 // each run (the native player's, the browser's processes' from the page's load to its end, compiling
 // included) are disturbed less than the frames per second and are printed too, least of the runs.
 // The page should reach 0.75 of the native frames per second in Chromium and Firefox, 0.5 in
-// WebKit, and 300 frames per second in every stretch.
+// WebKit, and 300 frames per second in every stretch. With --again the page times the show a second
+// time in the same page, as playing again does, and that run is compared too: the first run pays for
+// the browser's compiling the code as it goes, the second finds it compiled.
 import {execFileSync, spawnSync} from 'node:child_process';
 import {statSync} from 'node:fs';
 import {dirname, join} from 'node:path';
@@ -21,6 +23,7 @@ const TARGET = {chromium: 0.75, firefox: 0.75, webkit: 0.5};
 execFileSync('sh', [join(root, 'tests/web/install-modules.sh'), MODULES], {stdio: 'inherit'});
 const args = process.argv.slice(2);
 const valued = (i) => args[i - 1] === '--web' || args[i - 1] === '--runs';
+const again = args.includes('--again');
 const webs = args.flatMap((a, i) => (args[i - 1] === '--web' ? [a] : []));
 const runs = Math.max(1, Number(args[args.indexOf('--runs') + 1]) || 1);
 const named = args.filter((a, i) => !a.startsWith('--') && !valued(i));
@@ -51,7 +54,7 @@ async function page_table(engine, url) {
   const browser = await launch(engine, 640, 480);
   try {
     const before = browser.cpu_seconds();
-    await browser.navigate(url + '?benchmark');
+    await browser.navigate(url + (again ? '?benchmark&runs=2' : '?benchmark'));
     if (!(await browser.until("document.body.dataset.state === 'ended'", 900000))) throw new Error(`${engine}: the page did not finish`);
     const cpu = browser.cpu_seconds() - before;
     return {table: await browser.evaluate("document.getElementById('output').textContent"), cpu};
@@ -81,8 +84,13 @@ try {
           page_cpu.set(key, []);
         }
         const page = await page_table(engine, servers[i].url);
-        pages.get(key).push(page.table);
+        const [first, second] = page.table.split(/(?=stretch  frames)/);
+        pages.get(key).push(first);
         page_cpu.get(key).push(page.cpu);
+        if (second) {
+          if (!pages.has(`${key} again`)) pages.set(`${key} again`, []);
+          pages.get(`${key} again`).push(second);
+        }
       }
     }
   }
@@ -104,8 +112,9 @@ for (const [key, tables] of pages) {
   }
   const ratio = p.get('show') / n.get('show');
   console.log(`${key}: ${ratio.toFixed(2)} of the native speed (aim ${TARGET[engine]}), slowest stretch ${slowest} fps (aim 300)`);
+  if (!page_cpu.has(key)) continue;
   const page_least = Math.min(...page_cpu.get(key)), native_least = Math.min(...native_cpu);
-  console.log(`${key}: CPU seconds ${page_least.toFixed(2)} (runs ${page_cpu.get(key).map((s) => s.toFixed(2)).join(' ')}), ` +
+  console.log(`${key}: CPU seconds${again ? ' of both runs' : ''} ${page_least.toFixed(2)} (runs ${page_cpu.get(key).map((s) => s.toFixed(2)).join(' ')}), ` +
               `native ${native_least.toFixed(2)} (runs ${native_cpu.map((s) => s.toFixed(2)).join(' ')}): ${(native_least / page_least).toFixed(2)}\n`);
 }
 // The files the page downloads for each show.
