@@ -114,18 +114,22 @@ write_source_list() {
     fi
 }
 
+# The web and Windows builds share the sources and apt's state: one fetch at a time.
 fetch_sources() {
-    local missing="" p
-    for p in $packages; do [ -d "$(source_dir "$p")" ] || missing="$missing $p"; done
-    [ -z "$missing" ] && return
-    write_source_list
-    local opts=(-q -o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$apt_dir/sources.list.d"
-        -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache"
-        -o APT::Sandbox::User="$(id -un)" -o Debug::NoLocking=1)
-    apt-get "${opts[@]}" update >/dev/null
-    mkdir -p "$src"
-    # shellcheck disable=SC2086
-    (cd "$src" && apt-get "${opts[@]}" source $missing >/dev/null)
+    (
+        flock 8
+        local missing="" p
+        for p in $packages; do [ -d "$(source_dir "$p")" ] || missing="$missing $p"; done
+        [ -z "$missing" ] && exit 0
+        write_source_list
+        local opts=(-q -o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$apt_dir/sources.list.d"
+            -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache"
+            -o APT::Sandbox::User="$(id -un)" -o Debug::NoLocking=1)
+        apt-get "${opts[@]}" update >/dev/null
+        mkdir -p "$src"
+        # shellcheck disable=SC2086
+        cd "$src" && apt-get "${opts[@]}" source $missing >/dev/null
+    ) 8>"$libs/.lock-sources"
 }
 
 # libopenmpt's autotools build with everything optional switched off: only the library is needed.
