@@ -114,7 +114,7 @@ for (const [key, tables] of pages) {
   console.log(`${key}: ${ratio.toFixed(2)} of the native speed (aim ${TARGET[engine]}), slowest stretch ${slowest} fps (aim 300)`);
   if (!page_cpu.has(key)) continue;
   const page_least = Math.min(...page_cpu.get(key)), native_least = Math.min(...native_cpu);
-  console.log(`${key}: CPU seconds${again ? ' of both runs' : ''} ${page_least.toFixed(2)} (runs ${page_cpu.get(key).map((s) => s.toFixed(2)).join(' ')}), ` +
+  console.log(`${key}: CPU seconds${pages.has(`${key} again`) ? ' of both runs' : ''} ${page_least.toFixed(2)} (runs ${page_cpu.get(key).map((s) => s.toFixed(2)).join(' ')}), ` +
               `native ${native_least.toFixed(2)} (runs ${native_cpu.map((s) => s.toFixed(2)).join(' ')}): ${(native_least / page_least).toFixed(2)}\n`);
 }
 // The files the page downloads for each show.
