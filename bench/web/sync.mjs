@@ -118,11 +118,23 @@ function recorder_start() {
     for (let i = 0; i < mono.length; i++) mono[i] = (all.readInt16LE(4 * i) + all.readInt16LE(4 * i + 2)) / 65536;
     const starts = arrivals.map(({at, frames}) => at - (frames * 1000) / RATE);
     const origin = starts.reduce((a, b) => Math.min(a, b), Infinity);
+    // The sink's clock need not keep the wall clock's time: the earliest arrivals of the first and
+    // the last third give its drift, in ms a frame, taken from here on instead of the origin alone.
+    const third = Math.floor(arrivals.length / 3);
+    const earliest = (from, to) => {
+      let best = from;
+      for (let i = from; i < to; i++) if (starts[i] < starts[best]) best = i;
+      return best;
+    };
+    const a = earliest(0, third), b = earliest(arrivals.length - third, arrivals.length);
+    const drift = third > 0 ? (starts[b] - starts[a]) / (arrivals[b].frames - arrivals[a].frames) : 0;
+    // The recording's frame played at wall-clock time `wall`.
+    const frame_at = (wall) => (wall - starts[a] + drift * arrivals[a].frames) / (1000 / RATE + drift);
     // How late the chunks arrive after that: the spread of the time base.
     const late = starts.map((start) => start - origin).sort((a, b) => a - b);
     const sizes = arrivals.slice(1).map((a, i) => a.frames - arrivals[i].frames).sort((a, b) => a - b);
     const at = (q) => late[Math.floor(q * (late.length - 1))] || 0;
-    return {mono: smoothed(mono), origin, late_p1: at(0.01), late_median: at(0.5), chunk_ms: ((sizes[sizes.length >> 1] || 0) * 1000) / RATE};
+    return {mono: smoothed(mono), origin, frame_at, drift_ppm: -drift * RATE * 1000, late_p1: at(0.01), late_median: at(0.5), chunk_ms: ((sizes[sizes.length >> 1] || 0) * 1000) / RATE};
   };
   let done = null;
   return {finish: () => (done = done || finish())};
@@ -217,7 +229,7 @@ function measure(ref, record, began) {
   for (const [stretch, at] of began) {
     const row = ref.rows.get(stretch);
     if (!row || NOT_AT_A_ROW.has(stretch)) continue;
-    const start = at - record.origin;
+    const start = (record.frame_at(at) * 1000) / RATE;
     const found = locate(ref.music, record.mono, row.at, (start * RATE) / 1000);
     const heard = found.frame === undefined ? null : (found.frame * 1000) / RATE;
     rows.push({stretch, row, start, heard, lag: heard === null ? null : start - heard, peak: found.peak, why: found.why});
@@ -237,7 +249,8 @@ function table_print(title, result) {
   const r = result.record, l = result.latency;
   console.log(`  time base: frame 0 of the recording at the earliest chunk arrival less its frames; chunks of ${r.chunk_ms.toFixed(1)} ms` +
               ` arrive ${r.late_p1.toFixed(2)} ms (1st percentile), ${r.late_median.toFixed(2)} ms (median) after that; the sink takes` +
-              ` sound in ${l ? `${l.now.toFixed(1)} ms (configured ${l.configured.toFixed(1)} ms)` : 'an unknown time'} ahead of playing it`);
+              ` sound in ${l ? `${l.now.toFixed(1)} ms (configured ${l.configured.toFixed(1)} ms)` : 'an unknown time'} ahead of playing it;` +
+              ` its clock runs ${r.drift_ppm >= 0 ? '+' : ''}${r.drift_ppm.toFixed(0)} ppm against the wall clock, which the times allow for`);
   const c = result.reported;
   if (c)
     console.log(`  the context says: base latency ${c.base.toFixed(1)} ms, output latency ${c.output.toFixed(1)} ms; its output ` +
