@@ -49,7 +49,9 @@ long memory_tell(void* source) {
 }
 
 // Every byte belongs to a whole page whose checksum holds, and the last page ends the stream:
-// libvorbisfile would skip a damaged page and end quietly at a cut.
+// libvorbisfile would skip a damaged page and end quietly at a cut. Every page also belongs to
+// the first page's one logical stream: a second stream is refused here, because libvorbisfile
+// leaks its serial numbers when a chained link's headers are bad.
 const char* pages_check(const uint8_t* data, size_t size) {
     ogg_sync_state sync;
     ogg_sync_init(&sync);
@@ -63,14 +65,18 @@ const char* pages_check(const uint8_t* data, size_t size) {
     ogg_page page;
     size_t walked = 0;
     bool ended = false;
+    int serial = 0;
     const char* error = nullptr;
     for (long step; !error && (step = ogg_sync_pageseek(&sync, &page)) != 0;) {
         if (step < 0) {
             error = "a page of the Ogg stream is damaged";
-        } else {
-            walked += size_t(step);
-            ended = ogg_page_eos(&page) != 0;
+        } else if (walked == 0) {
+            serial = ogg_page_serialno(&page);
+        } else if (ogg_page_bos(&page) || ogg_page_serialno(&page) != serial) {
+            error = "only a single Vorbis stream is played";
         }
+        walked += step > 0 ? size_t(step) : 0;
+        ended = step > 0 && ogg_page_eos(&page) != 0;
     }
     ogg_sync_clear(&sync);
     if (!error && (walked != size || !ended)) {
@@ -101,9 +107,7 @@ const char* vorbis_decode(const uint8_t* data, size_t size, WaveInfo* info, uint
     const vorbis_info* format = ov_info(&vorbis, -1);
     const int64_t frames = ov_pcm_total(&vorbis, -1);
     const char* error = nullptr;
-    if (ov_streams(&vorbis) != 1) {
-        error = "only a single Vorbis stream is played";
-    } else if (!format || format->channels < 1 || format->channels > 2 || format->rate < 1000 ||
+    if (!format || format->channels < 1 || format->channels > 2 || format->rate < 1000 ||
                format->rate > 192000) {
         error = "only mono or stereo Vorbis from 1000 to 192000 Hz is played";
     } else if (frames <= 0 || frames > MAX_FRAMES) {

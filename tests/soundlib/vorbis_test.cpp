@@ -7,6 +7,7 @@
 #include "tests/soundlib/audio_levels.h"
 
 #include <gtest/gtest.h>
+#include <ogg/ogg.h>
 
 #include <cmath>
 #include <cstring>
@@ -99,6 +100,20 @@ size_t last_page(const std::vector<uint8_t>& ogg) {
     return 0;
 }
 
+// The stream's first page alone, under another serial number and marked as the last, with its
+// checksum set right: a stream whose headers stop after the first.
+std::vector<uint8_t> headers_cut_stream(const std::vector<uint8_t>& ogg) {
+    const size_t header = 27 + ogg[26];
+    size_t body = 0;
+    for (size_t s = 27; s < header; s++) body += ogg[s];
+    std::vector<uint8_t> page(ogg.begin(), ogg.begin() + long(header + body));
+    page[5] |= 0x04;
+    page[14] ^= 0x5a;
+    ogg_page view{page.data(), long(header), page.data() + header, long(body)};
+    ogg_page_checksum_set(&view);
+    return page;
+}
+
 TEST_F(VorbisStream, ACutOrDamagedStreamIsRefusedWithTheFormatError) {
     const std::vector<int16_t> samples = tone(2);
     const std::vector<uint8_t> ogg = vorbis_encode(samples.data(), FRAMES, 2, RATE, MUSIC_VORBIS);
@@ -113,6 +128,9 @@ TEST_F(VorbisStream, ACutOrDamagedStreamIsRefusedWithTheFormatError) {
     trailing.insert(trailing.end(), {'j', 'u', 'n', 'k'});
     std::vector<uint8_t> chained = ogg;
     chained.insert(chained.end(), ogg.begin(), ogg.end());
+    std::vector<uint8_t> chained_cut = ogg;
+    const std::vector<uint8_t> cut_link = headers_cut_stream(ogg);
+    chained_cut.insert(chained_cut.end(), cut_link.begin(), cut_link.end());
     const struct {
         const char* what;
         std::vector<uint8_t> bytes;
@@ -127,6 +145,7 @@ TEST_F(VorbisStream, ACutOrDamagedStreamIsRefusedWithTheFormatError) {
         {"a byte of the last page's header changed", flipped(last_page(ogg) + 5)},
         {"bytes after the last page", trailing},
         {"a second stream after the first", chained},
+        {"a second stream whose headers stop after its first page", chained_cut},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(open(c.bytes), nullptr) << c.what;
