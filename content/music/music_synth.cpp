@@ -104,19 +104,35 @@ struct HighPass {
     }
 };
 
-S3mInstrument kick() {
-    Wave wave(static_cast<size_t>(0.45 * DRUM_RATE));
-    Noise noise{0x1234567u};
+// A drum struck: a sine whose pitch falls from base + sweep to base, a click of noise on the
+// stroke, and tanh drive over both.
+struct PitchedDrum {
+    const char* name;
+    double seconds;
+    uint32_t seed;
+    double base_hz, sweep_hz, sweep_tau;
+    double body_tau;
+    double click, drive;
+    size_t fade_out;
+};
+
+S3mInstrument pitched_drum(const PitchedDrum& drum) {
+    Wave wave(static_cast<size_t>(drum.seconds * DRUM_RATE));
+    Noise noise{drum.seed};
     double phase = 0;
     for (size_t i = 0; i < wave.size(); ++i) {
         double t = i / DRUM_RATE;
-        phase += TWO_PI * (46.0 + 120.0 * std::exp(-t / 0.035)) / DRUM_RATE;
-        double body = std::sin(phase) * std::exp(-t / 0.12);
-        double click = noise.next() * 0.4 * std::exp(-t / 0.004);
-        wave[i] = std::tanh(3.5 * (body + click));
+        phase += TWO_PI * (drum.base_hz + drum.sweep_hz * std::exp(-t / drum.sweep_tau)) / DRUM_RATE;
+        double body = std::sin(phase) * std::exp(-t / drum.body_tau);
+        double stroke = noise.next() * drum.click * std::exp(-t / 0.004);
+        wave[i] = std::tanh(drum.drive * (body + stroke));
     }
-    fade_ends(wave, 8, 400);
-    return instrument_from("kick", wave, static_cast<uint32_t>(DRUM_RATE), 0.95);
+    fade_ends(wave, 8, drum.fade_out);
+    return instrument_from(drum.name, wave, static_cast<uint32_t>(DRUM_RATE), 0.95);
+}
+
+S3mInstrument kick() {
+    return pitched_drum({"kick", 0.45, 0x1234567u, 46.0, 120.0, 0.035, 0.12, 0.4, 3.5, 400});
 }
 
 S3mInstrument snare() {
@@ -152,18 +168,7 @@ S3mInstrument metal(const char* name, double seconds, double decay, double noise
 }
 
 S3mInstrument tom() {
-    Wave wave(static_cast<size_t>(0.4 * DRUM_RATE));
-    Noise noise{0x70Bu};
-    double phase = 0;
-    for (size_t i = 0; i < wave.size(); ++i) {
-        double t = i / DRUM_RATE;
-        phase += TWO_PI * (95.0 + 70.0 * std::exp(-t / 0.06)) / DRUM_RATE;
-        double body = std::sin(phase) * std::exp(-t / 0.14);
-        double stick = noise.next() * 0.3 * std::exp(-t / 0.004);
-        wave[i] = std::tanh(3.0 * (body + stick));
-    }
-    fade_ends(wave, 8, 500);
-    return instrument_from("tom", wave, static_cast<uint32_t>(DRUM_RATE), 0.95);
+    return pitched_drum({"tom", 0.4, 0x70Bu, 95.0, 70.0, 0.06, 0.14, 0.3, 3.0, 500});
 }
 
 // Noise that grows louder and brighter, with a rising tone under it: the build into a drop. It
