@@ -14,6 +14,8 @@
 #include <csetjmp>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -294,6 +296,43 @@ TEST(Entry, VersionAndHelp) {
         EXPECT_NE(help.find(std::string("  ") + option + " "), std::string::npos) << option;
     EXPECT_NE(help.find("keys: " + show_keys_describe() + "\n"), std::string::npos) << help;
     EXPECT_NE(help.find("Escape ends the show"), std::string::npos) << help;
+}
+
+std::string text_read(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The manuals are written by hand; each must still name every key of the table, in its own way.
+TEST(Entry, EveryManualNamesEveryKey) {
+    const struct {
+        const char* path;
+        const char* before;
+        const char* after;
+    } manuals[] = {
+        {"/README.md", " ", " "},
+        {"/package/tvkwin.6", ".B ", "\n"},
+        {"/package/README-windows.txt", "\n  ", " "},
+    };
+    std::istringstream table(show_keys_table());
+    std::vector<std::string> names;
+    for (std::string line; std::getline(table, line);) {
+        std::istringstream fields(line);
+        std::string code, action, name;
+        std::getline(fields, code, '\t');
+        std::getline(fields, action, '\t');
+        std::getline(fields, name, '\t');
+        names.push_back(name);
+    }
+    ASSERT_FALSE(names.empty());
+    for (const auto& manual : manuals) {
+        const std::string text = text_read(std::string(TVK_SOURCE_DIR) + manual.path);
+        ASSERT_FALSE(text.empty()) << manual.path;
+        for (const std::string& name : names)
+            EXPECT_NE(text.find(manual.before + name + manual.after), std::string::npos) << manual.path << ": " << name;
+    }
 }
 
 } // namespace
