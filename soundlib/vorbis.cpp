@@ -70,13 +70,15 @@ const char* pages_check(const uint8_t* data, size_t size) {
     for (long step; !error && (step = ogg_sync_pageseek(&sync, &page)) != 0;) {
         if (step < 0) {
             error = "a page of the Ogg stream is damaged";
-        } else if (walked == 0) {
+            continue;
+        }
+        if (walked == 0) {
             serial = ogg_page_serialno(&page);
         } else if (ogg_page_bos(&page) || ogg_page_serialno(&page) != serial) {
             error = "only a single Vorbis stream is played";
         }
-        walked += step > 0 ? size_t(step) : 0;
-        ended = step > 0 && ogg_page_eos(&page) != 0;
+        walked += size_t(step);
+        ended = ogg_page_eos(&page) != 0;
     }
     ogg_sync_clear(&sync);
     if (!error && (walked != size || !ended)) {

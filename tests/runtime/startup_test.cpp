@@ -14,7 +14,6 @@
 #include <csetjmp>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -298,13 +297,6 @@ TEST(Entry, VersionAndHelp) {
     EXPECT_NE(help.find("Escape ends the show"), std::string::npos) << help;
 }
 
-std::string text_read(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The manuals are written by hand; each must still name every key of the table, in its own way.
 TEST(Entry, EveryManualNamesEveryKey) {
     const struct {
@@ -328,7 +320,7 @@ TEST(Entry, EveryManualNamesEveryKey) {
     }
     ASSERT_FALSE(names.empty());
     for (const auto& manual : manuals) {
-        const std::string text = text_read(std::string(TVK_SOURCE_DIR) + manual.path);
+        const std::string text = file_bytes(std::string(TVK_SOURCE_DIR) + manual.path);
         ASSERT_FALSE(text.empty()) << manual.path;
         for (const std::string& name : names)
             EXPECT_NE(text.find(manual.before + name + manual.after), std::string::npos) << manual.path << ": " << name;
