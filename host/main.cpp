@@ -89,19 +89,14 @@ int main(int argc, char** argv) {
     if (capture) {
         // The folder is checked before anything is written, and an earlier capture is never mixed in.
         std::string why;
-        if (!folder_prepare(capture, &created, &why)) {
-            fprintf(stderr, "part1-host: cannot capture into \"%s\": %s\n", capture, why.c_str());
+        if (!capture_folder_ready(capture, CAPTURE_PREFIXES, &created, &why)) {
+            fprintf(stderr, "part1-host: %s\n", why.c_str());
             return 1;
         }
-        const std::string earlier = folder_names_listed(capture, {"frame", "music.wav"});
-        if (!earlier.empty()) {
-            fprintf(stderr, "part1-host: %s already holds a capture (%s); choose an empty folder\n", capture,
-                    earlier.c_str());
-            return 1;
-        }
-        environment_set(CAPTURE_VARIABLE, capture);
         headless = true;
     }
+    // The plug-in captures only when asked here, whatever the environment this program inherited.
+    environment_set(CAPTURE_VARIABLE, capture ? capture : "");
     if (fps == 0) {
         fps = capture ? 30 : 60;
     }

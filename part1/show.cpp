@@ -86,13 +86,12 @@ void lag() {
         char text[512];
         snprintf(text, sizeof text, "part1.dat: %s\n", platform_error());
         message_box(text, PLUGIN_TITLE);
-        // lag returns nothing, so the host could not tell a show that never started from one
-        // that played: the run ends here as failed.
         process_exit(1);
     }
+    // lag returns nothing, so a show that could not be played ends the run as failed itself.
     if (!pictures_load()) {
         session_end();
-        return;
+        process_exit(1);
     }
     PluginDisplay display{};
     int32_t opened = plugin_display_open(&display);
@@ -108,12 +107,14 @@ void lag() {
             static_cast<int32_t>(music.size));
     }
     uint32_t* frame = static_cast<uint32_t*>(malloc(FRAME_PIXELS * 4));
+    // A display that could not be opened (its message was shown) or no memory for the frame.
+    const bool failed = !opened || !frame;
     if (sound) {
         sound_entry<FsoundStreamPlay>(sound, SOUND_STREAM_PLAY)(FSOUND_FREE, stream);
     }
     int32_t start = clock_ms();
 
-    while (opened && frame && !plugin_quit()) {
+    while (!failed && !plugin_quit()) {
         plugin_display_poll(&display);
         memset(frame, 0, FRAME_PIXELS * 4);
         int32_t t = static_cast<int32_t>(static_cast<uint32_t>(clock_ms()) - static_cast<uint32_t>(start));
@@ -131,4 +132,7 @@ void lag() {
     plugin_display_close(&display);
     free(frame);
     session_end();
+    if (failed) {
+        process_exit(1);
+    }
 }

@@ -4,10 +4,12 @@
 #include "platform/system.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -73,4 +75,25 @@ void os_output_folder(char* out, size_t out_size) {
     if (!told) fprintf(stderr, "the working folder is read-only: screenshots and log.txt go to %s\n", folder);
     told = true;
     snprintf(out, out_size, "%s/", folder);
+}
+
+std::FILE* os_file_create_new(const char* path) {
+    const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    std::FILE* file = fdopen(fd, "wb");
+    if (!file) {
+        const int error = errno;
+        close(fd);
+        unlink(path);
+        errno = error;
+    }
+    return file;
+}
+
+int os_file_rename_over(const char* from, const char* to) {
+    return rename(from, to) == 0 ? 0 : errno;
+}
+
+uint32_t os_process_id() {
+    return uint32_t(getpid());
 }

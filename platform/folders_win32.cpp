@@ -5,9 +5,13 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include <direct.h>
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
 
 bool os_program_folder(char* out, size_t out_size) {
     const DWORD length = GetModuleFileNameA(nullptr, out, static_cast<DWORD>(out_size));
@@ -29,4 +33,27 @@ int os_folder_remove(const char* path) {
 
 void os_output_folder(char* out, size_t out_size) {
     if (out_size > 0) out[0] = 0;
+}
+
+std::FILE* os_file_create_new(const char* path) {
+    // _O_EXCL is CREATE_NEW: any name that exists, a reparse point included, is refused.
+    const int fd = _open(path, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+    if (fd < 0) return nullptr;
+    std::FILE* file = _fdopen(fd, "wb");
+    if (!file) {
+        const int error = errno;
+        _close(fd);
+        _unlink(path);
+        errno = error;
+    }
+    return file;
+}
+
+int os_file_rename_over(const char* from, const char* to) {
+    if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING)) return 0;
+    return GetLastError() == ERROR_ACCESS_DENIED ? EACCES : EIO;
+}
+
+uint32_t os_process_id() {
+    return GetCurrentProcessId();
 }

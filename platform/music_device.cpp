@@ -483,7 +483,7 @@ const int16_t* music_device_audio(int64_t* frames) {
     return captured.empty() ? nullptr : captured.data();
 }
 
-bool music_device_write_wav(const char* path) {
+bool music_device_write_wav(std::FILE* file) {
     int64_t frames = 0;
     const int16_t* samples = music_device_audio(&frames);
     uint64_t data_bytes = static_cast<uint64_t>(frames) * 4;
@@ -493,8 +493,6 @@ bool music_device_write_wav(const char* path) {
     }
     uint8_t header[WAVE_HEADER_BYTES];
     wave_header_write(header, 2, mixing_rate, static_cast<uint32_t>(data_bytes));
-    FILE* file = std::fopen(path, "wb");
-    if (!file) return false;
     bool ok = std::fwrite(header, 1, sizeof header, file) == sizeof header;
     uint8_t chunk[4096];
     for (int64_t i = 0; ok && i < frames * 2;) {
@@ -503,9 +501,5 @@ bool music_device_write_wav(const char* path) {
         ok = std::fwrite(chunk, 2, count, file) == count;
         i += static_cast<int64_t>(count);
     }
-    // The first failure's reason is the one kept.
-    const int error = ok ? 0 : errno;
-    if (std::fclose(file) != 0 && ok) return false;
-    errno = error;
-    return ok;
+    return ok && std::fflush(file) == 0;
 }

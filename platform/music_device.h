@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 // The value music_device_version reports.
 inline constexpr uint32_t MUSIC_DEVICE_VERSION = 0x00040000;
@@ -73,6 +74,6 @@ void music_device_update();
 // frame 0 at virtual time 0. Frames in *frames; nullptr when nothing was captured.
 const int16_t* music_device_audio(int64_t* frames);
 
-// Writes the captured audio as a RIFF WAVE file (PCM, stereo, 16-bit); false when it cannot, with
-// errno saying why.
-bool music_device_write_wav(const char* path);
+// Writes the captured audio as a RIFF WAVE file (PCM, stereo, 16-bit) into file, open for writing,
+// and flushes it; the caller closes it. False when it cannot, with errno saying why.
+bool music_device_write_wav(std::FILE* file);

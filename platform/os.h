@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 // Opens an address with the desktop's handler without waiting for it.
 bool os_shell_open(const char* address);
@@ -29,3 +30,14 @@ int os_folder_remove(const char* path);
 // The folder that receives the files a viewer asks for (screenshots, log.txt), with its trailing
 // separator, or "" for the working folder.
 void os_output_folder(char* out, size_t out_size);
+
+// Opens path as a new file for writing in binary, refusing a name that exists, a link included
+// (O_EXCL with O_NOFOLLOW, or CREATE_NEW); nullptr with errno set.
+std::FILE* os_file_create_new(const char* path);
+
+// Renames from over to, replacing whatever is at to (a link itself, never what it points to):
+// 0, or the errno why not.
+int os_file_rename_over(const char* from, const char* to);
+
+// This process's id, which no other running process shares.
+uint32_t os_process_id();

@@ -29,6 +29,9 @@ int32_t window_frame_top(const Window* window);
 int32_t window_frame_width(const Window* window);
 int32_t window_frame_height(const Window* window);
 
+// What platform_error() says next.
+void platform_error_set(const std::string& text);
+
 // Every live window, oldest first.
 const std::vector<Window*>& windows_all();
 bool window_is_live(const Window* window);

@@ -4,6 +4,7 @@
 
 #include "platform/capture_interrupt.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/headless.h"
 #include "platform/platform_internal.h"
 #include "platform/system.h"
@@ -58,9 +59,9 @@ void row_pack(const uint32_t* row, int32_t width, std::vector<uint8_t>* out) {
     }
 }
 
-// Writes what the screen shows as frame<number>.tga into *path; 0, or the system's reason for the
-// first write that failed.
-int frame_capture(int32_t number, std::string* path) {
+// Writes what the screen shows as frame<number>.tga into *path, a new file (*created says so once
+// it is made); 0, or the system's reason for the first write that failed.
+int frame_capture(int32_t number, std::string* path, bool* created) {
     HeadlessScreen screen = headless_screen();
     if (!screen.bits || screen.width <= 0 || screen.height <= 0 || screen.width > 0xFFFF ||
         screen.height > 0xFFFF) {
@@ -94,10 +95,11 @@ int frame_capture(int32_t number, std::string* path) {
     char name[32];
     snprintf(name, sizeof name, "/frame%05d.tga", number);
     *path = capture_folder + name;
-    FILE* file = fopen(path->c_str(), "wb");
+    FILE* file = file_create_new(path->c_str());
     if (!file) {
         return errno;
     }
+    *created = true;
     int error =
         fwrite(capture_bytes.data(), 1, capture_bytes.size(), file) == capture_bytes.size() ? 0 : errno;
     if (fclose(file) != 0 && error == 0) {
@@ -148,6 +150,13 @@ bool session_begin() {
     const char* capture = getenv(CAPTURE_VARIABLE);
     capture_folder = capture && frames_per_second > 0 ? capture : "";
     hash_every = frames_per_second > 0 ? number_from_environment(HASHES_VARIABLE, 0) : 0;
+    // Whoever started the show, its capture passes the checks part1-host makes.
+    bool created = false;
+    std::string why;
+    if (!capture_folder.empty() && !capture_folder_ready(capture_folder.c_str(), CAPTURE_PREFIXES, &created, &why)) {
+        platform_error_set(why);
+        return false;
+    }
     if (!platform_init_from_environment()) {
         return false;
     }
@@ -166,6 +175,7 @@ void session_frame_shown() {
     frames_shown++;
     if (catching && interrupt_caught() && !interrupt_seen) {
         interrupt_seen = true;
+        interrupt_take();
         window_post_message(window_foreground(), WM_KEYDOWN, VK_ESCAPE, 0);
     }
     if (frames_per_second <= 0) {
@@ -178,9 +188,13 @@ void session_frame_shown() {
     if (!capture_folder.empty() && headless) {
         // The first failed write ends the run; the incomplete file goes, the complete ones stay.
         std::string path;
-        if (int error = frame_capture(frames_shown - 1, &path)) {
+        bool created = false;
+        if (int error = frame_capture(frames_shown - 1, &path, &created)) {
             fprintf(stderr, "capture: cannot write %s: %s\n", path.c_str(), strerror(error));
-            remove(path.c_str());
+            // Only a file of this run goes: a name that was taken stays as it was.
+            if (created) {
+                remove(path.c_str());
+            }
             process_exit(1);
         }
     }

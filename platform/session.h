@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 // Frames per second of virtual time; unset or 0 keeps the real clocks.
 inline constexpr const char* FPS_VARIABLE = "TVKWIN_FPS";
@@ -15,6 +16,9 @@ inline constexpr const char* ESCAPE_VARIABLE = "TVKWIN_ESCAPE_MS";
 // The folder that receives frame00000.tga, frame00001.tga... (24-bit run-length TGA, top row
 // first), one for each shown frame; the sound library writes music.wav beside them.
 inline constexpr const char* CAPTURE_VARIABLE = "TVKWIN_CAPTURE_DIR";
+// The names a capture writes begin so (music.wav is the sound library's): a folder that holds one
+// already is refused.
+inline constexpr std::initializer_list<const char*> CAPTURE_PREFIXES = {"frame", "music.wav"};
 
 // In virtual time on the headless backend, "frame F hash H" is printed for every shown frame F
 // that is a multiple of this number: H is the 64-bit FNV-1a of the screen's rows as 0x00RRGGBB

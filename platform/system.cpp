@@ -1,6 +1,8 @@
 // Choosing the backend, message boxes, the shell and the end of the process.
 #include "platform/backend.h"
+#include "platform/files.h"
 #include "platform/os.h"
+#include "platform/platform_internal.h"
 #include "platform/system.h"
 
 #include <algorithm>
@@ -81,6 +83,10 @@ const char* platform_error() {
     return error_text.c_str();
 }
 
+void platform_error_set(const std::string& text) {
+    error_text = text;
+}
+
 void platform_shutdown() {
     if (!initialised) return;
     windows_forget_all();
@@ -108,12 +114,15 @@ bool shell_open(const char* address) {
 }
 
 int folder_write_probe(const char* folder) {
-    // Permissions do not tell (root writes past them, a read-only mount refuses everyone): a file does.
+    // Permissions do not tell (root writes past them, a read-only mount refuses everyone): a file
+    // does, made under a name of its own so that nothing planted at a known name is ever written.
     const std::string probe = std::string(folder) + "/.tvkwin-probe";
-    std::FILE* file = std::fopen(probe.c_str(), "wb");
-    if (!file) return errno;
+    char made[4200];
+    errno = 0;
+    std::FILE* file = file_create_unique(probe.c_str(), made, sizeof made);
+    if (!file) return errno ? errno : ENAMETOOLONG;
     std::fclose(file);
-    std::remove(probe.c_str());
+    std::remove(made);
     return 0;
 }
 
@@ -142,6 +151,19 @@ bool folder_prepare(const char* path, bool* created, std::string* why) {
     *why = std::string("cannot write into it: ") + std::strerror(reason);
     if (*created) os_folder_remove(path);
     *created = false;
+    return false;
+}
+
+bool capture_folder_ready(const char* path, std::initializer_list<const char*> prefixes, bool* created,
+                          std::string* why) {
+    std::string reason;
+    if (!folder_prepare(path, created, &reason)) {
+        *why = std::string("cannot capture into \"") + (path ? path : "") + "\": " + reason;
+        return false;
+    }
+    const std::string earlier = folder_names_listed(path, prefixes);
+    if (earlier.empty()) return true;
+    *why = std::string(path) + " already holds a capture (" + earlier + "); choose an empty folder";
     return false;
 }
 

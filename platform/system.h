@@ -41,16 +41,22 @@ void message_box(const char* text, const char* caption);
 // Opens an address with the desktop's handler (xdg-open, or the Windows shell) without waiting for it.
 bool shell_open(const char* address);
 
-// Sets a variable of the process's environment, seen by every library of the process.
+// Sets a variable of the process's environment, seen by every library of the process; an empty
+// value removes it.
 void environment_set(const char* name, const char* value);
 
 // From now on SIGINT and SIGTERM (on Windows Ctrl-C, Ctrl-Break and closing the console) only
-// note that they came, so that the show's frame loop can end the show as Escape does; off gives
-// them back their default action.
+// note that they came, so that the show's frame loop can end the show as Escape does; a signal the
+// process was started ignoring stays ignored. A second signal ends the process at once with
+// 128 + its number, and so does a first one that no frame loop takes (interrupt_take) within 2 s.
+// Off gives the signals back what they did before.
 void interrupts_catch(bool on);
 // The signal noted since interrupts_catch(true): SIGINT (also Ctrl-C, Ctrl-Break) or SIGTERM (also
 // the console closing); 0 when none came.
 int interrupt_caught();
+// The frame loop has seen the noted signal and ends the show itself: the 2 s bound stands down
+// (a second signal still ends the process at once).
+void interrupt_take();
 
 // 0 when a file can be made in folder (it is made and removed again), else the errno that refused it.
 int folder_write_probe(const char* folder);
@@ -58,6 +64,12 @@ int folder_write_probe(const char* folder);
 // Makes sure a folder can take files before anything is written into it: creates it when it does
 // not exist (*created says so), then writes and removes a probe file. False with the reason.
 bool folder_prepare(const char* path, bool* created, std::string* why);
+
+// A capture's folder made ready: folder_prepare, then no file of an earlier capture (a name that
+// begins with one of prefixes) in it, so that two captures never mix. False with a sentence that
+// names the folder and says why.
+bool capture_folder_ready(const char* path, std::initializer_list<const char*> prefixes, bool* created,
+                          std::string* why);
 
 // Removes a folder that folder_prepare created, once it is empty again; false when it stays.
 bool folder_remove(const char* path);

@@ -3,6 +3,7 @@
 #include "platform/os.h"
 #include "platform/system.h"
 
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 
@@ -30,32 +31,81 @@ bool os_message_box(const char*, const char*) {
     return false;
 }
 
+// An empty value removes the variable, as on Windows.
 void environment_set(const char* name, const char* value) {
-    setenv(name, value, 1);
+    if (*value)
+        setenv(name, value, 1);
+    else
+        unsetenv(name);
 }
 
 namespace {
 
-volatile std::sig_atomic_t caught_signal;
+// Written by the handler on whichever thread the signal lands (an audio thread among them) and read
+// by the frame loop: an atomic that needs no lock is safe in a handler.
+std::atomic<int> caught_signal;
+static_assert(std::atomic<int>::is_always_lock_free);
 
-// Only a note: everything else waits for the frame loop, where it is safe to do.
+constexpr int CAUGHT[] = {SIGINT, SIGTERM};
+struct sigaction before[2];     // what each signal did before interrupts_catch(true)
+struct sigaction alarm_before;  // and the alarm, which bounds the wait for the show to end
+bool catching;
+
+// The page has no signals, and no alarm to wait for.
+void deadline_set(unsigned seconds) {
+#ifdef __EMSCRIPTEN__
+    (void)seconds;
+#else
+    alarm(seconds);
+#endif
+}
+
+// A second signal ends the process at once; a first one is only noted, and the show ends itself at
+// its next frame. Where no frame comes (an error box, loading), the alarm ends it 2 s later.
 void interrupt_note(int signal) {
-    if (!caught_signal) caught_signal = signal;
+    int none = 0;
+    if (!caught_signal.compare_exchange_strong(none, signal)) _exit(128 + signal);
+    deadline_set(2);
+}
+
+void interrupt_overdue(int) {
+    _exit(128 + caught_signal.load());
 }
 
 } // namespace
 
 void interrupts_catch(bool on) {
-    if (on) caught_signal = 0;
+    if (on == catching) {
+        if (on) caught_signal = 0;
+        return;
+    }
+    catching = on;
+    if (!on) {
+        deadline_set(0);
+        for (size_t i = 0; i < 2; ++i) sigaction(CAUGHT[i], &before[i], nullptr);
+        sigaction(SIGALRM, &alarm_before, nullptr);
+        return;
+    }
+    caught_signal = 0;
     struct sigaction action {};
-    action.sa_handler = on ? interrupt_note : SIG_DFL;
     sigemptyset(&action.sa_mask);
     // Interrupted calls restart: a write into ffmpeg's pipe is not cut short by the signal.
     action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    action.sa_handler = interrupt_overdue;
+    sigaction(SIGALRM, &action, &alarm_before);
+    action.sa_handler = interrupt_note;
+    for (size_t i = 0; i < 2; ++i) {
+        sigaction(CAUGHT[i], nullptr, &before[i]);
+        // A signal the process was started ignoring (a job started with & from a script, nohup)
+        // stays ignored, as the shell meant.
+        if (before[i].sa_handler != SIG_IGN) sigaction(CAUGHT[i], &action, nullptr);
+    }
 }
 
 int interrupt_caught() {
-    return caught_signal;
+    return caught_signal.load();
+}
+
+void interrupt_take() {
+    deadline_set(0);
 }

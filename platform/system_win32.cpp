@@ -2,6 +2,7 @@
 #include "platform/os.h"
 #include "platform/system.h"
 
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 
@@ -27,33 +28,42 @@ void environment_set(const char* name, const char* value) {
 
 namespace {
 
-volatile LONG caught_signal;
+std::atomic<int> caught_signal;
+std::atomic<bool> taken;
 
-// Runs on a thread of its own that the console starts: it only notes the event, as a signal
-// handler would, and the show's frame loop ends the show.
+// Runs on a thread of its own that the console starts for each event: it notes the event, as a
+// signal handler would, and the show's frame loop ends the show. A second event ends the process
+// at once; a first that no frame loop takes within 2 s (an error box, loading) ends it then.
 BOOL WINAPI console_event(DWORD event) {
-    switch (event) {
-    case CTRL_C_EVENT:
-    case CTRL_BREAK_EVENT:
-        InterlockedCompareExchange(&caught_signal, SIGINT, 0);
-        return TRUE;
-    case CTRL_CLOSE_EVENT:
-        InterlockedCompareExchange(&caught_signal, SIGTERM, 0);
-        // Returning would end the process at once; the show ends it itself within the grace period.
-        Sleep(INFINITE);
-        return TRUE;
-    default:
-        return FALSE;
-    }
+    const int signal = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? SIGINT
+                       : event == CTRL_CLOSE_EVENT                        ? SIGTERM
+                                                                          : 0;
+    if (!signal) return FALSE;
+    int none = 0;
+    if (!caught_signal.compare_exchange_strong(none, signal)) std::_Exit(128 + signal);
+    for (int waited = 0; waited < 2000 && !taken; waited += 50) Sleep(50);
+    if (!taken) std::_Exit(128 + signal);
+    // Returning from a close would end the process at once; the show ends it itself within the
+    // grace period.
+    if (event == CTRL_CLOSE_EVENT) Sleep(INFINITE);
+    return TRUE;
 }
 
 } // namespace
 
+// A console started with Ctrl-C ignored never calls the handler for it, so that choice stays.
 void interrupts_catch(bool on) {
-    if (on) InterlockedExchange(&caught_signal, 0);
+    if (on) {
+        caught_signal = 0;
+        taken = false;
+    }
     SetConsoleCtrlHandler(console_event, on ? TRUE : FALSE);
 }
 
 int interrupt_caught() {
-    return static_cast<int>(InterlockedCompareExchange(&caught_signal, 0, 0));
+    return caught_signal.load();
+}
+
+void interrupt_take() {
+    taken = true;
 }

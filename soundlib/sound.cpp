@@ -3,6 +3,7 @@
 #include "soundlib/fsound.h"
 
 #include "platform/audio_out.h"
+#include "platform/files.h"
 #include "platform/session.h"
 #include "platform/system.h"
 #include "platform/wave_write.h"
@@ -102,7 +103,7 @@ void capture_write() {
     const char* folder = getenv(CAPTURE_VARIABLE);
     const char* fps_text = getenv(FPS_VARIABLE);
     long fps = fps_text ? strtol(fps_text, nullptr, 10) : 0;
-    if (!folder || fps <= 0 || device) {
+    if (!folder || !*folder || fps <= 0 || device) {
         return;
     }
     int64_t frames_shown = 0;
@@ -121,15 +122,18 @@ void capture_write() {
     // In place: the mixer's samples in the machine's order become the file's little-endian ones.
     wave_samples_write(samples, static_cast<size_t>(heard) * 2, file.data() + WAVE_HEADER_BYTES);
     std::string path = std::string(folder) + "/music.wav";
-    FILE* out = fopen(path.c_str(), "wb");
+    FILE* out = file_create_new(path.c_str());
     int error = !out ? errno : fwrite(file.data(), 1, file.size(), out) == file.size() ? 0 : errno;
     if (out && fclose(out) != 0 && error == 0) {
         error = errno;
     }
-    // A capture that lost its music has failed: the incomplete file goes and the run ends.
+    // A capture that lost its music has failed: the incomplete file goes (a name that was taken
+    // stays as it was) and the run ends.
     if (error) {
         fprintf(stderr, "capture: cannot write %s: %s\n", path.c_str(), strerror(error));
-        remove(path.c_str());
+        if (out) {
+            remove(path.c_str());
+        }
         fflush(stdout);
         fflush(stderr);
         _Exit(1);

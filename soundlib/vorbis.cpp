@@ -5,6 +5,7 @@
 #include <ogg/ogg.h>
 #include <vorbis/vorbisfile.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -116,15 +117,25 @@ const char* vorbis_decode(const uint8_t* data, size_t size, WaveInfo* info, uint
         error = "the Vorbis stream's length is out of range";
     }
     const size_t bytes = error ? 0 : size_t(frames) * size_t(format->channels) * 2;
-    uint8_t* samples = error ? nullptr : static_cast<uint8_t*>(malloc(bytes));
-    if (!error && !samples) {
-        error = "out of memory";
-    }
+    uint8_t* samples = nullptr;
+    size_t capacity = 0;
     size_t filled = 0;
     int section = 0;
     while (!error && filled < bytes) {
+        // The buffer grows with what is decoded: a last page that claims a long stream costs
+        // nothing until its audio is really there.
+        if (filled == capacity) {
+            const size_t grown = std::min(bytes, std::max<size_t>(capacity * 2, size_t(1) << 20));
+            uint8_t* larger = static_cast<uint8_t*>(realloc(samples, grown));
+            if (!larger) {
+                error = "out of memory";
+                break;
+            }
+            samples = larger;
+            capacity = grown;
+        }
         long got = ov_read(&vorbis, reinterpret_cast<char*>(samples + filled),
-                           int(bytes - filled > 65536 ? 65536 : bytes - filled), 0, 2, 1, &section);
+                           int(capacity - filled > 65536 ? 65536 : capacity - filled), 0, 2, 1, &section);
         if (got < 0) {
             error = "the Vorbis stream is damaged";
         } else if (got == 0) {

@@ -314,7 +314,9 @@ bool poll_messages() {
         message_dispatch(&message);
     }
     // SIGINT or SIGTERM ends a real-time show as Escape does; a capture finishes itself.
-    return !show_run().virtual_time && interrupt_caught();
+    if (show_run().virtual_time || !interrupt_caught()) return false;
+    interrupt_take();
+    return true;
 }
 
 intptr_t window_proc(Window* w, uint32_t message, uintptr_t wparam, intptr_t lparam) {

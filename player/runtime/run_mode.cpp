@@ -3,7 +3,9 @@
 
 #include "platform/capture_interrupt.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/music_device.h"
+#include "platform/process.h"
 #include "platform/system.h"
 #include "player/runtime/display.h"
 #include "player/runtime/music.h"
@@ -26,7 +28,9 @@ namespace {
 ShowRun run;
 uint64_t frame_index;
 uint64_t frames_written;
-std::FILE* video; // the pipe into ffmpeg, or nullptr when frames go to PNG files
+ChildProcess encoder; // ffmpeg, whose input takes the frames; none when frames go to PNG files
+std::FILE* video_file; // video.mp4, made by this program and handed to ffmpeg
+std::FILE* wav_file;   // show.wav once written, handed to ffmpeg to join the video
 std::vector<uint8_t> png_rows;
 std::vector<uint8_t> png_packed;
 bool finished;
@@ -37,15 +41,15 @@ std::string capture_path(const char* name) {
     return std::string(run.capture_dir) + "/" + name;
 }
 
-// A path as one word of a shell command, whatever characters it holds.
-std::string shell_quoted(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
+// ffmpeg reads and writes only the files this program made and hands down: the n-th of them is its
+// descriptor 3 + n. "file:" keeps a folder's name from ever being read as a protocol.
+std::string handed_file(int n) {
+    return "file:/dev/fd/" + std::to_string(3 + n);
 }
 
-bool ffmpeg_available() {
-    return std::system("command -v ffmpeg >/dev/null 2>&1") == 0;
+void file_close(std::FILE** file) {
+    if (*file) std::fclose(*file);
+    *file = nullptr;
 }
 
 void store_be32(uint8_t* out, uint32_t v) {
@@ -63,9 +67,9 @@ bool png_chunk(std::FILE* file, const char* type, const uint8_t* data, uint32_t 
            std::fwrite(tail, 1, 4, file) == 4;
 }
 
-// A 320x200 RGB PNG: each row a filter byte 0 and the pixels as red, green, blue. Returns nullptr,
-// or the reason it could not be written whole.
-const char* png_write(const char* path, const uint32_t* pixels) {
+// A 320x200 RGB PNG: each row a filter byte 0 and the pixels as red, green, blue, in a new file
+// (*created says whether it was made). Returns nullptr, or the reason it could not be written whole.
+const char* png_write(const char* path, const uint32_t* pixels, bool* created) {
     const int32_t w = fb_width, h = fb_height;
     png_rows.resize(size_t(h) * (1 + 3 * size_t(w)));
     for (int32_t y = 0; y < h; ++y) {
@@ -82,7 +86,8 @@ const char* png_write(const char* path, const uint32_t* pixels) {
     png_packed.resize(packed_size);
     if (compress2(png_packed.data(), &packed_size, png_rows.data(), uLong(png_rows.size()), 6) != Z_OK)
         return "the pixels could not be compressed";
-    std::FILE* file = std::fopen(path, "wb");
+    std::FILE* file = file_create_new(path);
+    *created = file != nullptr;
     if (!file) return std::strerror(errno);
     static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     uint8_t header[13];
@@ -123,15 +128,55 @@ void progress_end() {
     progress_open = false;
 }
 
-// The first write that fails ends the run: the file it was writing is incomplete and goes, the
-// complete ones stay (ffmpeg closes the video it has).
-[[noreturn]] void capture_fail(const std::string& path, const char* reason) {
+// The first write that fails ends the run: the file it was writing is incomplete and goes when
+// this run made it (a name that was taken stays as it was), the complete ones stay (ffmpeg closes
+// the video it has), and a folder the capture made goes when nothing is left in it.
+[[noreturn]] void capture_fail(const std::string& path, bool made, const char* reason) {
     finished = true;
-    if (video) pclose(video);
-    video = nullptr;
-    std::remove(path.c_str());
+    if (encoder.id) child_wait(&encoder);
+    file_close(&video_file);
+    file_close(&wav_file);
+    if (made) std::remove(path.c_str());
+    if (folder_created) folder_remove(run.capture_dir);
     progress_end();
     fatal_error("cannot write %s: %s", path.c_str(), reason);
+}
+
+// Starts ffmpeg on a new video.mp4 of this program's; false (nothing left behind) when there is no
+// ffmpeg to start, and the frames go to PNG files.
+bool encoder_start() {
+    const std::string path = capture_path("video.mp4");
+    video_file = file_create_new(path.c_str());
+    if (!video_file) capture_fail(path, false, std::strerror(errno));
+    // Four times the size, each pixel a sharp block; shown with the aspect of a 4:3 screen.
+    const std::vector<std::string> command = {
+        "ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "rawvideo", "-pixel_format", "bgr0",
+        "-video_size", "320x200", "-framerate", std::to_string(run.fps) + "/" + std::to_string(run.capture_every),
+        "-i", "pipe:0", "-vf", "scale=1280:800:flags=neighbor", "-aspect", "4:3", "-c:v", "libx264",
+        "-threads", "1", "-pix_fmt", "yuv420p", "-crf", "14", "-fflags", "+bitexact", "-flags:v", "+bitexact",
+        "-map_metadata", "-1", "-f", "mp4", handed_file(0)};
+    if (child_start(&encoder, command, true, {video_file}) && encoder.input) return true;
+    if (encoder.id) child_wait(&encoder);
+    file_close(&video_file);
+    std::remove(path.c_str());
+    return false;
+}
+
+// The music joins the pictures in show.mp4, a new file of this program's.
+void video_join() {
+    const std::string show = capture_path("show.mp4");
+    std::FILE* show_file = file_create_new(show.c_str());
+    if (!show_file) capture_fail(show, false, std::strerror(errno));
+    const std::vector<std::string> command = {
+        "ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-i", handed_file(0), "-i", handed_file(1),
+        "-c:v", "copy", "-c:a", "aac", "-b:a", "192k", "-fflags", "+bitexact", "-map_metadata", "-1",
+        "-f", "mp4", handed_file(2)};
+    ChildProcess join;
+    const bool joined = child_start(&join, command, false, {video_file, wav_file, show_file}) && child_wait(&join) == 0;
+    std::fclose(show_file);
+    if (!joined) capture_fail(show, true, "ffmpeg failed to join the video and show.wav");
+    file_close(&video_file);
+    std::remove(capture_path("video.mp4").c_str());
 }
 
 // Finishes the capture at the last frame shown: show.wav holds the music up to it.
@@ -151,15 +196,9 @@ void show_run_start(const ShowRun& settings) {
     if (!run.capture_dir) return;
     // Nothing is written before the folder is known to take the capture.
     std::string why;
-    if (!folder_prepare(run.capture_dir, &folder_created, &why)) {
+    if (!capture_folder_ready(run.capture_dir, {"frame-", "show.", "video.mp4"}, &folder_created, &why)) {
         finished = true;
-        fatal_error("cannot capture into \"%s\": %s", run.capture_dir, why.c_str());
-    }
-    const std::string earlier = folder_names_listed(run.capture_dir, {"frame-", "show.", "video.mp4"});
-    if (!earlier.empty()) {
-        finished = true;
-        fatal_error("%s already holds a capture (%s); choose an empty folder", run.capture_dir,
-                    earlier.c_str());
+        fatal_error("%s", why.c_str());
     }
     // SIGINT and SIGTERM only raise a flag: the next frame finishes the capture. A writer that dies
     // (ffmpeg) makes writes fail with EPIPE instead of ending the show.
@@ -167,17 +206,7 @@ void show_run_start(const ShowRun& settings) {
 #ifdef SIGPIPE
     std::signal(SIGPIPE, SIG_IGN);
 #endif
-    if (ffmpeg_available()) {
-        // Four times the size, each pixel a sharp block; shown with the aspect of a 4:3 screen.
-        const std::string command =
-            "ffmpeg -loglevel error -y -f rawvideo -pixel_format bgr0 -video_size 320x200 "
-            "-framerate " +
-            std::to_string(run.fps) + "/" + std::to_string(run.capture_every) +
-            " -i - -vf scale=1280:800:flags=neighbor -aspect 4:3 -c:v libx264 -threads 1 "
-            "-pix_fmt yuv420p -crf 14 -fflags +bitexact -flags:v +bitexact -map_metadata -1 " +
-            shell_quoted(capture_path("video.mp4"));
-        video = popen(command.c_str(), "w");
-    }
+    encoder_start();
 }
 
 const ShowRun& show_run() {
@@ -186,7 +215,10 @@ const ShowRun& show_run() {
 
 void capture_frame(const uint32_t* pixels) {
     if (!run.virtual_time || finished) return;
-    if (run.capture_dir && interrupt_caught()) capture_interrupt();
+    if (run.capture_dir && interrupt_caught()) {
+        interrupt_take();
+        capture_interrupt();
+    }
     const uint64_t before = frame_index * 1000000 / uint64_t(run.fps);
     if (run.hash_every > 0 && pixels && frame_index % uint64_t(run.hash_every) == 0)
         std::printf("frame %llu hash %016llx\n", static_cast<unsigned long long>(frame_index),
@@ -194,18 +226,16 @@ void capture_frame(const uint32_t* pixels) {
     frame_index++;
     clock_advance(frame_index * 1000000 / uint64_t(run.fps) - before);
     if (!run.capture_dir || !pixels || (frame_index - 1) % uint64_t(run.capture_every) != 0) return;
-    if (video) {
+    if (encoder.input) {
         const size_t count = size_t(fb_width) * size_t(fb_height);
-        if (std::fwrite(pixels, sizeof(uint32_t), count, video) != count) {
-            // ffmpeg ends too when Ctrl-C reaches the whole process group.
-            if (interrupt_caught()) capture_interrupt();
-            capture_fail(capture_path("video.mp4"), std::strerror(errno));
-        }
+        if (std::fwrite(pixels, sizeof(uint32_t), count, encoder.input) != count)
+            capture_fail(capture_path("video.mp4"), true, std::strerror(errno));
     } else {
         char name[32];
         std::snprintf(name, sizeof name, "frame-%06llu.png", static_cast<unsigned long long>(frames_written));
         const std::string path = capture_path(name);
-        if (const char* why = png_write(path.c_str(), pixels)) capture_fail(path, why);
+        bool created = false;
+        if (const char* why = png_write(path.c_str(), pixels, &created)) capture_fail(path, created, why);
     }
     frames_written++;
     if (frames_written % 30 == 1) progress_print();
@@ -217,34 +247,34 @@ void capture_finish() {
     progress_print();
     progress_end();
     const std::string wav = capture_path("show.wav");
-    if (!music_device_write_wav(wav.c_str())) capture_fail(wav, std::strerror(errno));
-    if (!video) return;
-    const int status = pclose(video);
-    video = nullptr;
-    // ffmpeg that Ctrl-C reached has closed the video itself.
-    if (status != 0 && !interrupt_caught())
-        capture_fail(capture_path("video.mp4"), "ffmpeg failed (its message is above)");
-    // The music joins the pictures in one file.
-    const std::string show = capture_path("show.mp4");
-    const std::string command = "ffmpeg -loglevel error -y -i " + shell_quoted(capture_path("video.mp4")) +
-                                " -i " + shell_quoted(wav) +
-                                " -c:v copy -c:a aac -b:a 192k -fflags +bitexact -map_metadata -1 " +
-                                shell_quoted(show);
-    if (std::system(command.c_str()) != 0) capture_fail(show, "ffmpeg failed to join the video and show.wav");
-    std::remove(capture_path("video.mp4").c_str());
+    wav_file = file_create_new(wav.c_str());
+    if (!wav_file) capture_fail(wav, false, std::strerror(errno));
+    if (!music_device_write_wav(wav_file)) capture_fail(wav, true, std::strerror(errno));
+    if (encoder.id) {
+        if (child_wait(&encoder) != 0) capture_fail(capture_path("video.mp4"), true, "ffmpeg failed (its message is above)");
+        video_join();
+    }
+    if (std::fclose(wav_file) != 0) {
+        wav_file = nullptr;
+        capture_fail(wav, true, std::strerror(errno));
+    }
+    wav_file = nullptr;
 }
 
 void capture_abandon() {
     if (!run.virtual_time || !run.capture_dir || finished) return;
     finished = true;
     progress_end();
-    if (video) pclose(video);
-    video = nullptr;
-    for (uint64_t i = 0; i < frames_written; ++i) {
+    // Before the end of the capture only frames or video.mp4 are written, and only those of this
+    // run go.
+    const bool video_made = video_file != nullptr;
+    if (encoder.id) child_wait(&encoder);
+    file_close(&video_file);
+    if (video_made) std::remove(capture_path("video.mp4").c_str());
+    for (uint64_t i = 0; i < frames_written && !video_made; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "frame-%06llu.png", static_cast<unsigned long long>(i));
         std::remove(capture_path(name).c_str());
     }
-    for (const char* name : {"video.mp4", "show.wav", "show.mp4"}) std::remove(capture_path(name).c_str());
     if (folder_created) folder_remove(run.capture_dir);
 }

@@ -1,10 +1,13 @@
 // Screenshots of the presented frame as uncompressed 24-bit TGA files.
 #include "player/runtime/screenshot.h"
 
+#include "platform/files.h"
 #include "platform/folders.h"
 #include "player/runtime/display.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -13,12 +16,8 @@ bool write_failure_told;
 } // namespace
 
 bool write_tga(const char* path, const uint32_t* pixels, int32_t width, int32_t height) {
-    std::FILE* file = std::fopen(path, "wb");
-    if (!file) {
-        if (!write_failure_told) std::fprintf(stderr, "cannot write %s: the show goes on without it\n", path);
-        write_failure_told = true;
-        return false;
-    }
+    std::FILE* file = file_create_new(path);
+    if (!file) return false;
     uint8_t header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     header[12] = uint8_t(width);
     header[13] = uint8_t(width >> 8);
@@ -38,21 +37,31 @@ bool write_tga(const char* path, const uint32_t* pixels, int32_t width, int32_t 
         }
         ok = std::fwrite(row.data(), 1, row.size(), file) == row.size();
     }
+    const int error = ok ? 0 : errno;
     ok = (std::fclose(file) == 0) && ok;
-    if (!ok && !write_failure_told) {
-        std::fprintf(stderr, "cannot write %s: the show goes on without it\n", path);
-        write_failure_told = true;
+    if (!ok) {
+        std::remove(path);
+        if (error) errno = error;
     }
     return ok;
 }
 
 void screenshot() {
     if (!last_frame) return;
-    char name[32]; // room for any counter value, not only four digits
-    std::snprintf(name, sizeof name, "shot%4i.tga", shot_counter);
-    char path[4096];
-    if (output_path(name, path, sizeof path)) write_tga(path, last_frame, fb_width, fb_height);
-    shot_counter++;
+    // A name already taken (an earlier run's shot, or a link planted there) is passed over, never
+    // written through: the shot takes the next free number.
+    for (int32_t tries = 0; tries < 10000; ++tries) {
+        char name[32]; // room for any counter value, not only four digits
+        std::snprintf(name, sizeof name, "shot%4i.tga", shot_counter++);
+        char path[4096];
+        if (!output_path(name, path, sizeof path)) return;
+        if (write_tga(path, last_frame, fb_width, fb_height)) return;
+        if (errno == EEXIST) continue;
+        if (!write_failure_told)
+            std::fprintf(stderr, "cannot write %s: %s: the show goes on without it\n", path, std::strerror(errno));
+        write_failure_told = true;
+        return;
+    }
 }
 
 int32_t screenshot_counter() { return shot_counter; }

@@ -1,6 +1,7 @@
 // Start-up, options, the log banner, fatal errors and the end of the show.
 #include "player/runtime/startup.h"
 
+#include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/system.h"
 #include "player/runtime/run_mode.h"
@@ -10,6 +11,7 @@
 #include "player/runtime/random.h"
 #include "player/runtime/tables.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -58,16 +60,14 @@ bool has_option(const char* word) {
 
 void write_log_banner() {
     if (!has_option("lag")) return;
-    char path[4096];
-    std::FILE* file = output_path("log.txt", path, sizeof path) ? std::fopen(path, "w+b") : nullptr;
-    if (!file) {
-        std::fputs("cannot write log.txt: the show goes on without it\n", stderr);
-        return;
-    }
-    // The log is a text file for a system whose lines end in CR LF.
+    // The log is a text file for a system whose lines end in CR LF. Each start replaces it whole
+    // (a link at its name included, never what the link points to).
     const std::string plus(65, '+');
-    std::fprintf(file, "%s\r\n+++ %s\r\n%s\r\n", plus.c_str(), SHOW_TITLE, plus.c_str());
-    std::fclose(file);
+    const std::string text = plus + "\r\n+++ " + SHOW_TITLE + "\r\n" + plus + "\r\n";
+    char path[4096];
+    const int error =
+        output_path("log.txt", path, sizeof path) ? file_replace(path, text.data(), text.size()) : ENAMETOOLONG;
+    if (error) std::fprintf(stderr, "cannot write log.txt: %s: the show goes on without it\n", std::strerror(error));
 }
 
 void fatal_error_set_hook(FatalHook hook) {

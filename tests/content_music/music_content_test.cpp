@@ -278,7 +278,10 @@ const Heard& heard() {
         int64_t frames = 0;
         const int16_t* audio = music_device_audio(&frames);
         if (audio) r.audio.assign(audio, audio + frames * 2);
-        music_device_write_wav("tovala.wav");
+        if (std::FILE* wav = std::fopen("tovala.wav", "wb")) {
+            music_device_write_wav(wav);
+            std::fclose(wav);
+        }
         music_device_free();
         clock_use_virtual(false);
         return r;

@@ -8,6 +8,7 @@
 #include "tests/support/environment_set.h"
 #include "tests/support/temp_dir.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -274,7 +275,10 @@ TEST_F(MusicDevice, CaptureStartsAtVirtualTimeZeroAndWritesWave) {
 
     music_device_free(); // the capture outlives the device, for the writer at the end of a run
     TempDir folder;
-    ASSERT_TRUE(music_device_write_wav("capture.wav"));
+    std::FILE* file = std::fopen("capture.wav", "wb");
+    ASSERT_NE(file, nullptr);
+    ASSERT_TRUE(music_device_write_wav(file));
+    ASSERT_EQ(std::fclose(file), 0);
     std::vector<uint8_t> wav = read_file("capture.wav");
     ASSERT_EQ(wav.size(), 44u + 22050u * 4u);
     EXPECT_EQ(std::memcmp(wav.data(), "RIFF", 4), 0);

@@ -112,6 +112,32 @@ TEST(HostFailure, ACaptureWithoutTheSoundLibraryKeepsItsFramesAndFails) {
     EXPECT_EQ(folder_names("out").size(), 470u) << "47 seconds of frames at 10 a second";
 }
 
+// The plug-in captures only when part1-host is asked to: a capture folder inherited from the
+// environment is no capture, and nothing is written into it.
+TEST(HostFailure, AnInheritedCaptureFolderGetsNothing) {
+    TempDir dir;
+    std::filesystem::create_directory("x");
+    const HostRun run = host_run("TVKWIN_CAPTURE_DIR=x " + run_dir + "/part1-host --headless --fps 10");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output, "frames 470, virtual time 47000 ms\n");
+    EXPECT_TRUE(folder_names("x").empty());
+}
+
+// Whoever hands the plug-in a capture folder, the plug-in checks it as part1-host does: one that
+// holds an earlier capture is refused with status 1 and left as it was.
+TEST(HostFailure, ThePluginRefusesAFolderHoldingAnEarlierCaptureWhoeverHandsItOver) {
+    TempDir dir;
+    std::filesystem::create_directory("old");
+    std::ofstream("old/frame00000.tga") << "earlier";
+    const HostRun run = host_run("TVKWIN_BACKEND=headless TVKWIN_FPS=10 TVKWIN_CAPTURE_DIR=old " +
+                                 std::string(TVK_LAG_CALLER) + " " + run_dir + "/part1.dat");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("part1.dat: old already holds a capture (frame00000.tga)"), std::string::npos)
+        << run.output;
+    EXPECT_EQ(folder_names("old"), std::set<std::string>{"frame00000.tga"});
+    EXPECT_EQ(file_bytes("old/frame00000.tga"), "earlier");
+}
+
 // An Escape time too large for microseconds never comes: the show ends by itself.
 TEST(HostFailure, AnEscapeTimeBeyondAnyCountNeverComes) {
     const HostRun run =

@@ -14,6 +14,7 @@
 #include <csetjmp>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -75,6 +76,19 @@ TEST(LogBanner, BytesEndEachLineWithCarriageReturnAndLineFeed) {
     EXPECT_FALSE(std::filesystem::exists("log.txt"));
 }
 
+// Each start replaces log.txt whole: a link at its name is replaced, never written through.
+TEST(LogBanner, ALinkAtItsNameIsReplacedNotWrittenThrough) {
+    TempDir dir;
+    std::ofstream("target") << "the viewer's own file";
+    std::filesystem::create_symlink(dir.path / "target", "log.txt");
+    std::string line = "lag";
+    startup(line.data(), SW_SHOWNORMAL);
+    EXPECT_EQ(file_bytes("target"), "the viewer's own file");
+    EXPECT_FALSE(std::filesystem::is_symlink("log.txt"));
+    EXPECT_EQ(file_bytes("log.txt").substr(0, 65), std::string(65, '+'));
+    EXPECT_EQ(folder_names("."), (std::set<std::string>{"log.txt", "target"})) << "no temporary file left";
+}
+
 TEST(LogBanner, AFolderThatCannotBeWrittenDoesNotStopTheShow) {
     TempDir dir;
     std::filesystem::create_directory("log.txt"); // a folder where the file should go
@@ -122,6 +136,29 @@ TEST(Screenshot, NamesCountUpWithTheSpacesOfAFourCharacterField) {
     ASSERT_LE(first, 9);
     EXPECT_TRUE(std::filesystem::exists("shot   9.tga"));
     EXPECT_TRUE(std::filesystem::exists("shot  10.tga"));
+    display_release();
+    platform_shutdown();
+}
+
+// A name already taken, by an earlier shot or by a link planted there, is passed over and never
+// written through: the shot takes the next free number.
+TEST(Screenshot, ATakenNameIsPassedOverAndALinkNeverWrittenThrough) {
+    TempDir dir;
+    platform_init("headless");
+    std::string line = "windowed";
+    startup(line.data(), SW_SHOWNORMAL);
+    display_open(320, 200, true);
+    std::ofstream("target") << "the viewer's own file";
+    char name[32];
+    std::snprintf(name, sizeof name, "shot%4i.tga", screenshot_counter());
+    std::filesystem::create_symlink(dir.path / "target", name);
+    std::snprintf(name, sizeof name, "shot%4i.tga", screenshot_counter() + 1);
+    std::ofstream(name) << "an earlier shot";
+    screenshot();
+    EXPECT_EQ(file_bytes("target"), "the viewer's own file");
+    EXPECT_EQ(file_bytes(name), "an earlier shot");
+    std::snprintf(name, sizeof name, "shot%4i.tga", screenshot_counter() - 1);
+    EXPECT_EQ(std::filesystem::file_size(name), 18u + 320u * 200u * 3u) << name;
     display_release();
     platform_shutdown();
 }

@@ -1,0 +1,19 @@
+// Files the programs write into folders they do not own alone (a capture folder, the working
+// folder): each is made new, never reached through a symbolic link, so that a link another user
+// planted at an output's name can never turn a write against a file of the viewer's.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+
+// Creates path as a new file open for writing in binary. A name already taken, by a file or by a
+// link (even one to nowhere), gives nullptr with errno EEXIST and leaves it untouched.
+std::FILE* file_create_new(const char* path);
+
+// Writes size bytes as the whole of path: into a new file beside it that is then renamed over
+// path, so that a link at path is replaced, never written through. 0, or the errno that stopped it.
+int file_replace(const char* path, const void* bytes, size_t size);
+
+// A name beside path that no other file has yet, made new as file_create_new makes it: path with
+// ".PID-N" after it. nullptr when none could be made (*unique is then empty).
+std::FILE* file_create_unique(const char* path, char* unique, size_t unique_size);
