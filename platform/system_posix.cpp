@@ -88,7 +88,9 @@ void interrupts_catch(bool on) {
     }
     caught_signal = 0;
     struct sigaction action {};
+    // One note at a time, in the order they came: a second signal waits for the first's handler.
     sigemptyset(&action.sa_mask);
+    for (int signal : CAUGHT) sigaddset(&action.sa_mask, signal);
     // Interrupted calls restart: a write into ffmpeg's pipe is not cut short by the signal.
     action.sa_flags = SA_RESTART;
     action.sa_handler = interrupt_overdue;

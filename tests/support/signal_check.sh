@@ -1,7 +1,8 @@
 #!/bin/bash
 # signal_check.sh [--alone] TITLE SIGNALS STATUS PROGRAM [ARGS...], on a display (run_under_xvfb.sh):
 # starts the program in its own folder, waits for its window (found by TITLE), sends SIGNALS ("INT",
-# or "INT TERM" for a second signal 0.2 s after the first) and requires the program to end within
+# or "INT TERM" for a second signal right after the first, while the show is still ending: no
+# pause, which a loaded machine could stretch past the end) and requires the program to end within
 # 3 seconds with STATUS and its window gone. --alone runs a copy of the program alone in an empty
 # folder, so that it finds no data, and waits for TITLE in what it prints instead (its error box
 # is up a moment after).
@@ -43,10 +44,7 @@ else
         exit 1
     fi
 fi
-first=true
 for signal in $signals; do
-    $first || sleep 0.2
-    first=false
     kill -s "$signal" $pid || { echo "the program ended before SIG$signal"; exit 1; }
 done
 # Tenths of a second until the process is gone; 30 at most.

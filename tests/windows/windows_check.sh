@@ -75,6 +75,25 @@ plugin)
     [ "$frames" -gt 90 ] || { echo "only $frames frames captured"; exit 1; }
     diff -r "$work/native" "$work/windows"
     ;;
+planted_link)
+    # A link planted at a capture's next file while the capture runs is refused, naming the file,
+    # and its target stays as it was.
+    printf 'the viewer\047s own file\n' >"$work/target"
+    for row in "part1-host.exe frame00000.tga music.wav" "player.exe frame-000000.png frame-000005.png"; do
+        set -- $row
+        rm -rf "$work/out"
+        (cd "$run" && exec "$wine" "$1" --capture "$work/out" --fps 10 --capture-every 10) >"$work/said" 2>&1 &
+        pid=$!
+        while [ ! -e "$work/out/$2" ] && kill -0 $pid 2>/dev/null; do :; done
+        ln -s "$work/target" "$work/out/$3"
+        wait $pid
+        status=$?
+        tr -d '\r' <"$work/said"
+        [ "$(cat "$work/target")" = "the viewer's own file" ] || { echo "$1 wrote through the link"; exit 1; }
+        [ $status -eq 1 ] || { echo "$1 ended with status $status, not 1"; exit 1; }
+        grep -qF "$3" "$work/said" || { echo "$1 did not name $3"; exit 1; }
+    done
+    ;;
 headless)
     # The whole plug-in show in virtual time: the same frames and time as the native host's.
     "$native/part1-host" --headless >"$work/native.txt" || exit 1
