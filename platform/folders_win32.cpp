@@ -37,7 +37,8 @@ void os_output_folder(char* out, size_t out_size) {
 
 std::FILE* os_file_create_new(const char* path) {
     // _O_EXCL is CREATE_NEW: any name that exists, a reparse point included, is refused.
-    const int fd = _open(path, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+    const int fd =
+        _open(path, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
     if (fd < 0) return nullptr;
     std::FILE* file = _fdopen(fd, "wb");
     if (!file) {

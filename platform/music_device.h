@@ -32,7 +32,8 @@ uint32_t music_device_version();
 
 // Initialises the device (MUSIC_DEVICE_DEFAULT or MUSIC_DEVICE_NOSOUND) at the given mixing rate.
 // In real time the default device is the backend's sound output (the headless backend has one
-// only when a test asks for it); in virtual time it is the capture device. False when the device cannot be opened (it stays uninitialised).
+// only when a test asks for it); in virtual time it is the capture device. False when the device cannot be
+// opened (it stays uninitialised).
 bool music_device_init(int32_t device, uint32_t rate);
 MusicDeviceKind music_device_kind();
 

@@ -17,8 +17,8 @@ struct Window {
     bool visible;
     bool needs_paint;
     bool topmost;
-    bool full_screen; // bound to an exclusive display device with a mode set
-    bool exclusive;   // an exclusive display device owns the screen through this window
+    bool full_screen;     // bound to an exclusive display device with a mode set
+    bool exclusive;       // an exclusive display device owns the screen through this window
     void* backend_window; // what the backend keeps for the window
 };
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 struct ChildProcess {
-    long id = 0;                  // the running program's id, 0 when none runs
-    std::FILE* input = nullptr;   // a pipe into its standard input, when one was asked for
+    long id = 0;                // the running program's id, 0 when none runs
+    std::FILE* input = nullptr; // a pipe into its standard input, when one was asked for
 };
 
 // Starts argv[0], looked up on PATH, with argv, in a process group of its own (so that Ctrl-C in a

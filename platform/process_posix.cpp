@@ -33,7 +33,8 @@ bool child_start(ChildProcess* child, const std::vector<std::string>& argv, bool
     if (with_input && pipe2(pipe_ends, O_CLOEXEC) != 0) return false;
     // Copies above every target number first, so that no file handed down overwrites another.
     std::vector<int> copies;
-    for (std::FILE* file : handed) copies.push_back(fcntl(fileno(file), F_DUPFD_CLOEXEC, 3 + int(handed.size())));
+    for (std::FILE* file : handed)
+        copies.push_back(fcntl(fileno(file), F_DUPFD_CLOEXEC, 3 + int(handed.size())));
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (with_input)
@@ -50,7 +51,8 @@ bool child_start(ChildProcess* child, const std::vector<std::string>& argv, bool
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
     posix_spawnattr_setpgroup(&attributes, 0);
     pid_t id = 0;
-    const int refusal = copied ? posix_spawnp(&id, args[0], &actions, &attributes, args.data(), environ) : EMFILE;
+    const int refusal =
+        copied ? posix_spawnp(&id, args[0], &actions, &attributes, args.data(), environ) : EMFILE;
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     for (int copy : copies)

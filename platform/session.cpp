@@ -153,7 +153,8 @@ bool session_begin() {
     // Whoever started the show, its capture passes the checks part1-host makes.
     bool created = false;
     std::string why;
-    if (!capture_folder.empty() && !capture_folder_ready(capture_folder.c_str(), CAPTURE_PREFIXES, &created, &why)) {
+    if (!capture_folder.empty() &&
+        !capture_folder_ready(capture_folder.c_str(), CAPTURE_PREFIXES, &created, &why)) {
         platform_error_set(why);
         return false;
     }

@@ -47,8 +47,8 @@ std::atomic<int> caught_signal;
 static_assert(std::atomic<int>::is_always_lock_free);
 
 constexpr int CAUGHT[] = {SIGINT, SIGTERM};
-struct sigaction before[2];     // what each signal did before interrupts_catch(true)
-struct sigaction alarm_before;  // and the alarm, which bounds the wait for the show to end
+struct sigaction before[2];    // what each signal did before interrupts_catch(true)
+struct sigaction alarm_before; // and the alarm, which bounds the wait for the show to end
 bool catching;
 
 // The page has no signals, and no alarm to wait for.

@@ -111,7 +111,7 @@ const char* vorbis_decode(const uint8_t* data, size_t size, WaveInfo* info, uint
     const int64_t frames = ov_pcm_total(&vorbis, -1);
     const char* error = nullptr;
     if (!format || format->channels < 1 || format->channels > 2 || format->rate < 1000 ||
-               format->rate > 192000) {
+        format->rate > 192000) {
         error = "only mono or stereo Vorbis from 1000 to 192000 Hz is played";
     } else if (frames <= 0 || frames > MAX_FRAMES) {
         error = "the Vorbis stream's length is out of range";

@@ -28,7 +28,7 @@ namespace {
 ShowRun run;
 uint64_t frame_index;
 uint64_t frames_written;
-ChildProcess encoder; // ffmpeg, whose input takes the frames; none when frames go to PNG files
+ChildProcess encoder;  // ffmpeg, whose input takes the frames; none when frames go to PNG files
 std::FILE* video_file; // video.mp4, made by this program and handed to ffmpeg
 std::FILE* wav_file;   // show.wav once written, handed to ffmpeg to join the video
 std::vector<uint8_t> png_rows;
@@ -45,6 +45,16 @@ std::string capture_path(const char* name) {
 // descriptor 3 + n. "file:" keeps a folder's name from ever being read as a protocol.
 std::string handed_file(int n) {
     return "file:/dev/fd/" + std::to_string(3 + n);
+}
+
+// A command's arguments, one a word: none of those given here holds a space.
+std::vector<std::string> words(const std::string& line) {
+    std::vector<std::string> split;
+    for (size_t at = 0, end; at < line.size(); at = end + 1) {
+        end = std::min(line.find(' ', at), line.size());
+        if (end > at) split.push_back(line.substr(at, end - at));
+    }
+    return split;
 }
 
 void file_close(std::FILE** file) {
@@ -142,24 +152,26 @@ void progress_end() {
     fatal_error("cannot write %s: %s", path.c_str(), reason);
 }
 
-// Starts ffmpeg on a new video.mp4 of this program's; false (nothing left behind) when there is no
-// ffmpeg to start, and the frames go to PNG files.
-bool encoder_start() {
+// Starts ffmpeg on a new video.mp4 of this program's; when there is no ffmpeg to start, nothing
+// is left behind and the frames go to PNG files.
+void encoder_start() {
     const std::string path = capture_path("video.mp4");
     video_file = file_create_new(path.c_str());
     if (!video_file) capture_fail(path, false, std::strerror(errno));
     // Four times the size, each pixel a sharp block; shown with the aspect of a 4:3 screen.
-    const std::vector<std::string> command = {
-        "ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "rawvideo", "-pixel_format", "bgr0",
-        "-video_size", "320x200", "-framerate", std::to_string(run.fps) + "/" + std::to_string(run.capture_every),
-        "-i", "pipe:0", "-vf", "scale=1280:800:flags=neighbor", "-aspect", "4:3", "-c:v", "libx264",
-        "-threads", "1", "-pix_fmt", "yuv420p", "-crf", "14", "-fflags", "+bitexact", "-flags:v", "+bitexact",
-        "-map_metadata", "-1", "-f", "mp4", handed_file(0)};
-    if (child_start(&encoder, command, true, {video_file}) && encoder.input) return true;
+    const std::string rate = std::to_string(run.fps) + "/" + std::to_string(run.capture_every);
+    const std::vector<std::string> command =
+        words("ffmpeg -nostdin -loglevel error -y -f rawvideo -pixel_format bgr0 -video_size 320x200 "
+              "-framerate " +
+              rate +
+              " -i pipe:0 -vf scale=1280:800:flags=neighbor -aspect 4:3 -c:v libx264 "
+              "-threads 1 -pix_fmt yuv420p -crf 14 -fflags +bitexact -flags:v +bitexact -map_metadata -1 "
+              "-f mp4 " +
+              handed_file(0));
+    if (child_start(&encoder, command, true, {video_file}) && encoder.input) return;
     if (encoder.id) child_wait(&encoder);
     file_close(&video_file);
     std::remove(path.c_str());
-    return false;
 }
 
 // The music joins the pictures in show.mp4, a new file of this program's.
@@ -167,12 +179,12 @@ void video_join() {
     const std::string show = capture_path("show.mp4");
     std::FILE* show_file = file_create_new(show.c_str());
     if (!show_file) capture_fail(show, false, std::strerror(errno));
-    const std::vector<std::string> command = {
-        "ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-i", handed_file(0), "-i", handed_file(1),
-        "-c:v", "copy", "-c:a", "aac", "-b:a", "192k", "-fflags", "+bitexact", "-map_metadata", "-1",
-        "-f", "mp4", handed_file(2)};
+    const std::vector<std::string> command =
+        words("ffmpeg -nostdin -loglevel error -y -i " + handed_file(0) + " -i " + handed_file(1) +
+              " -c:v copy -c:a aac -b:a 192k -fflags +bitexact -map_metadata -1 -f mp4 " + handed_file(2));
     ChildProcess join;
-    const bool joined = child_start(&join, command, false, {video_file, wav_file, show_file}) && child_wait(&join) == 0;
+    const bool joined =
+        child_start(&join, command, false, {video_file, wav_file, show_file}) && child_wait(&join) == 0;
     std::fclose(show_file);
     if (!joined) capture_fail(show, true, "ffmpeg failed to join the video and show.wav");
     file_close(&video_file);
@@ -251,7 +263,8 @@ void capture_finish() {
     if (!wav_file) capture_fail(wav, false, std::strerror(errno));
     if (!music_device_write_wav(wav_file)) capture_fail(wav, true, std::strerror(errno));
     if (encoder.id) {
-        if (child_wait(&encoder) != 0) capture_fail(capture_path("video.mp4"), true, "ffmpeg failed (its message is above)");
+        if (child_wait(&encoder) != 0)
+            capture_fail(capture_path("video.mp4"), true, "ffmpeg failed (its message is above)");
         video_join();
     }
     if (std::fclose(wav_file) != 0) {

@@ -58,10 +58,13 @@ void screenshot() {
         if (write_tga(path, last_frame, fb_width, fb_height)) return;
         if (errno == EEXIST) continue;
         if (!write_failure_told)
-            std::fprintf(stderr, "cannot write %s: %s: the show goes on without it\n", path, std::strerror(errno));
+            std::fprintf(stderr, "cannot write %s: %s: the show goes on without it\n", path,
+                         std::strerror(errno));
         write_failure_told = true;
         return;
     }
 }
 
-int32_t screenshot_counter() { return shot_counter; }
+int32_t screenshot_counter() {
+    return shot_counter;
+}

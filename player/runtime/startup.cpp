@@ -65,9 +65,10 @@ void write_log_banner() {
     const std::string plus(65, '+');
     const std::string text = plus + "\r\n+++ " + SHOW_TITLE + "\r\n" + plus + "\r\n";
     char path[4096];
-    const int error =
-        output_path("log.txt", path, sizeof path) ? file_replace(path, text.data(), text.size()) : ENAMETOOLONG;
-    if (error) std::fprintf(stderr, "cannot write log.txt: %s: the show goes on without it\n", std::strerror(error));
+    const int error = output_path("log.txt", path, sizeof path) ? file_replace(path, text.data(), text.size())
+                                                                : ENAMETOOLONG;
+    if (error)
+        std::fprintf(stderr, "cannot write log.txt: %s: the show goes on without it\n", std::strerror(error));
 }
 
 void fatal_error_set_hook(FatalHook hook) {

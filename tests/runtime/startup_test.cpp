@@ -360,7 +360,8 @@ TEST(Entry, EveryManualNamesEveryKey) {
         const std::string text = file_bytes(std::string(TVK_SOURCE_DIR) + manual.path);
         ASSERT_FALSE(text.empty()) << manual.path;
         for (const std::string& name : names)
-            EXPECT_NE(text.find(manual.before + name + manual.after), std::string::npos) << manual.path << ": " << name;
+            EXPECT_NE(text.find(manual.before + name + manual.after), std::string::npos)
+                << manual.path << ": " << name;
     }
 }
 
