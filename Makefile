@@ -40,11 +40,13 @@ deps-test:
 
 # The page's and Windows' libraries, built at the lowest priority so that they take only what the
 # native builds and tests leave idle; `make web` and `make windows` wait for them (the script holds
-# a lock per target) and build again whatever failed there. Their output: build/libs-*.log.
+# a lock per target) and build again whatever failed there. They end with the make that started
+# them ($$PPID), so a failed or interrupted `make test` leaves none running. Output: build/libs-*.log.
 libs-background: deps-test
 	@mkdir -p build
 	@for target in web windows; do \
-		JOBS=$(JOBS) nice -n 19 scripts/build-libs.sh $$target > build/libs-$$target.log 2>&1 & \
+		JOBS=$(JOBS) scripts/run-while.sh $$PPID nice -n 19 scripts/build-libs.sh $$target \
+			> build/libs-$$target.log 2>&1 & \
 	done
 
 release:
