@@ -13,7 +13,9 @@ FUZZ_RUNS ?= 0
 WEB_PORT ?= 8000
 WINDOWS_ZIP := build/windows/tvkwin-windows.zip
 
-# The tests of the cross builds (the page, Windows, arm64, the package), by their names.
+# The tests of the cross builds (the page, Windows, arm64, the package), by their names. Each
+# refuses a build older than its sources; web, windows and arm64 mark the time of a finished build
+# in build/.made-TARGET for that (tests/support/cross_build_fresh.sh).
 CROSS_TESTS := ^(web|windows|arm64|deb)_
 
 .PHONY: play test deps-play deps-test libs-background release debug portable fuzz tsan fuzz-long web web-serve windows arm64 checksums deb check-deb bench clean
@@ -81,6 +83,7 @@ web: deps-test
 	cmake --build --preset release -j $(JOBS) --target show_archive plugin_carried
 	cmake --preset web >/dev/null
 	cmake --build --preset web -j $(JOBS)
+	@touch build/.made-web
 
 web-serve: web
 	@echo "the show: http://127.0.0.1:$(WEB_PORT)/"
@@ -98,12 +101,14 @@ windows: deps-test release
 	cmake --build --preset windows -j $(JOBS)
 	rm -f $(WINDOWS_ZIP)
 	cd build/windows/run && zip -q -r -X ../$(notdir $(WINDOWS_ZIP)) .
+	@touch build/.made-windows
 	@echo "$(WINDOWS_ZIP)"
 
 # The data files come from the native build; the :arm64 libraries from Debian's multiarch packages.
 arm64: deps-test release
 	cmake --preset arm64 >/dev/null
 	cmake --build --preset arm64 -j $(JOBS)
+	@touch build/.made-arm64
 
 # After a change meant to change the generated data (its checks compare with this file).
 checksums: release
