@@ -313,7 +313,8 @@ TEST(SoundBinding, TheEntryTableHas225DistinctNamesInPlace) {
         {224, "_FMUSIC_GetUserData@4"},
         {225, nullptr},
     };
-    for (const auto& [index, name] : entries) EXPECT_STREQ(sound_entry_name(index), name) << "entry " << index;
+    for (const auto& [index, name] : entries)
+        EXPECT_STREQ(sound_entry_name(index), name) << "entry " << index;
 }
 
 TEST(SoundBinding, RefusesALibraryLackingOneNameOrNoLibraryAtAll) {

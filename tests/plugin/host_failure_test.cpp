@@ -74,8 +74,8 @@ TEST(HostFailure, WithoutThePluginNoCaptureFolderStays) {
 
 // No display and no headless backend asked for: the plug-in says why, and the run fails.
 TEST(HostFailure, WithoutADisplayTheRunSaysSoAndFails) {
-    const CommandRun run = command_run("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u TVKWIN_BACKEND " +
-                                 run_dir + "/part1-host");
+    const CommandRun run = command_run(
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u TVKWIN_BACKEND " + run_dir + "/part1-host");
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(run.output.find("part1.dat: no display available"), std::string::npos) << run.output;
 }

@@ -32,7 +32,8 @@ namespace {
 const std::string run_dir = TVK_RUN_DIR;
 
 // Runs part1-host, after a launcher command when one is given.
-CommandRun host_run(const std::string& environment, const std::string& options, const std::string& launcher = "") {
+CommandRun host_run(const std::string& environment, const std::string& options,
+                    const std::string& launcher = "") {
     return command_run(environment + " " + launcher + run_dir + "/part1-host " + options);
 }
 
@@ -247,8 +248,9 @@ TEST(Host, WithoutTheSoundLibraryTheShowStillPlaysItsFrames) {
 }
 
 TEST(Host, RefusesUnknownOptions) {
-    for (const char* options : {"--fps 0", "--bogus", "--fps=0", "--fps=", "--fps=2x", "--headless=1", "--capture",
-                                "--capturex=out", "--frame-hashes=0", "--frame-hashes=2x", "--frame-hashes"})
+    for (const char* options :
+         {"--fps 0", "--bogus", "--fps=0", "--fps=", "--fps=2x", "--headless=1", "--capture",
+          "--capturex=out", "--frame-hashes=0", "--frame-hashes=2x", "--frame-hashes"})
         EXPECT_EQ(host_run("", options).status, 2) << options;
 }
 

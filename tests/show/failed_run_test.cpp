@@ -163,8 +163,9 @@ TEST(FailedRun, SaysWhyOnceExitsWithOneAndLeavesNothing) {
 // No display and no headless run asked for: the player says why, suggests --headless, and fails.
 TEST(FailedRun, WithoutADisplayThePlayerSaysSoAndSuggestsHeadless) {
     TempDir dir;
-    const CommandRun run = command_run("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u TVKWIN_BACKEND " +
-                                       std::string(TVK_RUN_DIR) + "/player");
+    const CommandRun run =
+        command_run("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u TVKWIN_BACKEND " +
+                    std::string(TVK_RUN_DIR) + "/player");
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(run.output.find("\nrun with --headless to play the show without a window\n"), std::string::npos)
         << run.output;
