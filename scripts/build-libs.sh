@@ -6,7 +6,8 @@
 # Installs headers and static libraries into LIBS_DIR/TARGET/{include,lib} (LIBS_DIR defaults to
 # build/libs). The sources come from `apt-get source` through a deb-src list made from the machine's
 # own apt sources, with apt state kept under LIBS_DIR so the system's apt is untouched. Every finished
-# library leaves a stamp, so a second run only checks the stamps.
+# library leaves a stamp named with a key of the recipe and flags it was built with, so a second run
+# only checks the stamps, and a change of any flag builds the libraries again.
 set -euo pipefail
 
 target=${1:-}
