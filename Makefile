@@ -13,7 +13,9 @@ FUZZ_RUNS ?= 0
 WEB_PORT ?= 8000
 WINDOWS_ZIP := build/windows/tvkwin-windows.zip
 
-# The tests of the cross builds (the page, Windows, arm64, the package), by their names.
+# The tests of the cross builds (the page, Windows, arm64, the package), by their names. Each
+# refuses a build older than its sources; web, windows and arm64 mark the time of a finished build
+# in build/.made-TARGET for that (tests/support/cross_build_fresh.sh).
 CROSS_TESTS := ^(web|windows|arm64|deb)_
 
 .PHONY: play test deps-play deps-test libs-background release debug portable fuzz tsan fuzz-long web web-serve windows arm64 checksums deb check-deb bench clean
@@ -40,11 +42,13 @@ deps-test:
 
 # The page's and Windows' libraries, built at the lowest priority so that they take only what the
 # native builds and tests leave idle; `make web` and `make windows` wait for them (the script holds
-# a lock per target) and build again whatever failed there. Their output: build/libs-*.log.
+# a lock per target) and build again whatever failed there. They end with the make that started
+# them ($$PPID), so a failed or interrupted `make test` leaves none running. Output: build/libs-*.log.
 libs-background: deps-test
 	@mkdir -p build
 	@for target in web windows; do \
-		JOBS=$(JOBS) nice -n 19 scripts/build-libs.sh $$target > build/libs-$$target.log 2>&1 & \
+		JOBS=$(JOBS) scripts/run-while.sh $$PPID nice -n 19 scripts/build-libs.sh $$target \
+			> build/libs-$$target.log 2>&1 & \
 	done
 
 release:
@@ -79,6 +83,7 @@ web: deps-test
 	cmake --build --preset release -j $(JOBS) --target show_archive plugin_carried
 	cmake --preset web >/dev/null
 	cmake --build --preset web -j $(JOBS)
+	@touch build/.made-web
 
 web-serve: web
 	@echo "the show: http://127.0.0.1:$(WEB_PORT)/"
@@ -96,12 +101,14 @@ windows: deps-test release
 	cmake --build --preset windows -j $(JOBS)
 	rm -f $(WINDOWS_ZIP)
 	cd build/windows/run && zip -q -r -X ../$(notdir $(WINDOWS_ZIP)) .
+	@touch build/.made-windows
 	@echo "$(WINDOWS_ZIP)"
 
 # The data files come from the native build; the :arm64 libraries from Debian's multiarch packages.
 arm64: deps-test release
 	cmake --preset arm64 >/dev/null
 	cmake --build --preset arm64 -j $(JOBS)
+	@touch build/.made-arm64
 
 # After a change meant to change the generated data (its checks compare with this file).
 checksums: release

@@ -6,7 +6,8 @@
 # Installs headers and static libraries into LIBS_DIR/TARGET/{include,lib} (LIBS_DIR defaults to
 # build/libs). The sources come from `apt-get source` through a deb-src list made from the machine's
 # own apt sources, with apt state kept under LIBS_DIR so the system's apt is untouched. Every finished
-# library leaves a stamp, so a second run only checks the stamps.
+# library leaves a stamp named with a key of the recipe and flags it was built with, so a second run
+# only checks the stamps, and a change of any flag builds the libraries again.
 set -euo pipefail
 
 target=${1:-}
@@ -37,25 +38,22 @@ work=$libs/work/$target
 src=$libs/src
 apt_dir=$libs/apt
 
-# The page's libopenmpt is built for speed with WebAssembly SIMD; its stamp names those flags, so a
-# set built with other flags (here or in the user's cache) is built again.
-web_openmpt_flags="-O3 -msimd128"
-
-# Stamp name of a package=version pair, with the build flags when they are not the defaults.
+# Stamp name of a package=version pair and of the recipe and flags that build it for this target
+# (stamp_key, made below from the build functions and their options), so that a set built with
+# other flags (here or in the user's cache) is built again.
 stamp_of() {
-    local flags=""
-    [ "$target" = web ] && [ "${1%%=*}" = libopenmpt ] && flags="-${web_openmpt_flags// /}"
-    echo "$prefix/.built-${1//[:=+]/_}$flags"
+    echo "$prefix/.built-${1//[:=+]/_}-$stamp_key"
 }
 
-# Whether every library has its stamp in a folder of built libraries.
-all_built_in() {
-    local p name
+# How many libraries of the list have their stamp in a folder of built libraries.
+stamps_in() {
+    local p n=0
     for p in $packages; do
-        name=$(basename "$(stamp_of "$p")")
-        [ -e "$1/$name" ] || return 1
+        [ -e "$1/$(basename "$(stamp_of "$p")")" ] && n=$((n + 1))
     done
+    echo $n
 }
+all_built_in() { [ "$(stamps_in "$1")" = "$(echo $packages | wc -w)" ]; }
 
 # One build of a target at a time: a second one (`make web` while `make test` builds the
 # libraries in the background) waits, then finds the stamps or builds what is missing.
@@ -63,27 +61,6 @@ exec 9>"$libs/.lock-$target"
 if ! flock -n 9; then
     echo "waiting for another build of the $target libraries to finish"
     flock 9
-fi
-
-if all_built_in "$prefix"; then
-    echo "$target libraries up to date in $prefix"
-    exit 0
-fi
-
-# A finished set is also kept in the user's cache, so that a new clone on the same machine copies
-# it in seconds instead of building it again (TVK_LIBS_CACHE= turns this off). The stamps are the
-# cache's key: a cache that lacks a library of the list is copied all the same when this folder
-# has fewer, and only the libraries without a stamp are then built.
-user_cache=${XDG_CACHE_HOME:-${HOME:+$HOME/.cache}}
-cache=${TVK_LIBS_CACHE-${user_cache:+$user_cache/tvkwin/libs}}
-stamps_in() { find "$1" -maxdepth 1 -name '.built-*' 2>/dev/null | wc -l; }
-if [ -n "$cache" ] && [ "$(stamps_in "$cache/$target")" -gt "$(stamps_in "$prefix")" ]; then
-    mkdir -p "$prefix"
-    cp -a "$cache/$target/." "$prefix/"
-    echo "$target libraries copied from $cache/$target"
-    if all_built_in "$prefix"; then
-        exit 0
-    fi
 fi
 
 # Source directory dpkg-source unpacks a package=version into (epoch and Debian revision dropped).
@@ -131,6 +108,9 @@ fetch_sources() {
         cd "$src" && apt-get "${opts[@]}" source $missing >/dev/null
     ) 8>"$libs/.lock-sources"
 }
+
+# The page's libopenmpt is built for speed with WebAssembly SIMD.
+web_openmpt_flags="-O3 -msimd128"
 
 # libopenmpt's autotools build with everything optional switched off: only the library is needed.
 # Each target gives its own CFLAGS, without debug information (autotools' default flags would add it).
@@ -219,6 +199,60 @@ build_windows() {
     esac
 }
 
+# The key of the stamps: every flag and step of this target's builds. Paths stay out of it, so that
+# every clone on the machine computes the same key. Comments are not part of a function's text.
+stamp_text=$(declare -f "build_$target" && declare -p web_openmpt_flags openmpt_configure_options \
+    jpeg_cmake_options xiph_configure_options)
+stamp_key=$(echo "$stamp_text" | sha256sum | cut -c1-16)
+
+if all_built_in "$prefix"; then
+    echo "$target libraries up to date in $prefix"
+    exit 0
+fi
+
+# A finished set is also kept in the user's cache, so that a new clone on the same machine copies
+# it in seconds instead of building it again (TVK_LIBS_CACHE= turns this off). The stamps are the
+# cache's key: a cache that holds more of the list's stamps than this folder is copied in, and only
+# the libraries without a stamp are then built. Builds in several clones share the cache: a lock
+# keeps a copy from reading a set while another one replaces it, and a set is replaced by renaming
+# a finished copy into place, so that a build that dies halfway leaves the old set whole.
+user_cache=${XDG_CACHE_HOME:-${HOME:+$HOME/.cache}}
+cache=${TVK_LIBS_CACHE-${user_cache:+$user_cache/tvkwin/libs}}
+
+# Replaces folder $2 by a copy of $1 with $3's files (if any) below it: copied under a temporary name
+# beside $2, then renamed into place.
+folder_replace() {
+    local from=$1 to=$2 keep=${3:-} fresh="$2.new.$$" old="$2.old.$$"
+    rm -rf "$fresh" "$old"
+    mkdir -p "$fresh"
+    if [ -n "$keep" ] && [ -d "$keep" ]; then cp -a "$keep/." "$fresh/"; fi
+    cp -a "$from/." "$fresh/" || { rm -rf "$fresh"; return 1; }
+    if [ -e "$to" ]; then mv -T "$to" "$old"; fi
+    mv -T "$fresh" "$to"
+    rm -rf "$old"
+}
+
+# Runs a command holding the cache's lock for this target: shared to read, exclusive to write.
+cache_locked() {
+    local mode=$1
+    shift
+    mkdir -p "$cache"
+    (
+        flock "$mode" 7
+        "$@"
+    ) 7>"$cache/.lock-$target"
+}
+
+if [ -n "$cache" ] && [ -d "$cache/$target" ]; then
+    if [ "$(cache_locked -s stamps_in "$cache/$target")" -gt "$(stamps_in "$prefix")" ]; then
+        cache_locked -s folder_replace "$cache/$target" "$prefix" "$prefix"
+        echo "$target libraries copied from $cache/$target"
+        if all_built_in "$prefix"; then
+            exit 0
+        fi
+    fi
+fi
+
 fetch_sources
 mkdir -p "$prefix" "$work"
 for p in $packages; do
@@ -235,11 +269,9 @@ for p in $packages; do
         exit 1
     fi
     echo "built ${p%%=*} for $target in $(($(date +%s) - start)) s"
-    touch "$stamp"
+    echo "$stamp_text" >"$stamp"
 done
 if [ -n "$cache" ]; then
-    rm -rf "$cache/$target"
-    mkdir -p "$cache/$target"
-    cp -a "$prefix/." "$cache/$target/"
+    cache_locked -x folder_replace "$prefix" "$cache/$target"
 fi
 echo "$target libraries ready in $prefix"

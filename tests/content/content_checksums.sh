@@ -40,7 +40,8 @@ carried_make() {
 
 # Compares the lines made with SUMS' lines of LABEL; a difference names the members.
 sums_compare() {
-    grep "  $2/" "$1" | grep -v "  $2/${CARRIED_SKIP:-/}\$" | sort >"$work/expected"
+    grep "  $2/" "$1" >"$work/listed" || { echo "no $2 lines in $1"; exit 1; }
+    grep -v "  $2/${CARRIED_SKIP:-/}\$" "$work/listed" | sort >"$work/expected"
     sort "$work/made" | diff "$work/expected" - &&
         echo "$(wc -l <"$work/made") $2 members as in $(basename "$1")"
 }
@@ -76,8 +77,14 @@ generated)
     "$@" || { echo "the generator failed: $*"; exit 1; }
     folder_sums part2.dat "$work/made.d" >"$work/made"
     [ -s "$work/made" ] || { echo "the generator made no file"; exit 1; }
-    # Each file made has its line; the archive check sees that none is missing.
-    grep -vxFf "$sums" "$work/made" && { echo "these files differ from $(basename "$sums")"; exit 1; }
+    # Each file made has its line; the archive check sees that none is missing. grep finds the
+    # lines that differ (0), none (1), or cannot read the sums (2).
+    grep -vxFf "$sums" "$work/made"
+    case $? in
+    0) echo "these files differ from $(basename "$sums")"; exit 1 ;;
+    1) ;;
+    *) echo "cannot read $sums"; exit 1 ;;
+    esac
     echo "$(wc -l <"$work/made") part2.dat files as in $(basename "$sums")"
     ;;
 *)

@@ -19,25 +19,31 @@ namespace {
 const std::string run_dir = TVK_RUN_DIR;
 const std::string fixtures = TVK_PLUGIN_FIXTURES;
 
+// Each name's symbol, or none (nullptr) when it does not fit the room given.
 TEST(LibraryName, DecoratedNamesMapToExportedSymbols) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"_FSOUND_Init@12", "FSOUND_Init__12"},
-        {"_FSOUND_Close@0", "FSOUND_Close__0"},
-        {"_FMUSIC_GetUserData@4", "FMUSIC_GetUserData__4"},
-        {"lag", "lag"},
-        {"_plain", "_plain"},
-        {"_trailing@", "_trailing@"},
-        {"_letters@1x", "_letters@1x"},
-        {"@12", "@12"},
+    const struct {
+        const char* name;
+        size_t room;
+        const char* symbol;
+    } cases[] = {
+        {"_FSOUND_Init@12", 64, "FSOUND_Init__12"},
+        {"_FSOUND_Close@0", 64, "FSOUND_Close__0"},
+        {"_FMUSIC_GetUserData@4", 64, "FMUSIC_GetUserData__4"},
+        {"lag", 64, "lag"},
+        {"_plain", 64, "_plain"},
+        {"_trailing@", 64, "_trailing@"},
+        {"_letters@1x", 64, "_letters@1x"},
+        {"@12", 64, "@12"},
+        {"_FSOUND_Init@12", 8, nullptr},
+        {"_ab@12", 7, "ab__12"}, // the symbol and its zero fit exactly
+        {"_ab@12", 6, nullptr},
     };
-    for (const auto& [name, symbol] : cases) {
+    for (const auto& c : cases) {
         char out[64];
-        ASSERT_TRUE(library_export_name(name, out, sizeof out)) << name;
-        EXPECT_STREQ(out, symbol) << name;
+        const bool made = library_export_name(c.name, out, c.room);
+        ASSERT_EQ(made, c.symbol != nullptr) << c.name << " in " << c.room;
+        if (made) EXPECT_STREQ(out, c.symbol) << c.name;
     }
-    char tiny[8];
-    EXPECT_FALSE(library_export_name("_FSOUND_Init@12", tiny, sizeof tiny));
-    EXPECT_TRUE(library_export_name("_ab@12", tiny, sizeof tiny)); // "ab__12" and its zero fit
 }
 
 // The library's 225 decorated names in entry order, group by group, written out here apart from
@@ -292,18 +298,23 @@ TEST(SoundBinding, EveryEntryHasItsListedNameInItsPlace) {
         EXPECT_STREQ(sound_entry_name(i), listed_names[i]) << "entry " << i + 1;
 }
 
+// The entries the plug-in calls by their index names, the first and the last; none past the last.
 TEST(SoundBinding, TheEntryTableHas225DistinctNamesInPlace) {
     std::set<std::string> names;
     for (int32_t i = 0; i < SOUND_ENTRY_COUNT; ++i) names.insert(sound_entry_name(i));
     EXPECT_EQ(names.size(), 225u);
-    EXPECT_STREQ(sound_entry_name(0), "_FSOUND_SetOutput@4");
-    EXPECT_STREQ(sound_entry_name(SOUND_INIT), "_FSOUND_Init@12");
-    EXPECT_STREQ(sound_entry_name(SOUND_CLOSE), "_FSOUND_Close@0");
-    EXPECT_STREQ(sound_entry_name(SOUND_STREAM_OPEN), "_FSOUND_Stream_Open@16");
-    EXPECT_STREQ(sound_entry_name(SOUND_STREAM_PLAY), "_FSOUND_Stream_Play@8");
-    EXPECT_STREQ(sound_entry_name(SOUND_STREAM_STOP), "_FSOUND_Stream_Stop@4");
-    EXPECT_STREQ(sound_entry_name(224), "_FMUSIC_GetUserData@4");
-    EXPECT_EQ(sound_entry_name(225), nullptr);
+    const std::pair<int32_t, const char*> entries[] = {
+        {0, "_FSOUND_SetOutput@4"},
+        {SOUND_INIT, "_FSOUND_Init@12"},
+        {SOUND_CLOSE, "_FSOUND_Close@0"},
+        {SOUND_STREAM_OPEN, "_FSOUND_Stream_Open@16"},
+        {SOUND_STREAM_PLAY, "_FSOUND_Stream_Play@8"},
+        {SOUND_STREAM_STOP, "_FSOUND_Stream_Stop@4"},
+        {224, "_FMUSIC_GetUserData@4"},
+        {225, nullptr},
+    };
+    for (const auto& [index, name] : entries)
+        EXPECT_STREQ(sound_entry_name(index), name) << "entry " << index;
 }
 
 TEST(SoundBinding, RefusesALibraryLackingOneNameOrNoLibraryAtAll) {

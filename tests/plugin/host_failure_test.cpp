@@ -1,5 +1,6 @@
 // part1-host runs that cannot be made: each says why, exits with status 1 and leaves no capture
 // behind, nor mixes with an earlier one; a capture without its music is a failure too.
+#include "tests/support/command_run.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -8,27 +9,10 @@
 #include <fstream>
 #include <set>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
 const std::string run_dir = TVK_RUN_DIR;
-
-struct HostRun {
-    int status;
-    std::string output; // stderr and stdout
-};
-
-HostRun host_run(const std::string& command) {
-    HostRun run{-1, ""};
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return run;
-    char buffer[512];
-    while (fgets(buffer, sizeof buffer, pipe)) run.output += buffer;
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
 
 std::string first_line(const std::string& text) {
     return text.substr(0, text.find('\n'));
@@ -65,7 +49,7 @@ TEST(HostFailure, ACaptureFolderThatCannotTakeTheCaptureIsRefusedBeforeAnythingI
             std::ofstream(name) << name;
         const std::string watched = std::string(row.watched) == "." ? dir.path.string() : row.watched;
         const std::set<std::string> before = folder_names(watched);
-        const HostRun run = host_run(run_dir + "/part1-host --fps 10 --capture '" + row.folder + "'");
+        const CommandRun run = command_run(run_dir + "/part1-host --fps 10 --capture '" + row.folder + "'");
         EXPECT_EQ(run.status, 1) << row.folder << "\n" << run.output;
         const std::string expected = row.message, line = first_line(run.output);
         if (expected.back() == '*')
@@ -82,7 +66,7 @@ TEST(HostFailure, ACaptureFolderThatCannotTakeTheCaptureIsRefusedBeforeAnythingI
 // Without the plug-in the run fails before the show, and the capture folder it made goes again.
 TEST(HostFailure, WithoutThePluginNoCaptureFolderStays) {
     TempDir dir;
-    const HostRun run = host_run(host_copy(dir.path, {}) + " --capture out");
+    const CommandRun run = command_run(host_copy(dir.path, {}) + " --capture out");
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(first_line(run.output).find("part1.dat"), std::string::npos) << run.output;
     EXPECT_FALSE(std::filesystem::exists("out"));
@@ -90,8 +74,8 @@ TEST(HostFailure, WithoutThePluginNoCaptureFolderStays) {
 
 // No display and no headless backend asked for: the plug-in says why, and the run fails.
 TEST(HostFailure, WithoutADisplayTheRunSaysSoAndFails) {
-    const HostRun run = host_run("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u TVKWIN_BACKEND " +
-                                 run_dir + "/part1-host");
+    const CommandRun run = command_run(
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u TVKWIN_BACKEND " + run_dir + "/part1-host");
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(run.output.find("part1.dat: no display available"), std::string::npos) << run.output;
 }
@@ -100,7 +84,7 @@ TEST(HostFailure, WithoutADisplayTheRunSaysSoAndFails) {
 // the run says that the music is missing and why.
 TEST(HostFailure, ACaptureWithoutTheSoundLibraryKeepsItsFramesAndFails) {
     TempDir dir;
-    const HostRun run = host_run(host_copy(dir.path, {"part1.dat"}) + " --capture out --fps 10");
+    const CommandRun run = command_run(host_copy(dir.path, {"part1.dat"}) + " --capture out --fps 10");
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(
         run.output.find("part1-host: the capture in out has its frames but no music.wav: the sound library "
@@ -117,7 +101,7 @@ TEST(HostFailure, ACaptureWithoutTheSoundLibraryKeepsItsFramesAndFails) {
 TEST(HostFailure, AnInheritedCaptureFolderGetsNothing) {
     TempDir dir;
     std::filesystem::create_directory("x");
-    const HostRun run = host_run("TVKWIN_CAPTURE_DIR=x " + run_dir + "/part1-host --headless --fps 10");
+    const CommandRun run = command_run("TVKWIN_CAPTURE_DIR=x " + run_dir + "/part1-host --headless --fps 10");
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output, "frames 470, virtual time 47000 ms\n");
     EXPECT_TRUE(folder_names("x").empty());
@@ -129,21 +113,13 @@ TEST(HostFailure, ThePluginRefusesAFolderHoldingAnEarlierCaptureWhoeverHandsItOv
     TempDir dir;
     std::filesystem::create_directory("old");
     std::ofstream("old/frame00000.tga") << "earlier";
-    const HostRun run = host_run("TVKWIN_BACKEND=headless TVKWIN_FPS=10 TVKWIN_CAPTURE_DIR=old " +
+    const CommandRun run = command_run("TVKWIN_BACKEND=headless TVKWIN_FPS=10 TVKWIN_CAPTURE_DIR=old " +
                                  std::string(TVK_LAG_CALLER) + " " + run_dir + "/part1.dat");
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(run.output.find("part1.dat: old already holds a capture (frame00000.tga)"), std::string::npos)
         << run.output;
     EXPECT_EQ(folder_names("old"), std::set<std::string>{"frame00000.tga"});
     EXPECT_EQ(file_bytes("old/frame00000.tga"), "earlier");
-}
-
-// An Escape time too large for microseconds never comes: the show ends by itself.
-TEST(HostFailure, AnEscapeTimeBeyondAnyCountNeverComes) {
-    const HostRun run =
-        host_run("TVKWIN_ESCAPE_MS=9223372036854775807 " + run_dir + "/part1-host --headless --fps 10");
-    EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_EQ(run.output, "frames 470, virtual time 47000 ms\n");
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "platform/system.h"
 #include "soundlib/wave.h"
 #include "tests/soundlib/audio_levels.h"
+#include "tests/support/capture_frames.h"
+#include "tests/support/command_run.h"
 #include "tests/support/environment_set.h"
 #include "tests/support/temp_dir.h"
 
@@ -29,53 +31,46 @@ namespace {
 
 const std::string run_dir = TVK_RUN_DIR;
 
-struct HostRun {
-    int status;
-    std::string output;
-};
-
-// Runs part1-host with stderr joined to stdout, after a launcher command when one is given.
-HostRun host_run(const std::string& environment, const std::string& options,
-                 const std::string& launcher = "") {
-    const std::string command = environment + " " + launcher + run_dir + "/part1-host " + options + " 2>&1";
-    HostRun run{-1, ""};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[256];
-    while (fgets(buffer, sizeof buffer, pipe)) run.output += buffer;
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+// Runs part1-host, after a launcher command when one is given.
+CommandRun host_run(const std::string& environment, const std::string& options,
+                    const std::string& launcher = "") {
+    return command_run(environment + " " + launcher + run_dir + "/part1-host " + options);
 }
 
-// At 60 frames a second the frames of t = 0 to 46983 ms are shown, 2820 of them; the frame of
-// 47000 ms ends the show without being shown.
-TEST(Host, AHeadlessShowEndsByItselfAfter47Seconds) {
-    TempDir working;
-    const HostRun run = host_run("", "--headless");
-    EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_EQ(run.output, "frames 2820, virtual time 47000 ms\n");
+// Headless runs, each row's whole output. At 60 frames a second the frames of t = 0 to 46983 ms
+// are shown, 2820 of them; the frame of 47000 ms ends the show without being shown. An Escape
+// that arrives after the frame of 2000 ms lets the next frame draw and show, then the show ends;
+// one at a time too large for microseconds never comes.
+TEST(Host, AHeadlessShowEndsAfter47SecondsOrOneFrameAfterEscape) {
+    const std::string escape = std::string(ESCAPE_VARIABLE) + "=";
+    const struct {
+        std::string environment;
+        const char* options;
+        const char* output;
+    } rows[] = {
+        {"", "--headless", "frames 2820, virtual time 47000 ms\n"},
+        {escape + "2000", "--headless", "frames 121, virtual time 2016 ms\n"},
+        {escape + "9223372036854775807", "--headless --fps 10", "frames 470, virtual time 47000 ms\n"},
+    };
+    for (const auto& row : rows) {
+        TempDir working;
+        const CommandRun run = host_run(row.environment, row.options);
+        EXPECT_EQ(run.status, 0) << row.environment << " " << run.output;
+        EXPECT_EQ(run.output, row.output) << row.environment;
+    }
 }
 
 // At 25 frames a second the clock's sum of 40 ms steps may fall a hair short of 47 s on the
 // last of them, which then shows one more frame: the show ends within one frame of 47 s.
 TEST(Host, TheFrameRateSetsTheFrameCountNotTheShowsLength) {
     TempDir working;
-    const HostRun run = host_run("", "--headless --fps 25");
+    const CommandRun run = host_run("", "--headless --fps 25");
     EXPECT_EQ(run.status, 0) << run.output;
     int frames = 0, ms = 0;
     ASSERT_EQ(sscanf(run.output.c_str(), "frames %d, virtual time %d ms", &frames, &ms), 2) << run.output;
     EXPECT_GE(frames, 1175);
     EXPECT_LE(frames, 1176);
     EXPECT_EQ(ms, frames * 40);
-}
-
-// Escape arrives after the frame of 2000 ms; the next frame still draws and shows, then the show ends.
-TEST(Host, AnInjectedEscapeEndsTheShowAfterOneMoreFrame) {
-    TempDir working;
-    const HostRun run = host_run(std::string(ESCAPE_VARIABLE) + "=2000", "--headless");
-    EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_EQ(run.output, "frames 121, virtual time 2016 ms\n");
 }
 
 // A run-length 24-bit TGA, top row first, as 0x00RRGGBB pixels; empty when it is not one.
@@ -127,7 +122,7 @@ void music_heard_check(const WaveInfo& heard, size_t measured) {
 // the carried music decoded, from its start for as long as the frames last.
 TEST(Host, CaptureWritesEveryFrameAndTheMusicAsHeard) {
     TempDir working;
-    const HostRun run = host_run("", "--capture out --fps 10");
+    const CommandRun run = host_run("", "--capture out --fps 10");
     ASSERT_EQ(run.status, 0) << run.output;
     int frames = 0, ms = 0;
     ASSERT_EQ(sscanf(run.output.c_str(), "frames %d, virtual time %d ms", &frames, &ms), 2) << run.output;
@@ -171,15 +166,10 @@ TEST(Host, CaptureWritesEveryFrameAndTheMusicAsHeard) {
 
 // The frames of a capture folder, numbered from 0 without a gap and each a whole TGA of 320x240.
 int32_t frames_complete(const std::filesystem::path& folder) {
-    int32_t count = 0;
-    char name[32];
-    for (;; ++count) {
-        snprintf(name, sizeof name, "frame%05d.tga", count);
-        if (!std::filesystem::exists(folder / name)) break;
+    return ::frames_complete(folder, "frame%05d.tga", [](const std::string& bytes) {
         int32_t width = 0, height = 0;
-        EXPECT_EQ(capture_frame(file_bytes(folder / name), &width, &height).size(), 320u * 240u) << name;
-    }
-    return count;
+        return capture_frame(bytes, &width, &height).size() == 320u * 240u;
+    });
 }
 
 // A capture onto a disk of 1 MB that fills up, or with each file limited to 1 MB: the first failed
@@ -189,7 +179,7 @@ TEST(Host, ACaptureFolderThatFillsUpEndsTheRunAtTheFirstFailedWrite) {
     for (const auto& [environment, failed] :
          {std::pair{"", ""}, std::pair{"SMALL_DISK_PER_FILE=1", "music.wav"}}) {
         TempDir working;
-        const HostRun run =
+        const CommandRun run =
             host_run(environment, "--capture disk --fps 10",
                      std::string(TVK_SOURCE_DIR) + "/tests/support/run_on_small_disk.sh 1024 disk kept ");
         EXPECT_EQ(run.status, 1) << run.output;
@@ -252,29 +242,22 @@ TEST(Host, WithoutTheSoundLibraryTheShowStillPlaysItsFrames) {
     std::filesystem::copy_file(run_dir + "/part1.dat", working.path / "part1.dat");
     std::filesystem::permissions(working.path / "part1-host", std::filesystem::perms::owner_exec,
                                  std::filesystem::perm_options::add);
-    FILE* pipe = popen((working.path / "part1-host").string().append(" --headless 2>&1").c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    char buffer[256];
-    std::string output;
-    while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
-    const int status = pclose(pipe);
-    EXPECT_EQ(WEXITSTATUS(status), 0) << output;
-    EXPECT_EQ(output, "frames 2820, virtual time 47000 ms\n");
+    const CommandRun run = command_run((working.path / "part1-host").string() + " --headless");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output, "frames 2820, virtual time 47000 ms\n");
 }
 
 TEST(Host, RefusesUnknownOptions) {
-    const HostRun run = host_run("", "--fps 0");
-    EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(host_run("", "--bogus").status, 2);
-    for (const char* options : {"--fps=0", "--fps=", "--fps=2x", "--headless=1", "--capture",
-                                "--capturex=out", "--frame-hashes=0", "--frame-hashes=2x", "--frame-hashes"})
+    for (const char* options :
+         {"--fps 0", "--bogus", "--fps=0", "--fps=", "--fps=2x", "--headless=1", "--capture",
+          "--capturex=out", "--frame-hashes=0", "--frame-hashes=2x", "--frame-hashes"})
         EXPECT_EQ(host_run("", options).status, 2) << options;
 }
 
 // An option's value may follow an equals sign: the same run as with the value apart.
 TEST(Host, OptionsTakeTheirValueAfterAnEqualsSign) {
     TempDir working;
-    const HostRun run = host_run("", "--capture=a=b --fps=2");
+    const CommandRun run = host_run("", "--capture=a=b --fps=2");
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output, host_run("", "--headless --fps 2").output);
     EXPECT_TRUE(std::filesystem::exists(working.path / "a=b/frame00000.tga"));
@@ -285,14 +268,9 @@ TEST(Host, TellsWhenThePluginIsMissing) {
     TempDir working;
     const std::string copy = working.path / "part1-host";
     std::filesystem::copy_file(run_dir + "/part1-host", copy);
-    FILE* pipe = popen((copy + " --headless 2>&1").c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    char buffer[256] = {};
-    std::string output;
-    while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
-    const int status = pclose(pipe);
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_NE(output.find("part1.dat"), std::string::npos) << output;
+    const CommandRun run = command_run(copy + " --headless");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find("part1.dat"), std::string::npos) << run.output;
 }
 
 // A capture at 8 frames a second: frame k is the show at 125k ms, a step that sums exactly in
@@ -301,7 +279,7 @@ TEST(Host, TellsWhenThePluginIsMissing) {
 // the last one when the hold begins at 33000 ms: the 15 slots come in the order of the records.
 TEST(Host, EachCarriedPictureShowsAtFullInItsTurn) {
     TempDir working;
-    const HostRun run = host_run("", "--capture out --fps 8");
+    const CommandRun run = host_run("", "--capture out --fps 8");
     ASSERT_EQ(run.status, 0) << run.output;
     for (int32_t i = 0; i < 15; ++i) {
         const int32_t ms = i < 14 ? 5000 + 2000 * i : 33000;
@@ -325,7 +303,7 @@ TEST(Host, EachCarriedPictureShowsAtFullInItsTurn) {
 // recorded for the page's picture show to equal; each is the hash of the frame as captured.
 TEST(Host, FrameHashesAreThoseOfTheShownFramesAndTheRecordedOnes) {
     TempDir working;
-    const HostRun run = host_run("", "--capture out --fps 30 --frame-hashes 15");
+    const CommandRun run = host_run("", "--capture out --fps 30 --frame-hashes 15");
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output,
               file_bytes(std::filesystem::path(TVK_SOURCE_DIR) / "tests/plugin/frame_hashes.txt"));

@@ -46,7 +46,6 @@ double samples_rms(const std::string& bytes, size_t from) {
 }
 
 TEST(CaptureVideo, HoldsEveryFrameAndTheMusicAndRepeatsByteForByte) {
-    if (!std::filesystem::exists(std::string(TVK_RUN_DIR) + "/part2.dat")) GTEST_SKIP() << "no part2.dat";
     if (std::system("command -v ffmpeg >/dev/null 2>&1 && command -v ffprobe >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "ffmpeg is not installed (scripts/install-deps.sh test installs it)";
     TempDir dir;

@@ -1,5 +1,6 @@
-// Captures that cannot be made: the run says why in one message, exits with status 1 and leaves
-// nothing behind, nor mixes with an earlier capture.
+// Runs that cannot be made: a capture says why in one message, exits with status 1 and leaves
+// nothing behind, nor mixes with an earlier capture; a show without a display says so and fails.
+#include "tests/support/command_run.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -53,16 +54,11 @@ std::vector<std::string> messages(const std::string& errors) {
     return lines;
 }
 
-bool archive_built() {
-    return std::filesystem::exists(std::string(TVK_RUN_DIR) + "/part2.dat");
-}
-
 bool ffmpeg_installed() {
     return std::system("command -v ffmpeg >/dev/null 2>&1") == 0;
 }
 
 TEST(FailedRun, SaysWhyOnceExitsWithOneAndLeavesNothing) {
-    if (!archive_built()) GTEST_SKIP() << "no part2.dat in the run folder";
     const struct {
         const char* what;
         const char* folder;  // the capture folder given
@@ -162,6 +158,17 @@ TEST(FailedRun, SaysWhyOnceExitsWithOneAndLeavesNothing) {
         EXPECT_EQ(file_bytes("afile"), "not a folder") << row.what;
     }
     if (!skipped.empty()) GTEST_SKIP() << "ffmpeg is not installed: rows not run:" << skipped;
+}
+
+// No display and no headless run asked for: the player says why, suggests --headless, and fails.
+TEST(FailedRun, WithoutADisplayThePlayerSaysSoAndSuggestsHeadless) {
+    TempDir dir;
+    const CommandRun run =
+        command_run("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u TVKWIN_BACKEND " +
+                    std::string(TVK_RUN_DIR) + "/player");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("\nrun with --headless to play the show without a window\n"), std::string::npos)
+        << run.output;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "player/runtime/stretch.h"
 #include "player/runtime/timeline.h"
 #include "player/scenes/stretch_positions.h"
+#include "tests/support/capture_frames.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -99,22 +100,10 @@ bool png_complete(const std::string& bytes) {
 
 // The frames of a capture folder, which must be numbered from 0 without a gap and each complete.
 int32_t frames_complete(const std::string& folder) {
-    int32_t count = 0;
-    char name[32];
-    for (;; ++count) {
-        std::snprintf(name, sizeof name, "/frame-%06d.png", count);
-        if (!std::filesystem::exists(folder + name)) break;
-        EXPECT_TRUE(png_complete(file_bytes(folder + name))) << name;
-    }
-    return count;
-}
-
-bool archive_built() {
-    return std::filesystem::exists(std::string(TVK_RUN_DIR) + "/part2.dat");
+    return ::frames_complete(folder, "frame-%06d.png", png_complete);
 }
 
 TEST(Show, PlaysEveryStretchInOrderAtItsMusicPositionAndEnds) {
-    if (!archive_built()) GTEST_SKIP() << "no part2.dat in the run folder";
     TempDir dir;
     std::string out;
     ASSERT_EQ(player_run("--headless --trace", &out), 0) << file_bytes("stderr.txt");
@@ -143,9 +132,75 @@ TEST(Show, PlaysEveryStretchInOrderAtItsMusicPositionAndEnds) {
     EXPECT_EQ(trace[14].row, unsigned(greeting_end_row));
 }
 
+// One row of the benchmark's table: its name (a stretch's number, "show" or "copy") and columns;
+// the show's row has no worst time.
+struct BenchmarkRow {
+    std::string name;
+    unsigned frames;
+    double mean, worst, fps, ratio;
+};
+
+std::vector<BenchmarkRow> benchmark_rows(const std::string& text) {
+    std::vector<BenchmarkRow> rows;
+    const size_t header = text.find("stretch  frames   mean ms  worst ms        fps  x copy\n");
+    if (header == std::string::npos) return rows;
+    std::istringstream in(text.substr(header));
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+        BenchmarkRow row = {};
+        std::istringstream fields(line);
+        fields >> row.name >> row.frames >> row.mean;
+        if (row.name != "show") fields >> row.worst;
+        fields >> row.fps >> row.ratio;
+        if (!fields) break;
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// --benchmark prints after the show a row per stretch: the frames it drew (the trace's count from
+// its start to the next), the mean and worst frame time in ms, the frames a second the mean gives
+// and the mean's ratio to a plain copy of the frame; then the whole show's row and the copy's own.
+// The printed figures are rounded, hence the small allowances.
+TEST(Show, TheBenchmarkPrintsARowPerStretchOfItsFramesAndTimes) {
+    TempDir dir;
+    std::string out;
+    ASSERT_EQ(player_run("--benchmark --trace", &out), 0) << file_bytes("stderr.txt");
+    const std::vector<TraceLine> trace = trace_parse(out);
+    ASSERT_EQ(trace.size(), 15u) << out;
+    const std::vector<BenchmarkRow> rows = benchmark_rows(out);
+    ASSERT_EQ(rows.size(), 16u) << out;
+    const BenchmarkRow& show = rows[14];
+    const BenchmarkRow& copy = rows[15];
+    ASSERT_EQ(show.name, "show");
+    ASSERT_EQ(copy.name, "copy");
+    ASSERT_GT(copy.mean, 0.0);
+    const auto consistent = [&](const BenchmarkRow& row) {
+        EXPECT_GT(row.mean, 0.0) << row.name;
+        EXPECT_NEAR(row.fps * row.mean, 1000.0, 0.5 * row.mean + 0.05 / row.mean + 1e-9) << row.name;
+        const double ratio = row.mean / copy.mean;
+        EXPECT_NEAR(row.ratio, ratio, 0.05 + ratio * (0.00005 / row.mean + 0.00005 / copy.mean)) << row.name;
+    };
+    double drawn_ms = 0;
+    for (int i = 0; i < 14; ++i) {
+        const BenchmarkRow& row = rows[size_t(i)];
+        EXPECT_EQ(row.name, std::to_string(i));
+        EXPECT_EQ(row.frames, trace[size_t(i) + 1].frame - trace[size_t(i)].frame) << "stretch " << i;
+        EXPECT_GE(row.worst + 0.0001, row.mean) << "stretch " << i;
+        consistent(row);
+        drawn_ms += row.frames * row.mean;
+    }
+    EXPECT_EQ(show.frames, trace[14].frame - trace[0].frame);
+    EXPECT_NEAR(show.mean * show.frames, drawn_ms, 0.0001 * show.frames);
+    consistent(show);
+    EXPECT_EQ(copy.frames, show.frames);
+    EXPECT_GE(copy.worst + 0.0001, copy.mean);
+    EXPECT_EQ(copy.ratio, 1.0);
+}
+
 // Through a pipe, each trace line arrives as its stretch begins, not all of them at the end.
 TEST(Show, TraceLinesReachAPipeAsTheirStretchesBegin) {
-    if (!archive_built()) GTEST_SKIP() << "no part2.dat in the run folder";
     TempDir dir;
     std::filesystem::create_symlink(std::string(TVK_RUN_DIR) + "/part2.dat", "part2.dat");
     int fds[2];
@@ -179,7 +234,6 @@ TEST(Show, TraceLinesReachAPipeAsTheirStretchesBegin) {
 // Every rate up to 30, where one frame spans a few ticks or rows (8.8 rows a second) and an end test
 // meets rows skipped, then the display rates above it, at which frames only grow finer.
 TEST(Show, ReachesTheGreetingAndItsEndAtEveryFrameRate) {
-    if (!archive_built()) GTEST_SKIP() << "no part2.dat in the run folder";
 #if defined(__SANITIZE_ADDRESS__)
     const std::vector<int> rates = {1, 3, 7, 9, 60, 120}; // the sanitizers make every frame slow
 #else
@@ -207,7 +261,6 @@ TEST(Show, ReachesTheGreetingAndItsEndAtEveryFrameRate) {
 }
 
 TEST(Show, TwoCapturesGiveIdenticalFiles) {
-    if (!archive_built()) GTEST_SKIP() << "no part2.dat in the run folder";
     TempDir dir;
     std::string out;
     // No ffmpeg on the path: frames come as PNG files, which are easy to compare.
@@ -230,7 +283,6 @@ TEST(Show, TwoCapturesGiveIdenticalFiles) {
 // each file: the first failed write ends the run with status 1 and one message naming the file and
 // the reason; every file left is complete.
 TEST(Capture, AFolderThatFillsUpEndsTheRunAtTheFirstFailedWrite) {
-    if (!archive_built()) GTEST_SKIP() << "no part2.dat in the run folder";
     const bool ffmpeg = std::system("command -v ffmpeg >/dev/null 2>&1") == 0;
     const std::string no_ffmpeg = " /usr/bin/env PATH=/usr/bin/nonexistent";
     const struct {
@@ -280,7 +332,6 @@ TEST(Capture, AFolderThatFillsUpEndsTheRunAtTheFirstFailedWrite) {
 // SIGINT or SIGTERM during a capture: the run says so and exits with 130, keeping every frame,
 // show.wav up to the last of them and, through ffmpeg, a closed show.mp4 with all of them.
 TEST(Capture, ASignalFinishesTheCaptureAtTheLastFrame) {
-    if (!archive_built()) GTEST_SKIP() << "no part2.dat in the run folder";
     const bool ffmpeg = std::system("command -v ffmpeg >/dev/null 2>&1") == 0;
     const struct {
         int signal;
@@ -339,7 +390,6 @@ TEST(Capture, ASignalFinishesTheCaptureAtTheLastFrame) {
 // show's code or art is meant to change what it draws, make the expectation anew with
 //   (cd build/release/run && ./player --frame-hashes 250) > tests/show/frame_hashes.txt
 TEST(Show, FramesAtFixedTimesMatchTheStoredExpectation) {
-    if (!archive_built()) GTEST_SKIP() << "no part2.dat in the run folder";
     TempDir dir;
     std::string out;
     ASSERT_EQ(player_run("--frame-hashes 250", &out), 0) << file_bytes("stderr.txt");

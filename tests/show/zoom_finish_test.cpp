@@ -19,13 +19,8 @@
 
 namespace {
 
-bool archive_built() {
-    return std::filesystem::exists(std::string(TVK_RUN_DIR) + "/part2.dat");
-}
-
 struct ZoomFinish : ::testing::Test {
     static void SetUpTestSuite() {
-        if (!archive_built()) return;
         TempDir dir;
         std::filesystem::create_symlink(std::string(TVK_RUN_DIR) + "/part2.dat", "part2.dat");
         platform_init("headless");
@@ -34,9 +29,6 @@ struct ZoomFinish : ::testing::Test {
         startup(line.data(), SW_SHOWNORMAL);
         display_open(320, 200, true);
         timeline_setup();
-    }
-    void SetUp() override {
-        if (!archive_built()) GTEST_SKIP() << "no part2.dat in the run folder";
     }
 };
 

@@ -245,14 +245,16 @@ TEST(MixerOnOutput, StreamsEndOnTheAudioThreadWhileTheCallerPlaysAndStops) {
     platform_shutdown();
 }
 
-// An output with a rate of its own (the page's) sets the rate the mixer runs at: a 100 ms stream
-// asked for at 44100 Hz and played at 88200 Hz still lasts 100 ms.
+// An output with a rate of its own (the page's) sets the rate the mixer runs at: a 400 ms stream
+// asked for at 44100 Hz and played at 88200 Hz still lasts 400 ms, neither the half a mixer at the
+// asked rate would take nor the double of one stepping at half its speed. The output keeps an
+// absolute schedule, so a loaded machine delays the end only by the polling.
 TEST(MixerOnOutput, AnOutputsOwnRateIsTheMixersRate) {
     ASSERT_TRUE(platform_init("headless"));
     headless_set_audio_block(256);
     headless_set_audio_rate(2 * OUTPUT_RATE);
     ASSERT_EQ(FSOUND_Init__12(OUTPUT_RATE, 1, 0), 1);
-    const std::vector<uint8_t> file = wave_file(2, 16, OUTPUT_RATE, std::vector<uint8_t>(4410 * 4, 0x11));
+    const std::vector<uint8_t> file = wave_file(2, 16, OUTPUT_RATE, std::vector<uint8_t>(17640 * 4, 0x11));
     FsoundStream* stream = FSOUND_Stream_Open__16(reinterpret_cast<const char*>(file.data()),
                                                   FSOUND_LOADMEMORY, 0, int32_t(file.size()));
     ASSERT_NE(stream, nullptr);
@@ -269,5 +271,6 @@ TEST(MixerOnOutput, AnOutputsOwnRateIsTheMixersRate) {
     headless_set_audio_rate(0);
     platform_shutdown();
     ASSERT_EQ(channel, 0) << "the stream never ended: the output was not used";
-    EXPECT_GE(lasted, std::chrono::milliseconds(90));
+    EXPECT_GE(lasted, std::chrono::milliseconds(360));
+    EXPECT_LT(lasted, std::chrono::milliseconds(600));
 }
