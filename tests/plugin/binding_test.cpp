@@ -42,7 +42,9 @@ TEST(LibraryName, DecoratedNamesMapToExportedSymbols) {
         char out[64];
         const bool made = library_export_name(c.name, out, c.room);
         ASSERT_EQ(made, c.symbol != nullptr) << c.name << " in " << c.room;
-        if (made) EXPECT_STREQ(out, c.symbol) << c.name;
+        if (made) {
+            EXPECT_STREQ(out, c.symbol) << c.name;
+        }
     }
 }
 
