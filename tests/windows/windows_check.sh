@@ -79,19 +79,22 @@ planted_link)
     # A link planted at a capture's next file while the capture runs is refused, naming the file,
     # and its target stays as it was.
     printf 'the viewer\047s own file\n' >"$work/target"
-    for row in "part1-host.exe frame00000.tga music.wav" "player.exe frame-000000.png frame-000005.png"; do
+    for row in "part1-host.exe frame00000.tga music.wav" \
+        "player.exe frame-000000.png frame-000005.png --capture-every 10"; do
         set -- $row
         rm -rf "$work/out"
-        (cd "$run" && exec "$wine" "$1" --capture "$work/out" --fps 10 --capture-every 10) >"$work/said" 2>&1 &
+        program=$1 first=$2 planted=$3
+        shift 3
+        (cd "$run" && exec "$wine" "$program" --capture "$work/out" --fps 10 "$@") >"$work/said" 2>&1 &
         pid=$!
-        while [ ! -e "$work/out/$2" ] && kill -0 $pid 2>/dev/null; do :; done
-        ln -s "$work/target" "$work/out/$3"
+        while [ ! -e "$work/out/$first" ] && kill -0 $pid 2>/dev/null; do :; done
+        ln -s "$work/target" "$work/out/$planted"
         wait $pid
         status=$?
         tr -d '\r' <"$work/said"
-        [ "$(cat "$work/target")" = "the viewer's own file" ] || { echo "$1 wrote through the link"; exit 1; }
-        [ $status -eq 1 ] || { echo "$1 ended with status $status, not 1"; exit 1; }
-        grep -qF "$3" "$work/said" || { echo "$1 did not name $3"; exit 1; }
+        [ "$(cat "$work/target")" = "the viewer's own file" ] || { echo "$program wrote through the link"; exit 1; }
+        [ $status -eq 1 ] || { echo "$program ended with status $status, not 1"; exit 1; }
+        grep -qF "$planted" "$work/said" || { echo "$program did not name $planted"; exit 1; }
     done
     ;;
 headless)
