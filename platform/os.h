@@ -29,3 +29,10 @@ int os_folder_remove(const char* path);
 // The folder that receives the files a viewer asks for (screenshots, log.txt), with its trailing
 // separator, or "" for the working folder.
 void os_output_folder(char* out, size_t out_size);
+
+// Whether the system's file names are Windows ones: '\' also separates folders, programs end in ".exe".
+bool os_windows_file_names();
+
+// A GUI program on Windows has no console of its own: this joins the one of the program that started
+// it, if any, for the standard streams that are not already redirected. Elsewhere nothing to do.
+void os_console_join();
