@@ -104,6 +104,24 @@ zip_play)
     tr -d '\r' <"$work/out" | diff "$work/native.txt" - || exit 1
     echo "the unpacked folder plays: frame hashes, the picture show and pak as natively"
     ;;
+names)
+    # Copied under other names, the programs answer to them without ".exe", whatever its letter
+    # case: the help's usage line and an error name the copy, and --version prints the title.
+    cd "$work"
+    cp "$run/player.exe" tvkwin.exe
+    cp "$run/part1-host.exe" tvkwin-pictures.EXE
+    cp "$run/SDL2.dll" .
+    for file in tvkwin.exe tvkwin-pictures.EXE; do
+        name=${file%.*}
+        "$wine" "$file" --version >"$work/out" || { echo "$file --version failed"; exit 1; }
+        [ "$(tr -d '\r' <"$work/out")" = "tvk/win v1.0 (alpha)" ] || { echo "$file --version:"; cat "$work/out"; exit 1; }
+        "$wine" "$file" --help >"$work/out" || { echo "$file --help failed"; exit 1; }
+        head -n 1 "$work/out" | grep -q "^usage: $name \[" || { echo "$file --help:"; head -n 1 "$work/out"; exit 1; }
+        "$wine" "$file" --fps 0 2>"$work/out" && { echo "$file took --fps 0"; exit 1; }
+        grep -q "^$name: --fps " "$work/out" || { echo "$file's error:"; cat "$work/out"; exit 1; }
+        echo "$file: $(head -n 1 "$work/out" | tr -d '\r')"
+    done
+    ;;
 zip_programs)
     # The programs a viewer starts are GUI programs (no console window on a double-click) with the
     # show's icon at every size of the built icon file and a version resource; pak.exe stays a
