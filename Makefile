@@ -1,5 +1,6 @@
 # The two commands of the README: `make play` and `make test`. Both install what is missing first.
-# `make windows` cross-builds the shipped programs for 64-bit Windows into build/windows/run and zips them.
+# `make windows` cross-builds the shipped programs for 64-bit Windows into build/windows/run and zips them
+# into build/windows/tvkwin-VERSION-windows-x64.zip.
 # `make arm64` cross-builds them for 64-bit ARM Linux into build/arm64/run, checked under qemu by `make test`.
 # `make checksums` writes the generated data's checksums from the release build into tests/content.
 # `make deb` builds the Debian package; `make check-deb` installs it into a throwaway Debian root.
@@ -11,7 +12,6 @@ FUZZ_SECONDS ?= 600
 FUZZ_RUNS ?= 0
 
 WEB_PORT ?= 8000
-WINDOWS_ZIP := build/windows/tvkwin-windows.zip
 
 # The tests of the cross builds (the page, Windows, arm64, the package), by their names. Each
 # refuses a build older than its sources; web, windows and arm64 mark the time of a finished build
@@ -95,14 +95,13 @@ fuzz-long: deps-test fuzz
 	FUZZ_RUNS=$(FUZZ_RUNS) scripts/fuzz-long.sh $(FUZZ_SECONDS) $(FUZZERS)
 
 # The data files come from the native build's content tools; the libraries from scripts/build-libs.sh.
+# The build ends with the zip, build/windows/tvkwin-VERSION-windows-x64.zip (package/windows/make_zip.sh).
 windows: deps-test release
 	JOBS=$(JOBS) scripts/build-libs.sh windows
 	cmake --preset windows >/dev/null
 	cmake --build --preset windows -j $(JOBS)
-	rm -f $(WINDOWS_ZIP)
-	cd build/windows/run && zip -q -r -X ../$(notdir $(WINDOWS_ZIP)) .
+	@ls build/windows/tvkwin-*-windows-x64.zip
 	@touch build/.made-windows
-	@echo "$(WINDOWS_ZIP)"
 
 # The data files come from the native build; the :arm64 libraries from Debian's multiarch packages.
 arm64: deps-test release

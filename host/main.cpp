@@ -1,8 +1,10 @@
 // part1-host: loads the plug-in part1.dat (from this program's folder, then the working folder),
 // calls its `lag` and exits 0 when the show is over, 1 when it could not be played or captured whole.
 #include "platform/library.h"
+#include "platform/program.h"
 #include "platform/session.h"
 #include "platform/system.h"
+#include "player/runtime/startup.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,14 +13,32 @@
 
 namespace {
 
-constexpr const char* USAGE =
-    "usage: part1-host [--headless] [--capture DIR] [--fps N] [--frame-hashes K]\n"
-    "  --headless     no window and no sound device; the show runs in virtual time\n"
-    "  --capture DIR  headless, and every frame (DIR/frame00000.tga...) and the music as heard\n"
-    "                 (DIR/music.wav) are written to DIR\n"
-    "  --fps N        frames a second of virtual time (default 60, 30 when capturing)\n"
-    "  --frame-hashes K  headless, and a hash of one frame in K is printed: \"frame F hash H\"\n"
-    "a value may also follow an equals sign: --capture=DIR, --fps=30\n";
+// The help: options, exit statuses and the variables the plug-in reads.
+void usage_print(FILE* out) {
+    fprintf(out,
+            "usage: %s [--headless] [--capture DIR] [--fps N] [--frame-hashes K]\n"
+            "  --headless     no window and no sound device; the show runs in virtual time\n"
+            "  --capture DIR  headless, and every frame (DIR/frame00000.tga...) and the music as heard\n"
+            "                 (DIR/music.wav) are written to DIR\n"
+            "  --fps N        frames a second of virtual time (default 60, 30 when capturing)\n"
+            "  --frame-hashes K  headless, and a hash of one frame in K is printed: \"frame F hash H\"\n"
+            "  --help, --version\n"
+            "a value may also follow an equals sign: --capture=DIR, --fps=30\n"
+            "exit status:\n"
+            "  0    the show is over, or Escape ended it\n"
+            "  1    the show could not start, or a capture failed (said on stderr)\n"
+            "  2    a wrong command line\n"
+            "  130  SIGINT (Ctrl-C) ended the show, or a signal ended a capture\n"
+            "  143  SIGTERM ended the show\n"
+            "environment (the options set them for the plug-in):\n"
+            "  TVKWIN_BACKEND       sdl2 or headless\n"
+            "  TVKWIN_SCALER        gpu or cpu: where the picture is scaled to the window\n"
+            "  TVKWIN_FPS           frames a second of virtual time\n"
+            "  TVKWIN_CAPTURE_DIR   the capture's folder\n"
+            "  TVKWIN_FRAME_HASHES  a hash of one frame in K\n"
+            "  TVKWIN_ESCAPE_MS     an Escape once that much virtual time has passed (for tests)\n",
+            program_name());
+}
 
 // Whether argv[*i] is the option `name`, written `name VALUE` (the value is taken) or
 // `name=VALUE`; *value is then the value, nullptr when it is missing.
@@ -46,7 +66,7 @@ bool capture_has_music(const char* capture) {
     } else {
         why = std::string("the sound library did not load: ") + library_error();
     }
-    fprintf(stderr, "part1-host: the capture in %s has its frames but no music.wav: %s\n", capture,
+    fprintf(stderr, "%s: the capture in %s has its frames but no music.wav: %s\n", program_name(), capture,
             why.c_str());
     return false;
 }
@@ -54,13 +74,20 @@ bool capture_has_music(const char* capture) {
 } // namespace
 
 int main(int argc, char** argv) {
+    program_start(argv[0], "part1-host");
     bool headless = false;
     const char* capture = nullptr;
     long fps = 0;
     const char* hashes = nullptr;
     for (int i = 1; i < argc; i++) {
         const char* value = nullptr;
-        if (strcmp(argv[i], "--headless") == 0) {
+        if (strcmp(argv[i], "--help") == 0) {
+            usage_print(stdout);
+            return 0;
+        } else if (strcmp(argv[i], "--version") == 0) {
+            printf("%s\n", SHOW_TITLE);
+            return 0;
+        } else if (strcmp(argv[i], "--headless") == 0) {
             headless = true;
         } else if (option_take("--capture", argc, argv, &i, &value) && value) {
             capture = value;
@@ -68,7 +95,7 @@ int main(int argc, char** argv) {
             char* end = nullptr;
             const long every = strtol(value, &end, 10);
             if (end == value || *end != 0 || every < 1) {
-                fprintf(stderr, "part1-host: --frame-hashes takes a whole number from 1\n");
+                fprintf(stderr, "%s: --frame-hashes takes a whole number from 1\n", program_name());
                 return 2;
             }
             hashes = value;
@@ -77,12 +104,12 @@ int main(int argc, char** argv) {
             char* end = nullptr;
             fps = strtol(value, &end, 10);
             if (end == value || *end != 0 || fps < 1 || fps > 1000) {
-                fprintf(stderr, "part1-host: --fps takes a whole number from 1 to 1000\n");
+                fprintf(stderr, "%s: --fps takes a whole number from 1 to 1000\n", program_name());
                 return 2;
             }
         } else {
-            fputs(USAGE, strcmp(argv[i], "--help") == 0 ? stdout : stderr);
-            return strcmp(argv[i], "--help") == 0 ? 0 : 2;
+            usage_print(stderr);
+            return 2;
         }
     }
     bool created = false;
@@ -90,7 +117,7 @@ int main(int argc, char** argv) {
         // The folder is checked before anything is written, and an earlier capture is never mixed in.
         std::string why;
         if (!capture_folder_ready(capture, CAPTURE_PREFIXES, &created, &why)) {
-            fprintf(stderr, "part1-host: %s\n", why.c_str());
+            fprintf(stderr, "%s: %s\n", program_name(), why.c_str());
             return 1;
         }
         headless = true;
@@ -112,10 +139,10 @@ int main(int argc, char** argv) {
     auto lag = plugin ? reinterpret_cast<void (*)()>(library_symbol(plugin, "lag")) : nullptr;
     if (!lag) {
         if (plugin) {
-            fprintf(stderr, "part1-host: part1.dat does not export lag\n");
+            fprintf(stderr, "%s: part1.dat does not export lag\n", program_name());
             library_free(plugin);
         } else {
-            fprintf(stderr, "part1-host: %s\n", library_error());
+            fprintf(stderr, "%s: %s\n", program_name(), library_error());
         }
         // The run failed before the show: a folder made for it goes again.
         if (created) folder_remove(capture);

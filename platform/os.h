@@ -41,3 +41,10 @@ int os_file_rename_over(const char* from, const char* to);
 
 // This process's id, which no other running process shares.
 uint32_t os_process_id();
+
+// Whether the system's file names are Windows ones: '\' also separates folders, programs end in ".exe".
+bool os_windows_file_names();
+
+// A GUI program on Windows has no console of its own: this joins the one of the program that started
+// it, if any, for the standard streams that are not already redirected. Elsewhere nothing to do.
+void os_console_join();

@@ -5,6 +5,7 @@
 #include "platform/platform_internal.h"
 #include "platform/present_schedule.h"
 #include "platform/sdl_present.h"
+#include "platform/sdl_window_icon.h"
 #include "platform/sdl_x11.h"
 #include "platform/system.h"
 
@@ -180,6 +181,7 @@ bool sdl_window_open(Window* window) {
     SDL_Window* sdl = SDL_CreateWindow(window->title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                        std::max(1, w), std::max(1, h), flags);
     if (!sdl) return false;
+    sdl_window_icon_set(sdl);
     SdlWindow* side = new SdlWindow{};
     side->window = sdl;
     window->backend_window = side;
@@ -253,14 +255,15 @@ void sdl_window_set_full_screen(Window* window, bool on) {
 void sdl_pump_events() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
-        if (event.type == SDL_KEYDOWN) {
+        if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
             Window* window = window_of(event.key.windowID);
             const uintptr_t key = virtual_key(event.key.keysym.sym);
-            if (window && key && !event.key.repeat) window_post_message(window, WM_KEYDOWN, key, 0);
-        } else if (event.type == SDL_KEYUP) {
-            Window* window = window_of(event.key.windowID);
-            const uintptr_t key = virtual_key(event.key.keysym.sym);
-            if (window && key) window_post_message(window, WM_KEYUP, key, 0);
+            if (!window || !key || (event.type == SDL_KEYDOWN && event.key.repeat)) continue;
+            // With Alt held a key is a system key, as on Windows.
+            const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
+            const uint32_t message = event.type == SDL_KEYDOWN ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN)
+                                                               : (alt ? WM_SYSKEYUP : WM_KEYUP);
+            window_post_message(window, message, key, 0);
         } else if (event.type == SDL_WINDOWEVENT) {
             Window* window = window_of(event.window.windowID);
             if (!window) continue;

@@ -40,6 +40,9 @@ inline constexpr uint32_t WM_ACTIVATEAPP = 0x001C;
 inline constexpr uint32_t WM_SETCURSOR = 0x0020;
 inline constexpr uint32_t WM_KEYDOWN = 0x0100;
 inline constexpr uint32_t WM_KEYUP = 0x0101;
+// A key pressed or released while Alt is held: the system keys, kept apart from the plain ones.
+inline constexpr uint32_t WM_SYSKEYDOWN = 0x0104;
+inline constexpr uint32_t WM_SYSKEYUP = 0x0105;
 inline constexpr uint32_t WM_SYSCOMMAND = 0x0112;
 
 // System commands carried in WM_SYSCOMMAND's wparam.

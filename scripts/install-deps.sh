@@ -7,6 +7,7 @@ play="cmake ninja-build g++ pkg-config make
   libsdl2-dev libopenmpt-dev libjpeg62-turbo-dev zlib1g-dev libsimde-dev libvorbis-dev libogg-dev"
 test="$play clang libclang-rt-dev libpixman-1-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool openbox libgl1-mesa-dri ffmpeg emscripten dpkg-dev chromium nodejs mingw-w64 wine64 zip
+  icoutils
   lintian desktop-file-utils debootstrap man-db bsdextrautils file
   firefox-esr webkit2gtk-driver libwebkit2gtk-4.1-0 pulseaudio pulseaudio-utils
   g++-aarch64-linux-gnu qemu-user libsdl2-dev:arm64 libopenmpt-dev:arm64 libjpeg62-turbo-dev:arm64 zlib1g-dev:arm64"

@@ -335,7 +335,8 @@ intptr_t window_proc(Window* w, uint32_t message, uintptr_t wparam, intptr_t lpa
         }
         return window_default_proc(w, message, wparam, lparam);
     case WM_KEYDOWN:
-        if (const ShowKey* key = show_key_find(wparam)) {
+    case WM_SYSKEYDOWN:
+        if (const ShowKey* key = show_key_find(wparam, message == WM_SYSKEYDOWN)) {
             switch (key->action) {
             case KeyAction::end_show:
                 quit();

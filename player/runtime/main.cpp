@@ -1,4 +1,5 @@
 // The player's entry: options, start-up, display, the show, and the end.
+#include "platform/program.h"
 #include "platform/system.h"
 #include "player/runtime/run_mode.h"
 #include "player/runtime/display.h"
@@ -9,6 +10,7 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    program_start(argv[0], "player");
     PlayerOptions options;
     const OptionsVerdict verdict = options_parse(argc, argv, &options);
     if (verdict == OptionsVerdict::done) return 0;

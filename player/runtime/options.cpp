@@ -1,6 +1,7 @@
 // The player's command line: run options, the help text, and the words passed on to the show.
 #include "player/runtime/options.h"
 
+#include "platform/program.h"
 #include "player/runtime/show_keys.h"
 #include "player/runtime/startup.h"
 
@@ -11,7 +12,7 @@
 namespace {
 
 void usage_print() {
-    std::printf("usage: player [windowed] [lag] [options]\n"
+    std::printf("usage: %s [windowed] [lag] [options]\n"
                 "  windowed            start in a window (F2 switches at any time)\n"
                 "  lag                 write log.txt at start-up\n"
                 "  --headless          no window and no sound: the show runs in memory on a virtual\n"
@@ -28,8 +29,18 @@ void usage_print() {
                 "  --square-pixels     show the 320x200 pixels square instead of at 4:3\n"
                 "  --help, --version\n"
                 "an option's value may also follow an equals sign: --capture=DIR, --fps=30\n"
-                "keys: %s\n",
-                show_keys_describe().c_str());
+                "keys: %s\n"
+                "exit status:\n"
+                "  0    the show is over, or Escape ended it\n"
+                "  1    an error, said on stderr\n"
+                "  2    a wrong command line\n"
+                "  130  SIGINT (Ctrl-C) ended the show, or a signal ended a capture\n"
+                "  143  SIGTERM ended the show\n"
+                "environment:\n"
+                "  TVKWIN_BACKEND      sdl2 or headless: the backend when no option chooses one\n"
+                "  TVKWIN_SCALER       gpu or cpu: where the picture is scaled to the window\n"
+                "  TVKWIN_SCREEN_BITS  24, 16 or 15: the depth of the emulated full-screen display\n",
+                program_name(), show_keys_describe().c_str());
 }
 
 // An option's name and its value, when it comes as --name=value.
@@ -65,7 +76,8 @@ bool option_number(int argc, char** argv, int* i, const OptionWord& word, int32_
     char* end = nullptr;
     const long number = text ? std::strtol(text, &end, 10) : 0;
     if (!text || end == text || *end || number < low || number > high) {
-        std::fprintf(stderr, "player: %s needs a number from %d to %d\n", word.name.c_str(), low, high);
+        std::fprintf(stderr, "%s: %s needs a number from %d to %d\n", program_name(), word.name.c_str(), low,
+                     high);
         return false;
     }
     *value = int32_t(number);
@@ -90,7 +102,7 @@ OptionsVerdict options_parse(int argc, char** argv, PlayerOptions* options) {
         const OptionWord word = option_word_split(a);
         const std::string& name = word.name;
         if (word.value && option_is_flag(name)) {
-            std::fprintf(stderr, "player: %s takes no value\n", name.c_str());
+            std::fprintf(stderr, "%s: %s takes no value\n", program_name(), name.c_str());
             return OptionsVerdict::wrong;
         }
         if (name == "--help") {
@@ -104,7 +116,7 @@ OptionsVerdict options_parse(int argc, char** argv, PlayerOptions* options) {
         } else if (name == "--capture") {
             options->run.capture_dir = option_value(argc, argv, &i, word);
             if (!options->run.capture_dir) {
-                std::fprintf(stderr, "player: --capture needs a folder\n");
+                std::fprintf(stderr, "%s: --capture needs a folder\n", program_name());
                 return OptionsVerdict::wrong;
             }
             options->run.virtual_time = true;
@@ -129,7 +141,7 @@ OptionsVerdict options_parse(int argc, char** argv, PlayerOptions* options) {
         } else if (name == "--square-pixels") {
             options->square_pixels = true;
         } else if (std::strncmp(a, "--", 2) == 0 && !holds_show_word(a)) {
-            std::fprintf(stderr, "player: unknown option %s (see --help)\n", a);
+            std::fprintf(stderr, "%s: unknown option %s (see --help)\n", program_name(), a);
             return OptionsVerdict::wrong;
         } else {
             // "windowed" and "lag" are found anywhere on the command line, with or without dashes.

@@ -6,10 +6,12 @@
 namespace {
 
 constexpr ShowKey SHOW_KEYS[] = {
-    {VK_ESCAPE, KeyAction::end_show, "Escape", "ends the show"},
-    {VK_F1, KeyAction::screenshot, "F1", "screenshot"},
-    {VK_F2, KeyAction::full_screen, "F2", "full screen or window"},
-    {VK_F8, KeyAction::makers_page, "F8", "the makers' page"},
+    {VK_ESCAPE, false, KeyAction::end_show, "Escape", "ends the show"},
+    {VK_F1, false, KeyAction::screenshot, "F1", "screenshot"},
+    {VK_F2, false, KeyAction::full_screen, "F2", "full screen or window"},
+    // The key most players toggle full screen with.
+    {VK_RETURN, true, KeyAction::full_screen, "Alt+Enter", "as F2"},
+    {VK_F8, false, KeyAction::makers_page, "F8", "the makers' page"},
 };
 
 // The page tells actions apart by these words.
@@ -29,9 +31,9 @@ const char* action_word(KeyAction action) {
 
 } // namespace
 
-const ShowKey* show_key_find(uintptr_t code) {
+const ShowKey* show_key_find(uintptr_t code, bool alt) {
     for (const ShowKey& key : SHOW_KEYS)
-        if (key.code == code) return &key;
+        if (key.code == code && key.alt == alt) return &key;
     return nullptr;
 }
 
@@ -49,7 +51,7 @@ extern "C" const char* show_keys_table() {
         std::string lines;
         for (const ShowKey& key : SHOW_KEYS)
             lines += std::to_string(key.code) + "\t" + action_word(key.action) + "\t" + key.name + "\t" +
-                     key.help + "\n";
+                     key.help + (key.alt ? "\talt\n" : "\n");
         return lines;
     }();
     return table.c_str();

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <csetjmp>
 #include <cstdlib>
 #include <filesystem>
@@ -362,6 +364,144 @@ TEST(Entry, EveryManualNamesEveryKey) {
         for (const std::string& name : names)
             EXPECT_NE(text.find(manual.before + name + manual.after), std::string::npos)
                 << manual.path << ": " << name;
+    }
+}
+
+// Installed under other names, both programs answer to them: the help, the usage and the errors
+// say the name each was started by, and --version prints the title with status 0.
+TEST(Entry, EachProgramNamesItselfAsStarted) {
+    const struct {
+        const char* built;
+        const char* installed;
+    } programs[] = {{"player", "tvkwin"}, {"part1-host", "tvkwin-pictures"}};
+    const TempDir folder;
+    for (const auto& program : programs) {
+        const std::string link = (folder.path / program.installed).string();
+        std::filesystem::create_symlink(std::string(TVK_RUN_DIR "/") + program.built, link);
+        int status = -1;
+        EXPECT_EQ(command_output((link + " --version").c_str(), &status), "tvk/win v1.0 (alpha)\n") << link;
+        EXPECT_EQ(status, 0) << link;
+        const std::string help = command_output((link + " --help").c_str(), &status);
+        EXPECT_EQ(status, 0) << link;
+        EXPECT_EQ(help.rfind(std::string("usage: ") + program.installed + " [", 0), 0u) << help;
+        EXPECT_EQ(help.find(program.built), std::string::npos) << help;
+        const std::string error = command_output((link + " --fps 0 2>&1 >/dev/null").c_str(), &status);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << link;
+        EXPECT_EQ(error.rfind(std::string(program.installed) + ": --fps ", 0), 0u) << error;
+    }
+}
+
+// What a program's help lists under a heading: the first word of each indented line that follows.
+std::vector<std::string> help_list(const std::string& help, const std::string& heading) {
+    std::istringstream lines(help);
+    std::vector<std::string> words;
+    bool under = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(heading, 0) == 0) {
+            under = true;
+        } else if (under && line.rfind("  ", 0) == 0) {
+            words.push_back(line.substr(2, line.find(' ', 2) - 2));
+        } else {
+            under = false;
+        }
+    }
+    return words;
+}
+
+// Every double-dash option a help names, once each.
+std::vector<std::string> help_options(const std::string& help) {
+    std::vector<std::string> options;
+    for (size_t at = help.find("--"); at != std::string::npos; at = help.find("--", at + 2)) {
+        size_t end = at + 2;
+        while (end < help.size() && ((help[end] >= 'a' && help[end] <= 'z') || help[end] == '-')) ++end;
+        const std::string option = help.substr(at, end - at);
+        if (end > at + 2 && std::find(options.begin(), options.end(), option) == options.end())
+            options.push_back(option);
+    }
+    return options;
+}
+
+// Whether text names word on its own: no letter, digit or dash (a manual page's "\-" too) goes on
+// from it, so that --capture is not found in --capture-every.
+bool names_word(const std::string& text, const std::string& word) {
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+        const size_t end = at + word.size();
+        const char next = end < text.size() ? text[end] : ' ';
+        const bool goes_on = std::isalnum(static_cast<unsigned char>(next)) || next == '-' || next == '_' ||
+                             text.compare(end, 2, "\\-") == 0;
+        if (!goes_on) return true;
+    }
+    return false;
+}
+
+// The part of text from the first begin marker to the next end marker after it.
+std::string text_part(const std::string& text, const std::string& begin, const std::string& end) {
+    const size_t from = text.find(begin);
+    if (from == std::string::npos) return "";
+    const size_t to = text.find(end, from + begin.size());
+    return text.substr(from, to == std::string::npos ? std::string::npos : to - from);
+}
+
+// A manual page writes each dash as "\-".
+std::string groff_dashes(const std::string& word) {
+    std::string out;
+    for (char c : word) out += c == '-' ? std::string("\\-") : std::string(1, c);
+    return out;
+}
+
+// The hand-written manuals against the programs' own help: each manual names, in its part for each
+// program, every option that program's help gives, and in its exit status part every status, and
+// anywhere every variable the helps list.
+TEST(Entry, EveryManualNamesEveryOptionStatusAndVariable) {
+    const struct {
+        const char* path;
+        const char* player_part;   // from here to program_part...
+        const char* host_part;     // ...and from here to end_part
+        const char* end_part;
+        const char* status_part;   // the exit statuses, to the next blank line or heading
+        const char* status_end;
+        const char* status_before; // how a status is written there
+        const char* status_after;
+        bool groff;
+    } manuals[] = {
+        {"/README.md", "\n## Running", "\n### The plug-in show", "\n## Debian package", "\nExit statuses", "\n\n",
+         "`", "`", false},
+        {"/package/tvkwin.6", "\n.SS tvkwin\n", "\n.SS tvkwin\\-pictures", "\n.SH KEYS", "\n.SH EXIT STATUS",
+         "\n.SH", "\n.B ", "\n", true},
+        {"/package/README-windows.txt", "\nOptions of player.exe", "\nOptions of part1-host.exe", "\nExit status",
+         "\nExit status", "\n\n", "\n  ", " ", false},
+    };
+    const struct {
+        const char* program;
+        bool host;
+    } programs[] = {{"player", false}, {"part1-host", true}};
+    for (const auto& manual : manuals) {
+        const std::string text = file_bytes(std::string(TVK_SOURCE_DIR) + manual.path);
+        ASSERT_FALSE(text.empty()) << manual.path;
+        const std::string statuses = text_part(text, manual.status_part, manual.status_end);
+        for (const auto& program : programs) {
+            int status = -1;
+            const std::string help =
+                command_output((std::string(TVK_RUN_DIR "/") + program.program + " --help").c_str(), &status);
+            ASSERT_EQ(status, 0) << program.program;
+            const std::string part = program.host ? text_part(text, manual.host_part, manual.end_part)
+                                                  : text_part(text, manual.player_part, manual.host_part);
+            ASSERT_FALSE(part.empty()) << manual.path << ": no part for " << program.program;
+            const std::vector<std::string> options = help_options(help);
+            EXPECT_GE(options.size(), 5u) << help;
+            for (const std::string& option : options)
+                EXPECT_TRUE(names_word(part, manual.groff ? groff_dashes(option) : option))
+                    << manual.path << " lacks " << program.program << "'s " << option;
+            const std::vector<std::string> codes = help_list(help, "exit status");
+            EXPECT_GE(codes.size(), 5u) << help;
+            for (const std::string& code : codes)
+                EXPECT_NE(statuses.find(manual.status_before + code + manual.status_after), std::string::npos)
+                    << manual.path << " lacks " << program.program << "'s exit status " << code;
+            const std::vector<std::string> variables = help_list(help, "environment");
+            EXPECT_GE(variables.size(), 2u) << help;
+            for (const std::string& variable : variables)
+                EXPECT_TRUE(names_word(text, variable)) << manual.path << " lacks " << variable;
+        }
     }
 }
 

@@ -10,3 +10,7 @@ bool screen_capture(int32_t x, int32_t y, int32_t w, int32_t h, std::vector<uint
 
 // The screen's size; false when there is no X display.
 bool screen_capture_size(int32_t* w, int32_t* h);
+
+// The icon the X window with this id carries (_NET_WM_ICON): width, height, then one 0xAARRGGBB
+// value a pixel; empty when there is no X display or the window has no icon.
+std::vector<uint32_t> window_icon_values(unsigned long window_id);

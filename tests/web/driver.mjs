@@ -2,7 +2,8 @@
 // (WebDriver BiDi) through puppeteer-core, WebKit through WebKitWebDriver's W3C WebDriver over HTTP
 // with MiniBrowser on a private Xvfb display. Every session offers the same verbs: navigate,
 // evaluate, until, click, press, canvas, close; Chromium's and Firefox's also pass on the page's
-// console lines. The page's folder is served on 127.0.0.1.
+// console lines and press a key with Alt held (press_with_alt). The page's folder is served on
+// 127.0.0.1.
 import {spawn} from 'node:child_process';
 import {existsSync, readFileSync, readdirSync} from 'node:fs';
 import {createServer} from 'node:http';
@@ -153,6 +154,11 @@ async function puppeteer_launch(engine, width, height, display) {
     evaluate: (expression) => page.evaluate(expression),
     click: (x, y) => page.mouse.click(x, y),
     press: (key) => page.keyboard.press(key),
+    press_with_alt: async (key) => {
+      await page.keyboard.down('Alt');
+      await page.keyboard.press(key);
+      await page.keyboard.up('Alt');
+    },
     // Calls listener(text) with each line the page writes to its console.
     on_console: (listener) => page.on('console', (message) => listener(message.text())),
     // The DevTools protocol of the page and of the browser (Chromium only).

@@ -1,7 +1,7 @@
 // The page's runs in headless Chromium (its DevTools protocol watches the console): a sound output that never starts (the show goes on silently
 // with its note), the trace with the page's clock, playing again after Escape during the fade,
 // twenty replays that leave no finished run reachable, a fatal error in a member, the first key,
-// and full screen left by the browser. Exits 77 (skipped) when the page or Chromium is missing.
+// full screen left by the browser, and Alt+Enter as F2. Exits 77 (skipped) when the page or Chromium is missing.
 import {execFileSync} from 'node:child_process';
 import {copyFileSync, mkdtempSync, rmSync} from 'node:fs';
 import {tmpdir} from 'node:os';
@@ -75,8 +75,13 @@ async function play_again(url) {
     await browser.press('F2');
     check(await browser.until('Boolean(document.fullscreenElement)', 5000),
           'after the browser leaves full screen, the next F2 takes it again');
-    await browser.evaluate('document.exitFullscreen()');
-    await sleep(500);
+    await browser.press('F2');
+    check(await browser.until('!document.fullscreenElement', 5000), 'F2 leaves the full screen');
+    // Alt+Enter does as F2 does.
+    await browser.press_with_alt('Enter');
+    check(await browser.until('Boolean(document.fullscreenElement)', 5000), 'Alt+Enter takes the full screen');
+    await browser.press_with_alt('Enter');
+    check(await browser.until('!document.fullscreenElement', 5000), 'Alt+Enter leaves it again');
 
     await browser.press('Escape');
     await sleep(300);

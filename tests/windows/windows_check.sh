@@ -1,11 +1,13 @@
 #!/bin/sh
-# Checks of the Windows build under Wine: windows_check.sh CHECK WINDOWS_BUILD SOURCE_DIR [NATIVE_RUN]
+# Checks of the Windows build under Wine:
+#   windows_check.sh CHECK WINDOWS_BUILD SOURCE_DIR [NATIVE_RUN [VERSION]]
 # Exits 77 (skipped) when the Windows build was not made. The Wine prefixes live inside that build.
 set -u
 check=$1
 build=$2
 source=$3
 native=${4:-}
+version=${5:-}
 run=$build/run
 [ -f "$run/player.exe" ] || { echo "no Windows build in $build (make windows)"; exit 77; }
 build=$(cd "$build" && pwd)
@@ -21,6 +23,15 @@ trap 'rm -rf "$work"' EXIT
 pe_exports() {
     x86_64-w64-mingw32-objdump -p "$1" |
         sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/s/^[[:space:]]*\[ *[0-9]*\] //p' | sort
+}
+
+# Unpacks the zip, tvkwin-VERSION-windows-x64.zip, into an empty folder: $folder is its one folder.
+zip_unpack() {
+    zip="$build/tvkwin-$version-windows-x64.zip"
+    [ -f "$zip" ] || { echo "no $zip"; exit 1; }
+    mkdir "$work/unzipped"
+    (cd "$work/unzipped" && cmake -E tar xf "$zip") || exit 1
+    folder="$work/unzipped/tvkwin-$version"
 }
 
 # Makes the Wine prefix when it is missing.
@@ -46,19 +57,93 @@ prefix)
     prefix_make
     ;;
 readme)
-    # README.txt has Windows line ends, describes every file of the zip and names every option
-    # the programs' own help gives.
-    [ -f "$run/README.txt" ] || { echo "no README.txt"; exit 1; }
-    [ "$(grep -c "$(printf '\r')\$" "$run/README.txt")" -eq "$(wc -l <"$run/README.txt")" ] ||
+    # README.txt has Windows line ends, describes every file of the zip's folder (tools\pak.exe by
+    # that name) and names every option the programs' own help gives.
+    zip_unpack
+    readme=$folder/README.txt
+    [ -f "$readme" ] || { echo "no README.txt in the zip"; exit 1; }
+    [ "$(grep -c "$(printf '\r')\$" "$readme")" -eq "$(wc -l <"$readme")" ] ||
         { echo "README.txt has lines without CR LF"; exit 1; }
-    for file in $(ls "$run"); do
-        grep -q "^  $file " "$run/README.txt" || { echo "README.txt does not describe $file"; exit 1; }
+    for file in $(cd "$folder" && find . -type f | sed 's|^\./||; s|/|\\|g'); do
+        grep -qF "  $file " "$readme" || { echo "README.txt does not describe $file"; exit 1; }
     done
     for program in player part1-host; do
         for option in $("$native/$program" --help | grep -o -- '--[a-z-]*' | sort -u); do
-            grep -qF -- "$option" "$run/README.txt" || { echo "README.txt lacks $program's $option"; exit 1; }
+            grep -qF -- "$option" "$readme" || { echo "README.txt lacks $program's $option"; exit 1; }
         done
     done
+    echo "README.txt describes every file of the zip and every option"
+    ;;
+zip_files)
+    # One folder tvkwin-VERSION holding what a viewer needs (LICENSES.txt when the run folder has
+    # it), pak.exe in tools/ only, every file as built.
+    zip_unpack
+    [ "$(ls -A "$work/unzipped")" = "tvkwin-$version" ] ||
+        { echo "the zip holds, at its top:"; ls -A "$work/unzipped"; exit 1; }
+    expected="README.txt SDL2.dll part1-host.exe part1.dat part2.dat part3.dat player.exe tools/pak.exe"
+    [ -f "$run/LICENSES.txt" ] && expected="LICENSES.txt $expected"
+    found=$(cd "$folder" && find . -type f | sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' ')
+    [ "$found" = "$expected " ] || { echo "the folder holds $found"; echo "instead of $expected"; exit 1; }
+    for file in $expected; do
+        cmp "$folder/$file" "$run/$(basename "$file")" || exit 1
+    done
+    echo "tvkwin-$version: $expected"
+    ;;
+zip_play)
+    # Played from the unpacked folder alone: the show's frame hashes, the picture show as the
+    # native host plays it, and the tool in tools/ reading part2.dat.
+    zip_unpack
+    cd "$folder"
+    "$wine" player.exe --frame-hashes 250 >"$work/out" || exit 1
+    tr -d '\r' <"$work/out" | diff - "$source/tests/show/frame_hashes.txt" || exit 1
+    "$native/part1-host" --headless >"$work/native.txt" || exit 1
+    "$wine" part1-host.exe --headless >"$work/out" || exit 1
+    tr -d '\r' <"$work/out" | diff "$work/native.txt" - || exit 1
+    "$native/pak" list "$native/part2.dat" >"$work/native.txt" || exit 1
+    "$wine" tools/pak.exe list part2.dat >"$work/out" || exit 1
+    tr -d '\r' <"$work/out" | diff "$work/native.txt" - || exit 1
+    echo "the unpacked folder plays: frame hashes, the picture show and pak as natively"
+    ;;
+names)
+    # Copied under other names, the programs answer to them without ".exe", whatever its letter
+    # case: the help's usage line and an error name the copy, and --version prints the title.
+    cd "$work"
+    cp "$run/player.exe" tvkwin.exe
+    cp "$run/part1-host.exe" tvkwin-pictures.EXE
+    cp "$run/SDL2.dll" .
+    for file in tvkwin.exe tvkwin-pictures.EXE; do
+        name=${file%.*}
+        "$wine" "$file" --version >"$work/out" || { echo "$file --version failed"; exit 1; }
+        [ "$(tr -d '\r' <"$work/out")" = "tvk/win v1.0 (alpha)" ] || { echo "$file --version:"; cat "$work/out"; exit 1; }
+        "$wine" "$file" --help >"$work/out" || { echo "$file --help failed"; exit 1; }
+        head -n 1 "$work/out" | grep -q "^usage: $name \[" || { echo "$file --help:"; head -n 1 "$work/out"; exit 1; }
+        "$wine" "$file" --fps 0 2>"$work/out" && { echo "$file took --fps 0"; exit 1; }
+        grep -q "^$name: --fps " "$work/out" || { echo "$file's error:"; cat "$work/out"; exit 1; }
+        echo "$file: $(head -n 1 "$work/out" | tr -d '\r')"
+    done
+    ;;
+zip_programs)
+    # The programs a viewer starts are GUI programs (no console window on a double-click) with the
+    # show's icon at every size of the built icon file and a version resource; pak.exe stays a
+    # console program.
+    zip_unpack
+    subsystem() { x86_64-w64-mingw32-objdump -p "$1" | sed -n 's/^Subsystem[[:space:]]*[0-9a-f]*[[:space:]]*//p'; }
+    icotool -l "$build/content/icon/tvkwin.ico" >"$work/built.txt" || exit 1
+    [ "$(wc -l <"$work/built.txt")" -ge 5 ] || { echo "the built icon holds:"; cat "$work/built.txt"; exit 1; }
+    for program in player part1-host; do
+        [ "$(subsystem "$folder/$program.exe")" = "(Windows GUI)" ] ||
+            { echo "$program.exe's subsystem: $(subsystem "$folder/$program.exe")"; exit 1; }
+        wrestool -x --type=14 -o "$work/$program.ico" "$folder/$program.exe" || exit 1
+        icotool -l "$work/$program.ico" | sed 's/^--icon --index=[0-9]* //' >"$work/$program.txt"
+        sed 's/^--icon --index=[0-9]* //' "$work/built.txt" | diff - "$work/$program.txt" ||
+            { echo "$program.exe's icon differs from the built one"; exit 1; }
+        wrestool -x --raw --type=16 "$folder/$program.exe" | tr -d '\000' >"$work/version"
+        grep -q "ProductVersion$version" "$work/version" && grep -q "OriginalFilename$program.exe" "$work/version" ||
+            { echo "$program.exe has no version resource for $version"; exit 1; }
+    done
+    [ "$(subsystem "$folder/tools/pak.exe")" = "(Windows CUI)" ] || { echo "pak.exe is not a console program"; exit 1; }
+    echo "player.exe and part1-host.exe: GUI programs, the show's icon, version $version"
+    cat "$work/built.txt"
     ;;
 frame_hashes)
     (cd "$run" && "$wine" player.exe --frame-hashes 250) >"$work/out" || exit 1
@@ -117,9 +202,8 @@ manifest)
     # Each program holds one manifest, resource 1 of type 24 (the one Windows reads at start), that
     # makes it DPI-aware on each monitor.
     for program in player part1-host pak; do
-        x86_64-w64-mingw32-objdump -p "$run/$program.exe" |
-            sed -n '/Resource Directory section/,/Resources start/s/.*\(Entry: ID: 0x[0-9a-f]*\).*/\1/p' >"$work/entries"
-        [ "$(head -n 2 "$work/entries" | tr '\n' ' ')" = "Entry: ID: 0x000018 Entry: ID: 0x000001 " ] ||
+        wrestool -l --type=24 "$run/$program.exe" >"$work/entries"
+        [ "$(sed -n 's/^--type=24 --name=\([0-9]*\) .*/\1/p' "$work/entries")" = 1 ] ||
             { echo "$program.exe holds no manifest resource 1:"; cat "$work/entries"; exit 1; }
         strings "$run/$program.exe" | grep -q '<dpiAwareness[^>]*>PerMonitorV2, PerMonitor</dpiAwareness>' ||
             { echo "$program.exe's manifest is not per-monitor DPI-aware"; exit 1; }
@@ -142,7 +226,7 @@ pak)
     ;;
 window)
     # Under its own X server: the window's title, the same size as the native player's window,
-    # then Escape ends the show with status 0.
+    # Alt+Enter to the full screen and back, then Escape ends the show with status 0.
     display_prefix
     geometry() { xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: \([0-9]*x[0-9]*\).*/\1/p'; }
     title='^tvk/win v1\.0 \(alpha\)$'
@@ -162,6 +246,23 @@ window)
     size=$(geometry "$id")
     echo "window $size, natively $expected"
     [ -n "$expected" ] && [ "$size" = "$expected" ] || { kill $show; exit 1; }
+    # Alt+Enter takes the whole screen and gives the window back, as F2 does (the show may open a
+    # new window for either).
+    screen=$(xdotool getdisplaygeometry | tr ' ' x)
+    for wanted in "$screen" "$expected"; do
+        xdotool windowfocus --sync "$id" key alt+Return
+        found=""
+        for i in $(seq 1 50); do
+            for window in $(xdotool search --name "$title"); do
+                [ "$(geometry "$window")" = "$wanted" ] && found=$window
+            done
+            [ -n "$found" ] && break
+            sleep 0.2
+        done
+        echo "after Alt+Enter: ${found:+a window of $wanted}${found:-no window of $wanted}"
+        [ -n "$found" ] || { kill $show; exit 1; }
+        id=$found
+    done
     # The show lasts two minutes: ending well before that is Escape's doing.
     pressed=$(date +%s)
     xdotool windowfocus --sync "$id" key Escape
