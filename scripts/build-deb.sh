@@ -15,12 +15,15 @@ mkdir -p "$tree"
 cd "$top"
 git ls-files -z --cached --others --exclude-standard | tar --null -T - --ignore-failed-read -cf - |
     tar -C "$tree" -xf -
-rm -f "$out"/tvkwin*_"$version"_*.deb "$out"/tvkwin_"$version"_*.changes
-cd "$tree"
+rm -f "$out"/tvkwin*_"$version"_*.deb "$out"/tvkwin_"$version"_*.changes "$out"/tvkwin_"$version".*
 if [ -n "$arch" ]; then
+    cd "$tree"
     # The architecture-all data package is the native build's; the build's programs do not run here.
     DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:-} nocheck" dpkg-buildpackage -us -uc -B -a"$arch" -Pcross,nocheck
 else
+    # The source package too, made from the clean tree, for lintian to check debian/ itself.
+    (cd "$out" && dpkg-source -b "$(basename "$tree")")
+    cd "$tree"
     dpkg-buildpackage -us -uc -b
 fi
 ls "$out"/*.deb

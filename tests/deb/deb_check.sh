@@ -1,8 +1,9 @@
 #!/bin/sh
-# The packages `make deb` leaves in DEB_FOLDER: lintian with no error or warning (nor a crash),
-# their fields and computed dependencies, the debug symbols package, hardening-check on every
-# installed ELF file, the menu entry, the AppStream metainfo, the icons, the manual pages, and both
-# programs played from the unpacked tree in an empty folder, which they must leave empty.
+# The packages `make deb` leaves in DEB_FOLDER: lintian with no error or warning (nor a crash) on
+# them and on the source package, their fields and computed dependencies, the debug symbols
+# package, hardening-check on every installed ELF file, the menu entry, the AppStream metainfo,
+# the icons, the manual pages, and both programs played from the unpacked tree in an empty
+# folder, which they must leave empty.
 #   deb_check.sh DEB_FOLDER SOURCE_DIR
 set -eu
 folder=$(cd "$1" 2>/dev/null && pwd) || { echo "no $1: make deb first"; exit 77; }
@@ -10,7 +11,8 @@ source=$(cd "$2" && pwd)
 arch=$(dpkg --print-architecture)
 version=$(dpkg-parsechangelog -l "$source/debian/changelog" -S Version)
 changes=$folder/tvkwin_${version}_$arch.changes
-[ -f "$changes" ] || { echo "no $changes: make deb first"; exit 77; }
+dsc=$folder/tvkwin_$version.dsc
+[ -f "$changes" ] && [ -f "$dsc" ] || { echo "no $changes or $dsc: make deb first"; exit 77; }
 for tool in lintian hardening-check appstreamcli desktop-file-validate man; do
     command -v $tool >/dev/null || { echo "$tool is not installed (scripts/install-deps.sh test)"; exit 77; }
 done
@@ -29,7 +31,7 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT INT TERM
 # Any tag of error or warning severity fails, and so does lintian failing to run.
-lintian --fail-on error,warning --tag-display-limit 0 "$changes" > "$work/lintian.txt" 2>&1 ||
+lintian --fail-on error,warning --tag-display-limit 0 "$dsc" "$changes" > "$work/lintian.txt" 2>&1 ||
     { cat "$work/lintian.txt"; fail "lintian: errors or warnings, or it did not run"; }
 cat "$work/lintian.txt"
 
