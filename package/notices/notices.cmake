@@ -1,14 +1,17 @@
 # The notices of what the Windows folder and the page link, made from package/notices/libraries.txt
-# (LICENSES.txt in the Windows run folder, credits.txt beside the page), and a link map of each
-# shipped program, from which tests/notices reads what was linked.
+# (LICENSES.txt in the Windows run folder, credits.txt beside the page), and for each shipped
+# program the files its link took, in build/.../maps, from which tests/notices reads what was linked.
 set(TVK_NOTICES ${PROJECT_SOURCE_DIR}/package/notices)
 set(TVK_NOTICES_INPUTS ${TVK_NOTICES}/notices.sh ${TVK_NOTICES}/libraries.txt ${PROJECT_SOURCE_DIR}/LICENSE)
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/maps)
+# GNU ld writes a link map; emcc passes no map option on to wasm-ld, but --trace, whose list of
+# input files on standard output link_trace.sh keeps.
 function(tvk_link_maps)
     foreach(target IN LISTS ARGN)
         set(map ${CMAKE_BINARY_DIR}/maps/${target}.map)
         if(EMSCRIPTEN)
-            target_link_options(${target} PRIVATE "LINKER:--Map=${map}")
+            target_link_options(${target} PRIVATE LINKER:--trace)
+            set_property(TARGET ${target} PROPERTY RULE_LAUNCH_LINK "${TVK_NOTICES}/link_trace.sh ${map}")
         else()
             target_link_options(${target} PRIVATE "LINKER:-Map=${map}")
         endif()
