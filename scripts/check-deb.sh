@@ -2,6 +2,7 @@
 # Installs the packages into a throwaway minimal Debian 12 root and runs their autopkgtest there
 # (autopkgtest's null runner inside the root, which is the testbed: nothing is installed on this
 # machine), then plays tvkwin from a read-only folder, whose log.txt must reach the data home.
+# First, in the fresh root, what `make deb` would install (install-deps.sh --dry-run deb).
 #   check-deb.sh DEB_FOLDER
 # The root made by debootstrap is kept as a tarball, and apt's downloads beside it, in
 # ~/.cache/tvkwin/ (TVK_DEB_CACHE), so that later runs need no debootstrap. Needs root.
@@ -56,8 +57,22 @@ cp $debs "$root/tmp/debs/"
 # The autopkgtest reads debian/ and the recorded frame hashes of the source tree.
 cp -r "$top/debian" "$root/tmp/src/"
 cp -r "$top/tests/show" "$top/tests/plugin" "$root/tmp/src/tests/"
-chroot "$root" sh -c 'apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends autopkgtest' \
-    >"$root/apt.log" 2>&1 || { tail -30 "$root/apt.log" >&2; exit 1; }
+mkdir "$root/tmp/src/scripts"
+cp "$top/scripts/install-deps.sh" "$root/tmp/src/scripts/"
+chroot "$root" apt-get update -q >"$root/apt.log" 2>&1 || { tail -30 "$root/apt.log" >&2; exit 1; }
+# What `make deb` installs on a fresh machine: the build dependencies, and no browser, no Wine, no
+# emulator, no foreign architecture.
+chroot "$root" /tmp/src/scripts/install-deps.sh --dry-run deb >"$root/deps.txt" 2>&1 ||
+    { tail -30 "$root/deps.txt" >&2; exit 1; }
+grep -q '^Inst debhelper ' "$root/deps.txt" || { echo "check-deb: make deb would not install debhelper" >&2; exit 1; }
+if grep -E '^Inst (chromium|firefox|wine|qemu|emscripten|nodejs|webkit2gtk)|:arm64|\[arm64\]|would add the architecture' \
+    "$root/deps.txt" >&2; then
+    echo "check-deb: make deb would install the above" >&2
+    exit 1
+fi
+echo "check-deb: make deb on a fresh Debian 12 installs $(grep -c '^Inst ' "$root/deps.txt") packages, none of the other targets'"
+chroot "$root" sh -c 'DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends autopkgtest' \
+    >>"$root/apt.log" 2>&1 || { tail -30 "$root/apt.log" >&2; exit 1; }
 echo "check-deb: autopkgtest installed with $(grep -c '^Setting up' "$root/apt.log") packages"
 chroot "$root" sh -c 'autopkgtest --output-dir /tmp/autopkgtest /tmp/debs/*.deb /tmp/src -- null' \
     >"$root/autopkgtest.log" 2>&1 || { tail -40 "$root/autopkgtest.log" >&2; echo "check-deb: autopkgtest failed" >&2; exit 1; }

@@ -8,7 +8,14 @@
 #   install-deps.sh deb-arm64   the arm64 package: the same for a cross build
 #   install-deps.sh check-deb   installing the package into a throwaway Debian root
 #   install-deps.sh test        all of these, and the tools of the tests, benchmarks and fuzzers
+# With --dry-run first, apt only simulates (its "Inst" lines say what would come) and no
+# architecture is added.
 set -e
+dry=""
+if [ "${1:-}" = --dry-run ]; then
+    dry=-s
+    shift
+fi
 top=$(cd "$(dirname "$0")/.." && pwd)
 play="cmake ninja-build g++ pkg-config make
   libsdl2-dev libopenmpt-dev libjpeg62-turbo-dev zlib1g-dev libsimde-dev libvorbis-dev libogg-dev"
@@ -41,7 +48,11 @@ sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 # The :arm64 libraries are installed beside the native ones.
 if [ -n "$foreign" ] && ! dpkg --print-foreign-architectures | grep -qx "$foreign"; then
-    $sudo dpkg --add-architecture "$foreign"
+    if [ -n "$dry" ]; then
+        echo "would add the architecture $foreign"
+    else
+        $sudo dpkg --add-architecture "$foreign"
+    fi
 fi
 missing=""
 for p in $packages; do
@@ -58,8 +69,10 @@ for arch in $build_deps; do
     fi
 done
 [ -z "$missing" ] && [ -z "$unmet" ] && exit 0
-apt="$sudo env DEBIAN_FRONTEND=noninteractive apt-get"
-$apt update -q || echo "install-deps: apt-get update failed; installing from the package lists already here" >&2
+apt="$sudo env DEBIAN_FRONTEND=noninteractive apt-get $dry"
+if [ -z "$dry" ]; then
+    $apt update -q || echo "install-deps: apt-get update failed; installing from the package lists already here" >&2
+fi
 if [ -n "$missing" ]; then
     echo "installing:$missing"
     $apt install -y -q --no-install-recommends $missing
