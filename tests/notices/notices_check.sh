@@ -13,9 +13,11 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 skip() { echo "$*"; exit 77; }
-# The archives a GNU or wasm-ld link map shows members of; an import library by its DLLs.
+# The archives a GNU or wasm-ld link map shows members of; an import library by its DLLs. An
+# archive named relative to the build folder is one the build made of the show's own code.
 map_archives() {
     grep -ho '[^ ]*\.a(' "$@" | sed 's/($//' | sort -u | while read -r archive; do
+        case $archive in /*) ;; *) continue ;; esac
         if [ "$artefact" = windows ] && dlls=$(x86_64-w64-mingw32-dlltool --identify "$archive" 2>/dev/null); then
             echo "$dlls"
         else
