@@ -19,8 +19,9 @@ fi
 top=$(cd "$(dirname "$0")/.." && pwd)
 play="cmake ninja-build g++ pkg-config make
   libsdl2-dev libopenmpt-dev libjpeg62-turbo-dev zlib1g-dev libsimde-dev libvorbis-dev libogg-dev"
-web="$play emscripten nodejs"
-windows="$play mingw-w64 zip"
+# The page's and Windows' libraries are built from Debian's source packages (apt-get source: dpkg-dev).
+web="$play dpkg-dev emscripten nodejs"
+windows="$play dpkg-dev mingw-w64 zip"
 arm64="$play g++-aarch64-linux-gnu qemu-user libsdl2-dev:arm64 libopenmpt-dev:arm64 libjpeg62-turbo-dev:arm64
   zlib1g-dev:arm64 libvorbis-dev:arm64 libogg-dev:arm64"
 deb="dpkg-dev git"
