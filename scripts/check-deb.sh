@@ -2,7 +2,7 @@
 # Installs the packages into a throwaway minimal Debian 12 root and runs their autopkgtest there
 # (autopkgtest's null runner inside the root, which is the testbed: nothing is installed on this
 # machine), then plays tvkwin from a read-only folder, whose log.txt must reach the data home.
-# First, in the fresh root, what `make deb` would install (install-deps.sh --dry-run deb).
+# First, in the fresh root, what `make deb` and the other targets would install.
 #   check-deb.sh DEB_FOLDER
 # The root made by debootstrap is kept as a tarball, and apt's downloads beside it, in
 # ~/.cache/tvkwin/ (TVK_DEB_CACHE), so that later runs need no debootstrap. Needs root.
@@ -60,17 +60,26 @@ cp -r "$top/tests/show" "$top/tests/plugin" "$root/tmp/src/tests/"
 mkdir "$root/tmp/src/scripts"
 cp "$top/scripts/install-deps.sh" "$root/tmp/src/scripts/"
 chroot "$root" apt-get update -q >"$root/apt.log" 2>&1 || { tail -30 "$root/apt.log" >&2; exit 1; }
-# What `make deb` installs on a fresh machine: the build dependencies, and no browser, no Wine, no
-# emulator, no foreign architecture.
-chroot "$root" /tmp/src/scripts/install-deps.sh --dry-run deb >"$root/deps.txt" 2>&1 ||
-    { tail -30 "$root/deps.txt" >&2; exit 1; }
-grep -q '^Inst debhelper ' "$root/deps.txt" || { echo "check-deb: make deb would not install debhelper" >&2; exit 1; }
-if grep -E '^Inst (chromium|firefox|wine|qemu|emscripten|nodejs|webkit2gtk)|:arm64|\[arm64\]|would add the architecture' \
-    "$root/deps.txt" >&2; then
-    echo "check-deb: make deb would install the above" >&2
-    exit 1
-fi
-echo "check-deb: make deb on a fresh Debian 12 installs $(grep -c '^Inst ' "$root/deps.txt") packages, none of the other targets'"
+# What each target installs on a fresh machine (install-deps.sh --dry-run): what it needs (the
+# package named in its row) and none of the other targets' tools: no browser, no Wine, no emulator,
+# no other compiler, no foreign architecture. (arm64 adds one by design; apt cannot simulate that.)
+for row in deb:debhelper play:libsdl2-dev web:emscripten windows:mingw-w64; do
+    target=${row%%:*}
+    forbidden='chromium|firefox|wine|qemu|webkit2gtk|emscripten|nodejs|mingw|aarch64'
+    case $target in
+        web) forbidden='chromium|firefox|wine|qemu|webkit2gtk|mingw|aarch64' ;;
+        windows) forbidden='chromium|firefox|wine|qemu|webkit2gtk|emscripten|nodejs|aarch64' ;;
+    esac
+    chroot "$root" /tmp/src/scripts/install-deps.sh --dry-run "$target" >"$root/deps.txt" 2>&1 ||
+        { tail -30 "$root/deps.txt" >&2; exit 1; }
+    grep -q "^Inst ${row#*:} " "$root/deps.txt" ||
+        { echo "check-deb: make $target would not install ${row#*:}" >&2; exit 1; }
+    if grep -E "^Inst [^ ]*($forbidden)|:arm64|\[arm64\]|would add the architecture" "$root/deps.txt" >&2; then
+        echo "check-deb: make $target would install the above" >&2
+        exit 1
+    fi
+    echo "check-deb: make $target on a fresh Debian 12 installs $(grep -c '^Inst ' "$root/deps.txt") packages, none of the other targets' tools"
+done
 chroot "$root" sh -c 'DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends autopkgtest' \
     >>"$root/apt.log" 2>&1 || { tail -30 "$root/apt.log" >&2; exit 1; }
 echo "check-deb: autopkgtest installed with $(grep -c '^Setting up' "$root/apt.log") packages"
