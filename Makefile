@@ -3,7 +3,8 @@
 # into build/windows/tvkwin-VERSION-windows-x64.zip.
 # `make arm64` cross-builds them for 64-bit ARM Linux into build/arm64/run, checked under qemu by `make test`.
 # `make checksums` writes the generated data's checksums from the release build into tests/content.
-# `make deb` builds the Debian package; `make check-deb` installs it into a throwaway Debian root.
+# `make deb` builds the Debian packages (`make deb-arm64` the arm64 one); `make check-deb` installs them
+# into a throwaway Debian root.
 JOBS ?= $(shell nproc)
 RUN := build/release/run
 ARGS ?=
@@ -18,7 +19,7 @@ WEB_PORT ?= 8000
 # in build/.made-TARGET for that (tests/support/cross_build_fresh.sh).
 CROSS_TESTS := ^(web|windows|arm64|deb)_
 
-.PHONY: play test deps-play deps-test libs-background release debug portable fuzz tsan fuzz-long web web-serve windows arm64 checksums deb check-deb bench clean
+.PHONY: play test deps-play deps-test deps-web deps-windows deps-arm64 deps-deb deps-deb-arm64 deps-check-deb libs-background release debug portable fuzz tsan fuzz-long web web-serve windows arm64 checksums deb deb-arm64 check-deb bench clean
 
 play: deps-play release
 	cd $(RUN) && ./player $(ARGS)
@@ -31,7 +32,7 @@ test: deps-test libs-background release debug portable fuzz tsan
 	ctest --preset portable -j $(JOBS)
 	ctest --preset fuzz
 	ctest --preset tsan -j $(JOBS)
-	$(MAKE) web windows arm64 deb
+	$(MAKE) web windows arm64 deb deb-arm64
 	ctest --preset release -j $(JOBS) -R '$(CROSS_TESTS)'
 
 deps-play:
@@ -39,6 +40,10 @@ deps-play:
 
 deps-test:
 	@scripts/install-deps.sh test
+
+# Each target installs what it needs and nothing more (scripts/install-deps.sh).
+deps-web deps-windows deps-arm64 deps-deb deps-deb-arm64 deps-check-deb: deps-%:
+	@scripts/install-deps.sh $*
 
 # The page's and Windows' libraries, built at the lowest priority so that they take only what the
 # native builds and tests leave idle; `make web` and `make windows` wait for them (the script holds
@@ -77,7 +82,7 @@ tsan:
 
 # The page in build/web: the libraries for WebAssembly (built once, then cached), part2.dat from the
 # native content tools, the player compiled with emscripten.
-web: deps-test
+web: deps-web
 	JOBS=$(JOBS) scripts/build-libs.sh web
 	cmake --preset release >/dev/null
 	cmake --build --preset release -j $(JOBS) --target show_archive plugin_carried
@@ -96,7 +101,7 @@ fuzz-long: deps-test fuzz
 
 # The data files come from the native build's content tools; the libraries from scripts/build-libs.sh.
 # The build ends with the zip, build/windows/tvkwin-VERSION-windows-x64.zip (package/windows/make_zip.sh).
-windows: deps-test release
+windows: deps-windows release
 	JOBS=$(JOBS) scripts/build-libs.sh windows
 	cmake --preset windows >/dev/null
 	cmake --build --preset windows -j $(JOBS)
@@ -104,7 +109,7 @@ windows: deps-test release
 	@touch build/.made-windows
 
 # The data files come from the native build; the :arm64 libraries from Debian's multiarch packages.
-arm64: deps-test release
+arm64: deps-arm64 release
 	cmake --preset arm64 >/dev/null
 	cmake --build --preset arm64 -j $(JOBS)
 	@touch build/.made-arm64
@@ -114,15 +119,17 @@ checksums: release
 	tests/content/content_checksums.sh write build/release > tests/content/checksums.txt.new
 	mv tests/content/checksums.txt.new tests/content/checksums.txt
 
-# The Debian package tvkwin in build/release/deb, made from the release build.
-deb: deps-test release
-	rm -f build/release/deb/tvkwin_*.deb
-	cd build/release && cpack -G DEB >/dev/null
-	@ls build/release/deb/tvkwin_*.deb
+# The Debian packages tvkwin and tvkwin-data in build/deb, by dpkg-buildpackage from debian/.
+deb: deps-deb
+	scripts/build-deb.sh
 
-# The package installed with apt into a throwaway Debian 12 root, both programs played there.
-check-deb: deb
-	scripts/check-deb.sh build/release/deb/tvkwin_*.deb
+# tvkwin for arm64 in build/deb-arm64, cross-built; its data package is the architecture-all one.
+deb-arm64: deps-deb-arm64
+	scripts/build-deb.sh arm64
+
+# The packages installed with apt into a throwaway Debian 12 root, both programs played there.
+check-deb: deps-check-deb deb
+	scripts/check-deb.sh build/deb
 
 bench: deps-test release
 	@for b in build/release/bench/bench_*; do [ -x "$$b" ] && "$$b"; done

@@ -1,40 +1,72 @@
 #!/bin/sh
-# The package's contents: both programs, the data (the same part2.dat as the run folder's), the
-# libraries behind the data folder's links, the menu entry (desktop-file-validate), the icons at
-# their sizes, the manual page; lintian with no error; and both programs played from the unpacked
-# tree in an empty folder, which they must leave empty.
-#   deb_check.sh DEB_FOLDER RUN_FOLDER
+# The packages `make deb` leaves in DEB_FOLDER: lintian with no error or warning (nor a crash) on
+# them and on the source package, their fields and computed dependencies, the debug symbols
+# package, hardening-check on every installed ELF file, the menu entry, the AppStream metainfo,
+# the icons, the manual pages, and both programs played from the unpacked tree in an empty
+# folder, which they must leave empty.
+#   deb_check.sh DEB_FOLDER SOURCE_DIR
 set -eu
-deb=$(ls -t "$1"/tvkwin_*.deb 2>/dev/null | head -1 || true)
-[ -n "$deb" ] || { echo "no package in $1: make deb first"; exit 77; }
-run=$2
-for tool in desktop-file-validate lintian; do
+folder=$(cd "$1" 2>/dev/null && pwd) || { echo "no $1: make deb first"; exit 77; }
+source=$(cd "$2" && pwd)
+arch=$(dpkg --print-architecture)
+version=$(dpkg-parsechangelog -l "$source/debian/changelog" -S Version)
+changes=$folder/tvkwin_${version}_$arch.changes
+dsc=$folder/tvkwin_$version.dsc
+[ -f "$changes" ] && [ -f "$dsc" ] || { echo "no $changes or $dsc: make deb first"; exit 77; }
+for tool in lintian hardening-check appstreamcli desktop-file-validate man; do
     command -v $tool >/dev/null || { echo "$tool is not installed (scripts/install-deps.sh test)"; exit 77; }
 done
 fail() { echo "FAIL: $*" >&2; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT INT TERM
-root=$work/root
-dpkg-deb -x "$deb" "$root"
-
-[ "$(dpkg-deb -f "$deb" Package)" = tvkwin ] || fail "the package is not named tvkwin"
-depends=$(dpkg-deb -f "$deb" Depends)
-for library in libsdl2 libopenmpt libjpeg62-turbo libvorbisfile3 libc6; do
-    echo "$depends" | grep -q "$library" || fail "Depends lacks $library: $depends"
+# A package older than what it is built from checks nothing that is here now.
+newer=$(find "$source/debian" "$source/package" "$source/player" "$source/part1" "$source/soundlib" \
+    "$source/host" "$source/platform" "$source/content" "$source/CMakeLists.txt" -newer "$changes" -type f | head -1)
+[ -z "$newer" ] || fail "$changes is older than $newer: make deb"
+deb_of() { echo "$folder/${1}_${version}_$2.deb"; }
+program=$(deb_of tvkwin "$arch")
+data=$(deb_of tvkwin-data all)
+for deb in "$program" "$data" "$(deb_of tvkwin-dbgsym "$arch")"; do
+    [ -f "$deb" ] || fail "$(basename "$deb") was not built"
 done
 
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT INT TERM
+# Any tag of error or warning severity fails, and so does lintian failing to run.
+lintian --fail-on error,warning --tag-display-limit 0 "$dsc" "$changes" > "$work/lintian.txt" 2>&1 ||
+    { cat "$work/lintian.txt"; fail "lintian: errors or warnings, or it did not run"; }
+cat "$work/lintian.txt"
+
+field() { dpkg-deb -f "$1" "$2"; }
+[ "$(field "$data" Architecture)" = all ] || fail "tvkwin-data is not architecture all"
+depends=$(field "$program" Depends)
+for library in "tvkwin-data (= $version)" libsdl2 libopenmpt libjpeg62-turbo libvorbisfile3 libc6; do
+    echo "$depends" | grep -qF "$library" || fail "tvkwin's Depends lacks $library: $depends"
+done
+[ "$(field "$program" Recommends)" = xdg-utils ] || fail "tvkwin does not recommend xdg-utils"
+[ "$(field "$program" Suggests)" = ffmpeg ] || fail "tvkwin does not suggest ffmpeg"
+
+root=$work/root
+dpkg-deb -x "$program" "$root"
+dpkg-deb -x "$data" "$root"
+for package in tvkwin tvkwin-data; do
+    grep -q '^License: Expat' "$root/usr/share/doc/$package/copyright" || fail "$package's copyright is not Expat"
+done
 for program in tvkwin tvkwin-pictures; do
     [ -x "$root/usr/games/$program" ] || fail "/usr/games/$program is missing or not executable"
 done
-cmp "$root/usr/share/games/tvkwin/part2.dat" "$run/part2.dat" || fail "part2.dat differs from the run folder's"
 for name in part1.dat part3.dat; do
     link=$root/usr/share/games/tvkwin/$name
     [ -L "$link" ] && [ -f "$link" ] || fail "/usr/share/games/tvkwin/$name does not lead to the library"
-    head -c 4 "$link" | grep -q ELF || fail "$name is no ELF library"
+done
+# Control flow protection is left out of the check: Debian 12's C library start files (Scrt1.o,
+# crti.o) carry no IBT/SHSTK property, so the linker marks no program of this system as protected,
+# however its own code was compiled (debian/rules compiles it with -fcf-protection).
+for elf in "$root"/usr/games/* "$root"/usr/lib/games/tvkwin/*; do
+    hardening-check --nocfprotection "$elf" || fail "hardening-check: $elf"
 done
 
 desktop=$root/usr/share/applications/tvkwin.desktop
 desktop-file-validate "$desktop" || fail "tvkwin.desktop does not validate"
+appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml || fail "the metainfo does not validate"
 icon=$(sed -n 's/^Icon=//p' "$desktop")
 for size in 16 24 32 48 64 128 256; do
     png=$root/usr/share/icons/hicolor/${size}x${size}/apps/$icon.png
@@ -45,24 +77,20 @@ for size in 16 24 32 48 64 128 256; do
     [ "$header" = "$expected" ] || fail "the ${size}x${size} icon is not a PNG of that size"
 done
 
-page=$root/usr/share/man/man6/tvkwin.6.gz
-[ -f "$page" ] || fail "no manual page"
-[ -L "$root/usr/share/man/man6/tvkwin-pictures.6.gz" ] || fail "no manual page for tvkwin-pictures"
-text=$(gzip -dc "$page" | MANWIDTH=200 man -l - 2>/dev/null | col -b)
-for word in windowed --headless --capture --fps --trace --square-pixels Escape F1 F2 log.txt XDG_DATA_HOME \
-    .local/share/tvkwin /usr/share/games/tvkwin; do
+for page in tvkwin tvkwin-pictures; do
+    [ -f "$root/usr/share/man/man6/$page.6.gz" ] || fail "no manual page for $page"
+done
+text=$(gzip -dc "$root/usr/share/man/man6/tvkwin.6.gz" | MANWIDTH=200 man -l - 2>/dev/null | col -b)
+for word in tvkwin-pictures windowed --headless --capture --fps --frame-hashes --trace --square-pixels \
+    Escape F1 F2 log.txt XDG_DATA_HOME .local/share/tvkwin /usr/share/games/tvkwin; do
     echo "$text" | grep -qF -- "$word" || fail "the manual page does not mention $word"
 done
 
-lintian --no-tag-display-limit "$deb" > "$work/lintian.txt" 2>&1 || true
-cat "$work/lintian.txt"
-! grep -q '^E: ' "$work/lintian.txt" || fail "lintian reports errors"
-
 mkdir "$work/empty"
 cd "$work/empty"
-"$root/usr/games/tvkwin" --headless --trace > "$work/trace.txt" || fail "tvkwin --headless failed"
+"$root/usr/games/tvkwin" --headless --trace --fps 5 > "$work/trace.txt" || fail "tvkwin --headless failed"
 tail -1 "$work/trace.txt" | grep -q '^end frame ' || fail "tvkwin did not reach the end"
 "$root/usr/games/tvkwin-pictures" --headless > "$work/pictures.txt" || fail "tvkwin-pictures --headless failed"
 grep -q '^frames [0-9]*, virtual time' "$work/pictures.txt" || fail "tvkwin-pictures did not reach the end"
 [ -z "$(ls -A "$work/empty")" ] || fail "the programs wrote into the working folder: $(ls -A "$work/empty")"
-echo "package $(basename "$deb"): contents, lintian and both programs pass"
+echo "packages of $(basename "$changes"): lintian, fields, hardening, contents and both programs pass"

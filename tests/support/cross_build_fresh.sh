@@ -2,10 +2,11 @@
 # Runs a check of a cross build only when that build is at least as new as the sources it is made
 # from, so that a check never passes or fails on what an older tree built:
 #
-#   cross_build_fresh.sh web|windows|arm64|deb COMMAND...
+#   cross_build_fresh.sh web|windows|arm64 COMMAND...
 #
 # The build's time is that of the file its make target writes last when it succeeds: the stamp
-# build/.made-KIND (`make web`, `make windows`, `make arm64`) or the package itself (`make deb`).
+# build/.made-KIND (`make web`, `make windows`, `make arm64`). The packages check their own age
+# (tests/deb).
 # The sources are the tracked files that feed the build (a tree without git: the same folders).
 # A build that is absent runs the check as it is, which then skips.
 set -u
@@ -17,10 +18,6 @@ case $kind in
 web) build=build/web made=build/.made-web sources="$common web" ;;
 windows) build=build/windows/run made=build/.made-windows sources="$common package tests/windows/bind_check.cpp tests/windows/CMakeLists.txt" ;;
 arm64) build=build/arm64/run made=build/.made-arm64 sources="$common" ;;
-deb)
-    build=$(ls -t "$root"/build/release/deb/tvkwin_*.deb 2>/dev/null | head -n 1)
-    build=${build#"$root/"} made=$build sources="$common package"
-    ;;
 *)
     echo "cross_build_fresh: unknown build $kind" >&2
     exit 2
