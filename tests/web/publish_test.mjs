@@ -47,8 +47,8 @@ async function offline(browser) {
   const {server, url} = await serve(web);
   try {
     await browser.navigate(url);
-    check(await browser.until(`${STATE('waiting')} && navigator.serviceWorker.controller !== null`, 60000) ||
-          await browser.until('navigator.serviceWorker.ready.then((r) => r.active !== null)', 30000),
+    check(await browser.until(`${STATE('waiting')} && navigator.serviceWorker.getRegistration()` +
+                              ".then((r) => Boolean(r && r.active && r.active.state === 'activated'))", 60000),
           'a visit leaves an active service worker');
     await browser.navigate(url + '?show=pictures');
     await browser.until(STATE('waiting'), 60000);
