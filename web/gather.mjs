@@ -34,9 +34,12 @@ function fill(text, marker, value) {
   return parts[0] + value + parts[1];
 }
 
-// An earlier build's files: versioned names, compressed copies and what this build writes again.
+// An earlier build's files: versioned names, compressed copies, and the plain names of the files
+// before they were versioned, which a published copy must not carry along.
+const UNVERSIONED = [...Object.keys(FETCHED), 'sound.js', 'audio_output.js'];
 for (const name of readdirSync(out)) {
-  if (/\.[0-9a-f]{10,}\.\w+(\.gz|\.br)?$/.test(name) || /\.(gz|br)$/.test(name)) rmSync(join(out, name));
+  if (/\.[0-9a-f]{10,}\.\w+(\.gz|\.br)?$/.test(name) || /\.(gz|br)$/.test(name) || UNVERSIONED.includes(name))
+    rmSync(join(out, name));
 }
 
 const names = {};
