@@ -192,12 +192,14 @@ async function no_sound(browser, url) {
   check(await browser.evaluate(SHOWN('nosound')), 'and the "no sound" note is shown');
 }
 
-// A folder holding the page's files with the given archive in part2.dat's place, or none.
-function page_folder(archive) {
+// A folder holding the page's files with the given archive in part2.dat's place, or none, and
+// without the file the page fetches as `left_out`.
+function page_folder(archive, left_out) {
   const folder = mkdtempSync(join(tmpdir(), 'web-page-'));
-  const part2 = page_files(web)['part2.dat'];
-  for (const name of readdirSync(web)) if (name !== part2) copyFileSync(join(web, name), join(folder, name));
-  if (archive) copyFileSync(archive, join(folder, part2));
+  const files = page_files(web);
+  for (const name of readdirSync(web))
+    if (name !== files['part2.dat'] && name !== files[left_out]) copyFileSync(join(web, name), join(folder, name));
+  if (archive) copyFileSync(archive, join(folder, files['part2.dat']));
   return folder;
 }
 
@@ -218,14 +220,18 @@ function truncated_archive() {
   return {work, archive: join(work, 'part2.dat')};
 }
 
+// The show's own error texts as the native player writes them, and the page's sentence where the
+// show cannot start at all; never the browser's error text.
 async function errors(browser) {
   const cases = [
     {what: 'a truncated vlak.3ds', archive: truncated_archive(),
      text: 'error: vlak.3ds: invalid 3DS file: vertex list longer than its chunk!'},
     {what: 'no part2.dat', archive: null, text: 'error: file not found [part2.dat]'},
+    {what: 'no player.wasm', archive: {archive: option('--archive')}, left_out: 'player.wasm',
+     text: 'The show could not be started: reload the page to try again.'},
   ];
   for (const c of cases) {
-    const folder = page_folder(c.archive && c.archive.archive);
+    const folder = page_folder(c.archive && c.archive.archive, c.left_out);
     const {server, url} = await serve(folder);
     try {
       await browser.navigate(url);
@@ -233,12 +239,13 @@ async function errors(browser) {
       if (await browser.evaluate(STATE('waiting'))) await click_middle(browser);
       check(await browser.until(STATE('ended'), 30000), `with ${c.what} the show ends`);
       const text = await browser.evaluate("document.getElementById('message').textContent");
-      check(text.includes(c.text) && (await browser.evaluate('document.body.dataset.exit')) === '1',
-            `with ${c.what} it says what the native player says, exit 1: ${JSON.stringify(text)}`);
+      check(text.includes(c.text) && !/\w*Error\b|Failed to fetch/.test(text) &&
+            (await browser.evaluate('document.body.dataset.exit')) === '1',
+            `with ${c.what} it says "${c.text}" and no error of the browser's, exit 1: ${JSON.stringify(text)}`);
     } finally {
       server.close();
       rmSync(folder, {recursive: true, force: true});
-      if (c.archive) rmSync(c.archive.work, {recursive: true, force: true});
+      if (c.archive && c.archive.work) rmSync(c.archive.work, {recursive: true, force: true});
     }
   }
 }
