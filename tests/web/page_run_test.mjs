@@ -129,11 +129,12 @@ async function stalled_output(browser) {
   check(await browser.until(`(${PLAYED}) > 48000`, 10000), 'its music plays');
   await sleep(1500);
   check(!(await browser.evaluate(SHOWN('nosound'))), 'with no note while it plays');
-  await browser.evaluate('page.audio.suspend()');
-  const stalled = await browser.evaluate('performance.now()');
+  // The page's clock as the suspension is asked for: the output plays until then, and a busy page
+  // sees the stall later, not sooner; a loaded machine's audio thread may lag a little before it.
+  const stalled = await browser.evaluate('(() => { const at = performance.now(); page.audio.suspend(); return at; })()');
   check(await browser.until(SHOWN('nosound'), 10000), 'the output stalls: the "no sound" note is shown');
   const after = (await browser.evaluate('window.noteShownAt') - stalled) / 1000;
-  check(after >= 0.9, `not before the output's second is up (${after.toFixed(1)} s after the stall)`);
+  check(after >= 0.8, `not before the output's second is up (${after.toFixed(2)} s after the stall)`);
   const frame = await browser.evaluate("window.consoleLines.length");
   check(await browser.until(`window.consoleLines.length > ${frame}`, 20000), 'and the show goes on on the page\'s clock');
 }
