@@ -13,6 +13,9 @@ FUZZ_SECONDS ?= 600
 FUZZ_RUNS ?= 0
 
 WEB_PORT ?= 8000
+# The address `make web-serve` listens on: HOST=0.0.0.0 (or WEB_HOST=) serves the page to the
+# local network. Only a HOST given on the command line counts: some shells set one of their own.
+WEB_HOST ?= $(if $(filter command line,$(origin HOST)),$(HOST),127.0.0.1)
 
 # The tests of the cross builds (the page, Windows, arm64, the package), by their names. Each
 # refuses a build older than its sources; web, windows and arm64 mark the time of a finished build
@@ -80,19 +83,19 @@ tsan:
 	cmake --preset tsan >/dev/null
 	cmake --build --preset tsan -j $(JOBS)
 
-# The page in build/web: the libraries for WebAssembly (built once, then cached), part2.dat from the
-# native content tools, the player compiled with emscripten.
+# The page in build/web: the libraries for WebAssembly (built once, then cached), part2.dat and the
+# icons from the native content and icon tools, the player compiled with emscripten.
 web: deps-web
 	JOBS=$(JOBS) scripts/build-libs.sh web
 	cmake --preset release >/dev/null
-	cmake --build --preset release -j $(JOBS) --target show_archive plugin_carried
+	cmake --build --preset release -j $(JOBS) --target show_archive plugin_carried make_icon
 	cmake --preset web >/dev/null
 	cmake --build --preset web -j $(JOBS)
 	@touch build/.made-web
 
 web-serve: web
-	@echo "the show: http://127.0.0.1:$(WEB_PORT)/"
-	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory build/web
+	@echo "the show: http://$(WEB_HOST):$(WEB_PORT)/"
+	python3 -m http.server $(WEB_PORT) --bind $(WEB_HOST) --directory build/web
 
 # Every fuzzer in turn for FUZZ_SECONDS or FUZZ_RUNS executions, corpora kept in build/fuzz
 # (make fuzz-long FUZZ_SECONDS=3600 FUZZ_RUNS=10000000; FUZZERS="pak_open mixer" picks some).

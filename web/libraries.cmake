@@ -21,8 +21,9 @@ tvk_web_library(tvk_web_vorbis libvorbis.a)
 tvk_web_library(tvk_web_ogg libogg.a)
 tvk_web_library(PkgConfig::VORBISFILE libvorbisfile.a)
 set_property(TARGET PkgConfig::VORBISFILE PROPERTY INTERFACE_LINK_LIBRARIES tvk_web_vorbis tvk_web_ogg)
-# The native build's run folder, whose tools drew the data files the page takes.
-set(TVK_NATIVE_RUN ${PROJECT_SOURCE_DIR}/build/release/run CACHE PATH "Native run folder holding part2.dat")
+# The native build, whose tools drew the data files and the icons the page takes, and its run folder.
+set(TVK_NATIVE_BUILD ${PROJECT_SOURCE_DIR}/build/release CACHE PATH "Native build holding the icon tool")
+set(TVK_NATIVE_RUN ${TVK_NATIVE_BUILD}/run CACHE PATH "Native run folder holding part2.dat")
 
 # One thread in the page: nothing to link for threads.
 add_library(Threads::Threads INTERFACE IMPORTED)

@@ -11,11 +11,13 @@ const SOUND_LOST_MS = 1000; // an output that does not advance for this long is 
 const SOUND_REPORTS = 256; // the output's latest reports, enough for a second of output latency
 
 // The page's audio context, created at once so that the show can open its output; held until a
-// click or key resumes it, even where the browser would play at once.
-async function sound_context_create() {
+// click or key resumes it, even where the browser would play at once. worklet: the address of
+// audio_output.js. null where the browser has no Web Audio.
+async function sound_context_create(worklet) {
+  const Context = globalThis.AudioContext || globalThis.webkitAudioContext;
   let context = null;
   try {
-    context = new AudioContext({latencyHint: 'interactive'});
+    context = new Context({latencyHint: 'interactive'});
   } catch (error) {
     return null;
   }
@@ -25,7 +27,7 @@ async function sound_context_create() {
     try {
       // A browser without a sound device may never settle the load: a script processor then stands in.
       const late = new Promise((resolve, reject) => setTimeout(() => reject(new Error('timed out')), 3000));
-      await Promise.race([context.audioWorklet.addModule('audio_output.js'), late]);
+      await Promise.race([context.audioWorklet.addModule(worklet), late]);
       context.worklet = true;
     } catch (error) {
       console.warn('no audio worklet, a script processor plays instead:', error);
@@ -34,10 +36,15 @@ async function sound_context_create() {
   return context;
 }
 
+// Whether context can play an output at all.
+function sound_context_usable(context) {
+  return Boolean(context && (context.worklet || context.createScriptProcessor));
+}
+
 // An output on context for one run; pull(frames) has the show render that many frames and hand
 // them back through output.post. null when there is none to be had.
 function sound_output_open(context, pull) {
-  if (!context || (!context.worklet && !context.createScriptProcessor)) return null;
+  if (!sound_context_usable(context)) return null;
   const output = {
     rate: context.sampleRate,
     node: null,

@@ -11,10 +11,11 @@
 // time in the same page, as playing again does, and that run is compared too: the first run pays for
 // the browser's compiling the code as it goes, the second finds it compiled.
 import {execFileSync, spawnSync} from 'node:child_process';
-import {statSync} from 'node:fs';
+import {existsSync, statSync} from 'node:fs';
 import {dirname, join} from 'node:path';
 import {fileURLToPath} from 'node:url';
 import {ENGINES, MODULES, engine_missing, launch, serve} from '../../tests/web/driver.mjs';
+import {page_files} from '../../tests/web/test_run.mjs';
 
 const root = join(dirname(fileURLToPath(import.meta.url)), '../..');
 const run = join(root, 'build/release/run');
@@ -117,20 +118,25 @@ for (const [key, tables] of pages) {
   console.log(`${key}: CPU seconds${pages.has(`${key} again`) ? ' of both runs' : ''} ${page_least.toFixed(2)} (runs ${page_cpu.get(key).map((s) => s.toFixed(2)).join(' ')}), ` +
               `native ${native_least.toFixed(2)} (runs ${native_cpu.map((s) => s.toFixed(2)).join(' ')}): ${(native_least / page_least).toFixed(2)}\n`);
 }
-// The files the page downloads for each show.
+// The files the page downloads for each show, as they are and as their .gz and .br copies (the
+// file itself where it has none).
 const DOWNLOADS = {
-  show: ['index.html', 'audio_output.js', 'sound.js', 'player.js', 'player.wasm', 'part2.dat'],
-  pictures: ['index.html', 'audio_output.js', 'sound.js', 'pictures.js', 'pictures.wasm'],
+  show: ['index.html', 'player.js', 'player.wasm', 'part2.dat'],
+  pictures: ['index.html', 'pictures.js', 'pictures.wasm'],
 };
+const size = (path) => (existsSync(path) ? statSync(path).size : null);
 for (const web of webs) {
+  const files = page_files(web);
   for (const [show, names] of Object.entries(DOWNLOADS)) {
-    console.log(`files of the page in ${web} for ${show === 'show' ? 'the show' : '?show=pictures'}`);
-    let total = 0;
-    for (const name of names) {
-      const size = statSync(join(web, name)).size;
-      total += size;
-      console.log(`${name.padEnd(16)} ${String(size).padStart(9)} bytes`);
+    console.log(`files of the page in ${web} for ${show === 'show' ? 'the show' : '?show=pictures'}\n` +
+                `${'file'.padEnd(30)} ${'bytes'.padStart(9)} ${'gzip'.padStart(9)} ${'brotli'.padStart(9)}`);
+    const total = [0, 0, 0];
+    for (const name of names.map((plain) => files[plain] || plain)) {
+      const path = join(web, name);
+      const sizes = [size(path), size(`${path}.gz`) ?? size(path), size(`${path}.br`) ?? size(path)];
+      sizes.forEach((bytes, i) => { total[i] += bytes; });
+      console.log(`${name.padEnd(30)} ${sizes.map((bytes) => String(bytes).padStart(9)).join(' ')}`);
     }
-    console.log(`${'in all'.padEnd(16)} ${String(total).padStart(9)} bytes`);
+    console.log(`${'in all'.padEnd(30)} ${total.map((bytes) => String(bytes).padStart(9)).join(' ')}`);
   }
 }

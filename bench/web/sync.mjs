@@ -66,7 +66,7 @@ const within = (promise, fallback) => Promise.race([promise, sleep(10000).then((
 function needs() {
   for (const tool of ['pulseaudio', 'parec', 'pactl', 'Xvfb'])
     if (spawnSync('sh', ['-c', `command -v ${tool}`]).status !== 0) return `no ${tool} (scripts/install-deps.sh test)`;
-  for (const file of [join(run, 'player'), join(run, 'part2.dat'), join(web, 'player.wasm')])
+  for (const file of [join(run, 'player'), join(run, 'part2.dat'), join(web, 'index.html')])
     if (spawnSync('test', ['-e', file]).status !== 0) return `no ${file} (make web)`;
   return '';
 }

@@ -2,8 +2,9 @@
 // (WebDriver BiDi) through puppeteer-core, WebKit through WebKitWebDriver's W3C WebDriver over HTTP
 // with MiniBrowser on a private Xvfb display. Every session offers the same verbs: navigate,
 // evaluate, until, click, press, canvas, close; Chromium's and Firefox's also pass on the page's
-// console lines and press a key with Alt held (press_with_alt). The page's folder is served on
-// 127.0.0.1.
+// console lines, press a key with Alt held (press_with_alt) and run a script before each page's own
+// (preload); Chromium's also tap, emulate a phone and wait for a new tab. The page's folder is
+// served on 127.0.0.1.
 import {spawn} from 'node:child_process';
 import {existsSync, readFileSync, readdirSync} from 'node:fs';
 import {createServer} from 'node:http';
@@ -22,12 +23,16 @@ const MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
 
 export const ENGINES = ['chromium', 'firefox', 'webkit'];
 
-const TYPES = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm'};
+const TYPES = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+               '.webmanifest': 'application/manifest+json', '.png': 'image/png'};
 
-// Serves the files of folder (nothing below it); resolves to the server and its address.
+// Serves the files of folder (nothing below it); resolves to the server and its address. The
+// server's `requested` lists the name of every file asked for.
 export function serve(folder) {
+  const requested = [];
   const server = createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
+    requested.push(name);
     const path = join(folder, name);
     if (name.includes('/') || name.includes('..') || !existsSync(path)) {
       response.writeHead(404).end();
@@ -36,6 +41,7 @@ export function serve(folder) {
     response.writeHead(200, {'Content-Type': TYPES[extname(name)] || 'application/octet-stream'});
     response.end(readFileSync(path));
   });
+  server.requested = requested;
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => {
     resolve({server, url: `http://127.0.0.1:${server.address().port}/`});
   }));
@@ -110,16 +116,24 @@ export function process_tree_seconds(root) {
 }
 
 // Starts engine on a fresh profile with a page of width x height CSS pixels; Chromium and Firefox
-// run headless unless display (an X display, ':1') is given.
-export async function launch(engine, width, height, display = '') {
-  const session = engine === 'webkit' ? await webkit_launch(width, height) : await puppeteer_launch(engine, width, height, display);
+// run headless unless display (an X display, ':1') is given. Chromium takes extra_args too.
+export async function launch(engine, width, height, display = '', extra_args = []) {
+  const session = engine === 'webkit' ? await webkit_launch(width, height)
+                                      : await puppeteer_launch(engine, width, height, display, extra_args);
   session.engine = engine;
   // CPU seconds of the browser's processes so far.
   session.cpu_seconds = () => process_tree_seconds(session.root);
-  // Waits until the page expression is true (a page still loading throws: not yet); false after timeout_ms.
+  // Waits until the page expression is true; false after timeout_ms. A page still loading, or
+  // between two pages, is not yet there; an expression that throws in a loaded page throws here at
+  // once with the page's error.
   session.until = async (expression, timeout_ms) => {
+    const guarded = `(async () => { if (document.readyState === 'loading') return {ready: false}; ` +
+                    `try { return {ready: true, value: Boolean(await (${expression}))}; } ` +
+                    `catch (error) { return {ready: true, error: String(error)}; } })()`;
     for (const end = Date.now() + timeout_ms; Date.now() < end;) {
-      if (await session.evaluate(expression).catch(() => false)) return true;
+      const result = await session.evaluate(guarded).catch(() => ({ready: false}));
+      if (result && result.error) throw new Error(`${expression}: ${result.error}`);
+      if (result && result.value) return true;
       await sleep(100);
     }
     return false;
@@ -132,7 +146,7 @@ export async function launch(engine, width, height, display = '') {
   return session;
 }
 
-async function puppeteer_launch(engine, width, height, display) {
+async function puppeteer_launch(engine, width, height, display, extra_args) {
   const require = createRequire(join(MODULES, 'package.json'));
   const {default: puppeteer} = await import(pathToFileURL(require.resolve('puppeteer-core')).href);
   const chromium = engine === 'chromium';
@@ -142,7 +156,8 @@ async function puppeteer_launch(engine, width, height, display) {
     headless: !display,
     env: display ? {...process.env, DISPLAY: display} : process.env,
     defaultViewport: {width, height},
-    args: chromium ? ['--no-sandbox', '--disable-gpu', '--disable-quic', '--autoplay-policy=user-gesture-required'] : [],
+    args: chromium ? ['--no-sandbox', '--disable-gpu', '--disable-quic', '--autoplay-policy=user-gesture-required', ...extra_args]
+                   : [],
     // Sound needs a click or key in Firefox too, as a visitor's browser asks.
     extraPrefsFirefox: {'media.autoplay.default': 1, 'media.autoplay.blocking_policy': 0},
   });
@@ -161,6 +176,15 @@ async function puppeteer_launch(engine, width, height, display) {
     },
     // Calls listener(text) with each line the page writes to its console.
     on_console: (listener) => page.on('console', (message) => listener(message.text())),
+    // Runs source in every page before the page's own scripts.
+    preload: (source) => page.evaluateOnNewDocument(source),
+    // A touch at x, y; the page as a phone shows it (both Chromium only).
+    tap: chromium ? (x, y) => page.touchscreen.tap(x, y) : null,
+    phone: chromium ? ({width, height, ratio}) => page.setViewport({width, height, deviceScaleFactor: ratio,
+                                                                     isMobile: true, hasTouch: true}) : null,
+    // Resolves to the address of a tab opened whose address starts with prefix (Chromium only).
+    tab_opened: chromium ? (prefix, timeout_ms) => browser.waitForTarget((target) => target.url().startsWith(prefix),
+                                                                          {timeout: timeout_ms}).then((target) => target.url()) : null,
     // The DevTools protocol of the page and of the browser (Chromium only).
     cdp: cdp && ((method, params) => cdp.send(method, params)),
     cdp_browser: cdp_browser && ((method, params) => cdp_browser.send(method, params)),
@@ -245,6 +269,10 @@ async function webkit_launch(width, height) {
       press: (key) => actions([{type: 'key', id: 'keyboard', actions: [
         {type: 'keyDown', value: WEBDRIVER_KEYS[key] || key}, {type: 'keyUp', value: WEBDRIVER_KEYS[key] || key}]}]),
       on_console: null,
+      preload: null,
+      tap: null,
+      phone: null,
+      tab_opened: null,
       cdp: null,
       cdp_browser: null,
       root: driver.pid, // MiniBrowser and its web processes run below the driver

@@ -1,16 +1,17 @@
 // The page in one browser engine (--engine chromium|firefox|webkit), in one browser session: its
 // frame hashes against the native ones, the opening picture at 4:3 (whole multiples on the canvas,
-// the last step left to the browser) after a click, the screenshot key, the end screen, play again
-// after Escape twice, memory over 20 replays, a run whose sound never starts, and the native error
-// texts of a truncated 3DS member and of a missing archive.
+// the last step left to the browser) after a click, the screenshot key and its file, the end
+// screen, play again after Escape twice, memory over 20 replays, a run whose sound never starts,
+// and the native error texts of a truncated 3DS member and of a missing archive.
 // Exits 77 (skipped) when the page or the engine is missing.
 import {execFileSync} from 'node:child_process';
 import {copyFileSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
-import {LIVE_RUNS, launch, serve} from './driver.mjs';
+import {launch, serve} from './driver.mjs';
 import {png_decode} from './png.mjs';
-import {SHOWN, STATE, check as checked, option, parts_run, skip_unless, sleep} from './test_run.mjs';
+import {SHOWN, STATE, check as checked, click_middle, option, page_files, parts_run, runs_reachable_check, skip_unless,
+        sleep} from './test_run.mjs';
 
 const engine = option('--engine'), web = option('--web'), out = option('--out');
 skip_unless(web, ['player.wasm', 'part2.dat'], engine);
@@ -30,12 +31,6 @@ async function frame_hashes(browser, url) {
   const expected = readFileSync(option('--hashes'), 'utf8');
   check(text === expected, `page frame hashes at ?fps=60&hashes=250 equal the native ones (${text.split('\n').length - 1} lines)`);
   if (text !== expected) writeFileSync(join(out, `web_hashes_${engine}.txt`), text);
-}
-
-// Clicks the middle of the page (the overlay covers it).
-async function click_middle(browser) {
-  const [w, h] = await browser.evaluate('[innerWidth, innerHeight]');
-  await browser.click(w / 2, h / 2);
 }
 
 async function opening(browser, url) {
@@ -76,14 +71,39 @@ async function opening(browser, url) {
   }
   check(worst <= 12, `the canvas shows the opening picture (largest channel difference ${worst} at 160 points)`);
 
+  // The opening picture holds still for seconds: the screenshot is that frame exactly.
   await browser.press('F1');
-  check(await browser.until('window.page.offeredNames.length > 0', 5000) &&
-        (await browser.evaluate('window.page.offeredNames[0]')) === 'shot   0.tga', 'F1 offers "shot   0.tga" for download');
+  check(await browser.until('window.page.offeredFiles.length > 0', 5000) &&
+        (await browser.evaluate('window.page.offeredFiles[0][0]')) === 'shot   0.tga', 'F1 offers "shot   0.tga" for download');
+  const tga = Buffer.from(await browser.evaluate(OFFERED_BASE64), 'base64');
+  const differ = tga_differences(tga, picture);
+  check(differ === 0, `its bytes are a 320x200 24-bit TGA of the opening picture (${differ} bytes differ)`);
   await browser.press('Escape');
   check(await browser.until(STATE('ended'), 30000), 'Escape ends the show after the fade-out');
   check(await browser.evaluate(`document.body.dataset.exit === '0' && ${SHOWN('overlay')} && ` +
                                "document.getElementById('keys').textContent === 'click to play again'"),
         'the end screen offers to play again');
+}
+
+// The first offered file's bytes, in base64.
+const OFFERED_BASE64 = `(() => { const bytes = window.page.offeredFiles[0][1]; let text = '';
+  for (let i = 0; i < bytes.length; i += 8192) text += String.fromCharCode(...bytes.subarray(i, i + 8192));
+  return btoa(text); })()`;
+
+// Bytes of tga that differ from an uncompressed 24-bit TGA of picture (320x200 RGB, top row first),
+// as the show writes one: its header, then the rows bottom first, each pixel blue, green, red.
+// Every byte when the size or the header is wrong.
+function tga_differences(tga, picture) {
+  const header = Buffer.from([0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 320 & 255, 320 >> 8, 200, 0, 24, 0]);
+  if (tga.length !== 18 + 320 * 200 * 3 || !tga.subarray(0, 18).equals(header)) return tga.length || 1;
+  let differ = 0;
+  for (let y = 0; y < 200; y++) {
+    for (let x = 0; x < 320; x++) {
+      const at = 18 + 3 * ((199 - y) * 320 + x), from = 3 * (y * 320 + x);
+      for (let k = 0; k < 3; k++) differ += tga[at + k] !== picture[from + 2 - k];
+    }
+  }
+  return differ;
 }
 
 // Escape, and Escape again while the music fades, queue nothing for the next run.
@@ -100,27 +120,34 @@ async function play_again(browser) {
   await sleep(4000);
   check(await browser.evaluate(STATE('running')), 'still running 4 s later');
   await browser.press('F1');
-  check(await browser.until('window.page.offeredNames.length > 0', 5000) &&
-        (await browser.evaluate('window.page.offeredNames.join()')) === 'shot   0.tga',
+  check(await browser.until('window.page.offeredFiles.length > 0', 5000) &&
+        (await browser.evaluate("window.page.offeredFiles.map(([name]) => name).join()")) === 'shot   0.tga',
         'F1 in that run offers "shot   0.tga" again');
   await browser.press('Escape');
   check(await browser.until(STATE('ended'), 30000), 'Escape ends it');
 }
 
 // Bytes the page's renderer processes hold after a full collection: the JavaScript heap and the
-// WebAssembly memories, which the heap's own figures leave out.
+// WebAssembly memories and compiled code, which the heap's own figures leave out. The least of three
+// looks, which a busy machine's passing allocations disturb least.
 async function chromium_renderer_bytes(browser) {
-  await browser.cdp('HeapProfiler.collectGarbage');
-  await sleep(200);
-  const {processInfo} = await browser.cdp_browser('SystemInfo.getProcessInfo');
-  let bytes = 0;
-  for (const {type, id} of processInfo) {
-    if (type !== 'renderer') continue;
-    const status = readFileSync(`/proc/${id}/status`, 'utf8').match(/^VmRSS:\s+(\d+) kB/m);
-    if (status) bytes += Number(status[1]) * 1024;
+  let least = Infinity;
+  for (let look = 0; look < 3; look++) {
+    await browser.cdp('HeapProfiler.collectGarbage');
+    await sleep(300);
+    const {processInfo} = await browser.cdp_browser('SystemInfo.getProcessInfo');
+    let bytes = 0;
+    for (const {type, id} of processInfo) {
+      if (type !== 'renderer') continue;
+      const status = readFileSync(`/proc/${id}/status`, 'utf8').match(/^VmRSS:\s+(\d+) kB/m);
+      if (status) bytes += Number(status[1]) * 1024;
+    }
+    least = Math.min(least, bytes);
   }
-  return bytes;
+  return least;
 }
+
+const MEMORY_GROWTH_MB = 24;
 
 async function replays(browser) {
   const MB = 1 << 20;
@@ -138,13 +165,13 @@ async function replays(browser) {
   }
   check(ended_all, '20 replays, each ended by Escape');
   if (browser.cdp) {
+    // A run that keeps its compiled code or its memory adds at least player.wasm's size (1.6 MB)
+    // each time, over 32 MB in 20 runs; the renderer's own caches move by a few MB.
     const last = await chromium_renderer_bytes(browser);
-    check(last - first <= 10 * MB, `the renderer's memory after 20 replays stays within 10 MB of the first ` +
-                                   `(${(first / MB).toFixed(1)} MB, then ${(last / MB).toFixed(1)} MB)`);
+    check(last - first <= MEMORY_GROWTH_MB * MB, `the renderer's memory after 20 replays stays within ${MEMORY_GROWTH_MB} MB ` +
+                                                 `of the first (${(first / MB).toFixed(1)} MB, then ${(last / MB).toFixed(1)} MB)`);
   }
-  if (browser.cdp) await browser.cdp('HeapProfiler.collectGarbage');
-  const [live, runs] = await browser.evaluate(LIVE_RUNS);
-  check(runs >= 20 && live <= 1, `of ${runs} runs' memories, ${live} still reachable after collection (the last run's at most)`);
+  await runs_reachable_check(browser, 20, `${engine}: 20 replays`);
 }
 
 // The sound output never starts: the show goes on silently on the page's own clock.
@@ -165,11 +192,14 @@ async function no_sound(browser, url) {
   check(await browser.evaluate(SHOWN('nosound')), 'and the "no sound" note is shown');
 }
 
-// A folder holding the page's files with the given archive, or none.
-function page_folder(archive) {
+// A folder holding the page's files with the given archive in part2.dat's place, or none, and
+// without the file the page fetches as `left_out`.
+function page_folder(archive, left_out) {
   const folder = mkdtempSync(join(tmpdir(), 'web-page-'));
-  for (const name of readdirSync(web)) if (name !== 'part2.dat') copyFileSync(join(web, name), join(folder, name));
-  if (archive) copyFileSync(archive, join(folder, 'part2.dat'));
+  const files = page_files(web);
+  for (const name of readdirSync(web))
+    if (name !== files['part2.dat'] && name !== files[left_out]) copyFileSync(join(web, name), join(folder, name));
+  if (archive) copyFileSync(archive, join(folder, files['part2.dat']));
   return folder;
 }
 
@@ -190,14 +220,18 @@ function truncated_archive() {
   return {work, archive: join(work, 'part2.dat')};
 }
 
+// The show's own error texts as the native player writes them, and the page's sentence where the
+// show cannot start at all; never the browser's error text.
 async function errors(browser) {
   const cases = [
     {what: 'a truncated vlak.3ds', archive: truncated_archive(),
      text: 'error: vlak.3ds: invalid 3DS file: vertex list longer than its chunk!'},
     {what: 'no part2.dat', archive: null, text: 'error: file not found [part2.dat]'},
+    {what: 'no player.wasm', archive: {archive: option('--archive')}, left_out: 'player.wasm',
+     text: 'The show could not be started: reload the page to try again.'},
   ];
   for (const c of cases) {
-    const folder = page_folder(c.archive && c.archive.archive);
+    const folder = page_folder(c.archive && c.archive.archive, c.left_out);
     const {server, url} = await serve(folder);
     try {
       await browser.navigate(url);
@@ -205,12 +239,13 @@ async function errors(browser) {
       if (await browser.evaluate(STATE('waiting'))) await click_middle(browser);
       check(await browser.until(STATE('ended'), 30000), `with ${c.what} the show ends`);
       const text = await browser.evaluate("document.getElementById('message').textContent");
-      check(text.includes(c.text) && (await browser.evaluate('document.body.dataset.exit')) === '1',
-            `with ${c.what} it says what the native player says, exit 1: ${JSON.stringify(text)}`);
+      check(text.includes(c.text) && !/\w*Error\b|Failed to fetch/.test(text) &&
+            (await browser.evaluate('document.body.dataset.exit')) === '1',
+            `with ${c.what} it says "${c.text}" and no error of the browser's, exit 1: ${JSON.stringify(text)}`);
     } finally {
       server.close();
       rmSync(folder, {recursive: true, force: true});
-      if (c.archive) rmSync(c.archive.work, {recursive: true, force: true});
+      if (c.archive && c.archive.work) rmSync(c.archive.work, {recursive: true, force: true});
     }
   }
 }

@@ -4,18 +4,14 @@
 // "no sound" note of a run whose sound never starts. Exits 77 (skipped) when the page or the engine is missing.
 import {readFileSync, writeFileSync} from 'node:fs';
 import {join} from 'node:path';
-import {LIVE_RUNS, launch, serve} from './driver.mjs';
-import {SHOWN, STATE, check as checked, option, parts_run, skip_unless, sleep} from './test_run.mjs';
+import {launch, serve} from './driver.mjs';
+import {SHOWN, SOUND_PLAYS, STATE, check as checked, click_middle, option, parts_run, runs_reachable_check, skip_unless,
+        sleep} from './test_run.mjs';
 
 const engine = option('--engine'), web = option('--web'), out = option('--out');
 skip_unless(web, ['pictures.wasm', 'pictures.js'], engine);
 
 const check = (ok, what) => checked(ok, `${engine}: ${what}`);
-
-async function click_middle(browser) {
-  const [w, h] = await browser.evaluate('[innerWidth, innerHeight]');
-  await browser.click(w / 2, h / 2);
-}
 
 // The first time after `from` (ms since the click) that the canvas differs from its picture then,
 // looked for until `to`; 0 when it never does.
@@ -54,14 +50,19 @@ async function start_and_leave(browser, url) {
   check(await browser.until(STATE('running'), 5000), 'a click starts the picture show');
   const changed = await canvas_change(browser, clicked, 1000, 5000);
   check(changed > 0, `its canvas changes between 1 s and 5 s after the click (${changed ? changed + ' ms' : 'never'})`);
-  // Where the browser's output runs, the sound library's music goes on playing through it;
+  // Where the engine's output runs here, the sound library's music goes on playing through it;
   // where it does not (no sound device), the note says so.
   const PLAYED = "window.page.audio.state === 'running' && window.page.output ? window.page.output.played : -1";
   const played = await browser.evaluate(PLAYED);
   await sleep(500);
   const later = await browser.evaluate(PLAYED);
-  if (played >= 0) check(later > played, `its music plays through the page's output (${played}, then ${later} frames)`);
-  else check(await browser.evaluate(SHOWN('nosound')), 'the output does not run here, and the "no sound" note says so');
+  if (SOUND_PLAYS[engine]) {
+    check(played >= 0 && later > played && !(await browser.evaluate(SHOWN('nosound'))),
+          `its music plays through the page's output (${played}, then ${later} frames), with no note`);
+  } else {
+    check(played < 0 || later === played, `the output does not run in ${engine} here (${played}, then ${later} frames)`);
+    check(await browser.until(SHOWN('nosound'), 3000), 'and the "no sound" note says so');
+  }
   await browser.press('Escape');
   check(await browser.until(STATE('ended'), 3000), 'Escape ends it at once');
   check(await browser.evaluate(`document.body.dataset.exit === '0' && ${SHOWN('overlay')} && ` +
@@ -77,9 +78,7 @@ async function start_and_leave(browser, url) {
   check(await browser.until(STATE('ended'), 3000), 'Escape ends the second run');
 }
 
-// Nothing of a finished run stays reachable: of six runs, the last one and at most one more, as
-// WebKit at times keeps the run before the last (its collector scans the stack conservatively)
-// until another ends; a run that is held for good shows as more with every run.
+// Nothing of a finished run stays reachable.
 async function replays(browser) {
   let ended_all = true;
   for (let run = 0; run < 4 && ended_all; run++) {
@@ -90,14 +89,7 @@ async function replays(browser) {
     ended_all = ended_all && (await browser.until(STATE('ended'), 3000));
   }
   check(ended_all, '4 more runs, each ended by Escape');
-  // Collectors choose their own moment: a run let go is collected within a few tries.
-  let [live, runs] = [0, 0];
-  for (let tries = 0; tries < 10 && (tries === 0 || live > 2); tries++) {
-    if (tries) await sleep(1000);
-    if (browser.cdp) await browser.cdp('HeapProfiler.collectGarbage');
-    [live, runs] = await browser.evaluate(LIVE_RUNS);
-  }
-  check(runs === 6 && live <= 2, `of ${runs} runs' memories, ${live} still reachable after collection (2 at most)`);
+  await runs_reachable_check(browser, 6, `${engine}: 6 runs`);
 }
 
 // The sound output never starts: the show goes on and the note says so.

@@ -3,7 +3,8 @@
 // fixed output latency later, reports delivered when the main thread is free), and the frame the
 // page says is heard must be the frame truly heard within 1 ms. The seconds the page hands over
 // become frames as platform/audio_clock's audio_played_at makes them; before the first frame is
-// heard both count 0.
+// heard both count 0. An output whose audio thread stops for good must be given up a second after
+// it stopped, and one that plays on never.
 import {readFileSync} from 'node:fs';
 import {dirname, join} from 'node:path';
 import {fileURLToPath} from 'node:url';
@@ -18,7 +19,8 @@ const RATE = 48000, QUANTUM = 128;
 // (no reports, no fills) during the [from, to) intervals of `busy`, the output timestamp refreshed
 // every `stampEvery` seconds; with `stampRendered` the timestamp gives the time rendered instead of
 // the time heard, as some engines do, and the context's output latency alone tells the difference.
-function simulate({latency, busy, stampEvery, stampRendered, seconds}) {
+// With `stopAt` the audio thread stops for good at that time while the main thread goes on asking.
+function simulate({latency, busy, stampEvery, stampRendered, stopAt = Infinity, seconds}) {
   let now = 0; // real time in seconds
   const scope = {console, Math, Float32Array, Number, Boolean, Promise, setTimeout};
   scope.performance = {now: () => now * 1000};
@@ -64,9 +66,14 @@ function simulate({latency, busy, stampEvery, stampRendered, seconds}) {
   };
 
   const isBusy = (t) => busy.some(([from, to]) => t >= from && t < to);
-  let worst = 0, checks = 0, nextStamp = 0;
+  let worst = 0, checks = 0, nextStamp = 0, lostAt = null;
   for (let n = 0; n * QUANTUM < seconds * RATE; n++) {
     now = n * QUANTUM / RATE;
+    if (now >= stopAt) {
+      // Nothing plays, nothing is reported; the page asks whether its output is lost.
+      if (lostAt === null && scope.sound_output_lost(output, context, 0)) lostAt = now;
+      continue;
+    }
     scope.currentFrame = n * QUANTUM;
     const outputs = [[new Float32Array(QUANTUM), new Float32Array(QUANTUM)]];
     processor.process([], outputs);
@@ -80,6 +87,7 @@ function simulate({latency, busy, stampEvery, stampRendered, seconds}) {
     if (isBusy(now)) continue;
     // The main thread: reports, fills, and the show asking what is heard, a few times a quantum.
     while (toPage.length) output.port.onmessage({data: toPage.shift()});
+    if (lostAt === null && scope.sound_output_lost(output, context, 0)) lostAt = now;
     for (const part of [0.1, 0.5, 0.9]) {
       now = (n + part) * QUANTUM / RATE;
       const heard = scope.sound_output_heard(output, context);
@@ -90,7 +98,7 @@ function simulate({latency, busy, stampEvery, stampRendered, seconds}) {
       checks++;
     }
   }
-  return {worst: worst / RATE * 1000, checks, lost: scope.sound_output_lost(output, context, 0)};
+  return {worst: worst / RATE * 1000, checks, lostAt};
 }
 
 const cases = [
@@ -104,6 +112,16 @@ const cases = [
 ];
 for (const c of cases) {
   const result = simulate({...c, seconds: 2});
-  check(result.checks > 1000 && result.worst <= 1, `${c.name}: heard within ${result.worst.toFixed(3)} ms (${result.checks} checks)`);
+  check(result.checks > 1000 && result.worst <= 1 && result.lostAt === null,
+        `${c.name}: heard within ${result.worst.toFixed(3)} ms (${result.checks} checks), never given up ` +
+        `(${result.lostAt === null ? 'kept' : `lost at ${result.lostAt.toFixed(3)} s`})`);
+}
+
+// The audio thread stops for good at `stopAt`: given up about a second later, not before.
+for (const stopAt of [0.3, 1.2]) {
+  const result = simulate({latency: 0.03, busy: [], stampEvery: 0.005, stopAt, seconds: 3});
+  const after = result.lostAt === null ? null : result.lostAt - stopAt;
+  check(after !== null && after >= 0.95 && after <= 1.1,
+        `an output that stops at ${stopAt} s is given up ${after === null ? 'never' : `${after.toFixed(3)} s later`} (about 1 s)`);
 }
 checks_exit();

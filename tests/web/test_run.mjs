@@ -1,16 +1,19 @@
 // What every page test shares: its options, its skip when a file of the page or the browser engine
 // is missing, its counted checks and the page expressions it waits on.
-import {existsSync} from 'node:fs';
+import {existsSync, readFileSync} from 'node:fs';
 import {join} from 'node:path';
-import {engine_missing} from './driver.mjs';
+import {LIVE_RUNS, engine_missing} from './driver.mjs';
 
 // The value that follows name on the command line.
 export const option = (name) => process.argv[process.argv.indexOf(name) + 1];
 
-// Exits 77 (skipped) unless every one of files is in the folder web and engine, if given, is there.
+// Exits 77 (skipped) unless the page and every one of files (by its plain name) is in the folder
+// web and engine, if given, is there.
 export function skip_unless(web, files, engine) {
-  for (const file of files) {
-    if (!existsSync(join(web, file))) {
+  const html = join(web, 'index.html');
+  const names = existsSync(html) && readFileSync(html, 'utf8').includes('<script id="files"') ? page_files(web) : {};
+  for (const file of ['index.html', ...files]) {
+    if (!existsSync(join(web, names[file] || file))) {
       console.log(`no ${file} in ${web} (make web): skipped`);
       process.exit(77);
     }
@@ -54,3 +57,37 @@ export async function parts_run(engine, browser, server, parts) {
   console.log(`${engine}: ${((Date.now() - started) / 1000).toFixed(1)} s`);
   checks_exit();
 }
+
+// Clicks the middle of the page (the start and end screens cover it).
+export async function click_middle(browser) {
+  const [w, h] = await browser.evaluate('[innerWidth, innerHeight]');
+  await browser.click(w / 2, h / 2);
+}
+
+// Nothing of a finished run stays reachable: after at least `least` runs, the last run's memory and
+// at most one more, as WebKit at times keeps the run before the last (its collector scans the
+// stack conservatively) until another ends; a run that is held for good shows as one more with
+// every run. Collectors choose their own moment: a run let go is collected within a few tries.
+export async function runs_reachable_check(browser, least, what) {
+  let [live, runs] = [0, 0];
+  for (let tries = 0; tries < 10 && (tries === 0 || live > 2); tries++) {
+    if (tries) await sleep(1000);
+    if (browser.cdp) await browser.cdp('HeapProfiler.collectGarbage');
+    [live, runs] = await browser.evaluate(LIVE_RUNS);
+  }
+  check(runs >= least && live <= 2, `${what}: of ${runs} runs' memories, ${live} still reachable after collection ` +
+                                    `(the last run's and at most one more)`);
+}
+
+// The names index.html gives the files it fetches: {plain name: versioned name}.
+export function page_files(web) {
+  const html = readFileSync(join(web, 'index.html'), 'utf8');
+  const found = html.match(/<script id="files" type="application\/json">([^<]*)<\/script>/);
+  if (!found) throw new Error(`${web}/index.html names no files`);
+  return JSON.parse(found[1]);
+}
+
+// Whether each engine's sound output runs on this machine, as the tests run it: headless Chromium
+// plays to a device of its own and WebKit to GStreamer's, which need no sound server; Firefox finds
+// none and never starts.
+export const SOUND_PLAYS = {chromium: true, firefox: false, webkit: true};
