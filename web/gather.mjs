@@ -3,7 +3,8 @@
 // SOURCE holds the page's sources (index.html, sound.js, audio_output.js, sw.js,
 // manifest.webmanifest), STAGE the compiled programs (player.js, player.wasm, pictures.js,
 // pictures.wasm), ARCHIVE is part2.dat and ICONS holds icon-32.png, icon-192.png and icon-512.png.
-// OUT receives each fetched file under a name carrying the start of its SHA-256, index.html naming
+// OUT, which holds credits.txt already, receives each fetched file under a name carrying the start
+// of its SHA-256, index.html naming
 // them, the service worker that keeps them for offline play, tvkwin.html holding everything in one
 // file that plays from disk, and .gz and .br copies of every file they make smaller.
 import {createHash} from 'node:crypto';
@@ -61,7 +62,13 @@ const script = (name) => {
 let page = readFileSync(join(source, 'index.html'), 'utf8');
 page = fill(page, '@audio_output.js@', script('audio_output.js'));
 page = fill(page, '@sound.js@', script('sound.js'));
-const served = fill(page, '@FILES@', JSON.stringify(names));
+// The credits and licences of what the page links (credits.txt, written beside the page by the
+// build's notices): a versioned copy that the served page links, and text inside the one file.
+const credits = readFileSync(join(out, 'credits.txt'), 'utf8');
+if (/<\/script/i.test(credits)) throw new Error('credits.txt holds "</script"');
+const credits_name = `credits.${sha256(credits).slice(0, VERSION_DIGITS)}.txt`;
+writeFileSync(join(out, credits_name), credits);
+const served = fill(fill(page, '@CREDITS@', credits_name), '@FILES@', JSON.stringify(names));
 writeFileSync(join(out, 'index.html'), served);
 
 // One file from disk: no worker, no manifest, the icon and every fetched file inside as base64,
@@ -72,12 +79,14 @@ single = fill(single, '<link rel="manifest" href="manifest.webmanifest">\n', '')
 single = fill(single, 'href="icon-32.png"', `href="data:image/png;base64,${base64(readFileSync(join(icons, 'icon-32.png')))}"`);
 const carried = Object.entries(bytes).map(([name, data]) =>
   `<script type="text/plain" data-file="${name}" data-type="${TYPES[extname(name)]}">${base64(data)}</script>\n`).join('');
-single = fill(single, '<script id="files"', `${carried}<script id="files"`);
+single = fill(single, '@CREDITS@', '#');
+single = fill(single, '<script id="files"',
+              `${carried}<script type="text/plain" id="credits-text">${credits}</script>\n<script id="files"`);
 writeFileSync(join(out, 'tvkwin.html'), single);
 
 // The worker keeps this version's files under a name of its own; its text changes with every
 // version, so that browsers install the new worker, which lets the old files go.
-const kept = ['./', 'index.html', 'manifest.webmanifest', ...ICONS, ...Object.values(names)];
+const kept = ['./', 'index.html', 'manifest.webmanifest', credits_name, ...ICONS, ...Object.values(names)];
 const version = sha256(served + kept.join('\n')).slice(0, VERSION_DIGITS);
 let worker = fill(readFileSync(join(source, 'sw.js'), 'utf8'), '@VERSION@', version);
 worker = fill(worker, '@FILES@', JSON.stringify(kept));
@@ -85,7 +94,7 @@ writeFileSync(join(out, 'sw.js'), worker);
 copyFileSync(join(source, 'manifest.webmanifest'), join(out, 'manifest.webmanifest'));
 
 // Compressed copies for a host that serves them as they are; a copy that saves under 5% is left out.
-for (const name of ['index.html', 'tvkwin.html', 'sw.js', 'manifest.webmanifest', ...Object.values(names)]) {
+for (const name of ['index.html', 'tvkwin.html', 'sw.js', 'manifest.webmanifest', credits_name, ...Object.values(names)]) {
   const data = readFileSync(join(out, name));
   const gz = gzipSync(data, {level: 9});
   const br = brotliCompressSync(data, {params: {[constants.BROTLI_PARAM_QUALITY]: 11,

@@ -52,7 +52,7 @@ windows)
     grep -q '^====' "$run/LICENSES.txt" || fail "the run folder has no LICENSES.txt"
     ;;
 web)
-    [ -f "$source/build/web/player.wasm" ] || skip "no page built (make web)"
+    ls "$source"/build/web/player.*.wasm >/dev/null 2>&1 || skip "no page built (make web)"
     ls "$source"/build/web-cmake/maps/*.map >/dev/null 2>&1 || fail "the page's build has no link maps: make web"
     map_archives "$source"/build/web-cmake/maps/*.map > "$work/names"
     grep -q '^====' "$source/build/web/credits.txt" || fail "the page has no credits.txt"

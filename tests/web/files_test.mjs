@@ -25,14 +25,21 @@ for (const [plain, name] of Object.entries(files)) {
   const ok = existsSync(join(web, name)) && /^[0-9a-f]{10,}$/.test(digits) && sha256(read(name)).startsWith(digits);
   check(ok, `${name}: its name carries the start of its SHA-256`);
 }
+// The credits and licences of what the page links (credits.txt, made from the notices table): the
+// page links a versioned copy.
+const credits = read('credits.txt');
+const credits_name = (read('index.html').toString().match(/<a id="credits"\s+href="([^"]+)"/) || [])[1] || '';
+check(credits_name === `credits.${sha256(credits).slice(0, 16)}.txt` && read(credits_name).equals(credits),
+      `the page links its credits as ${credits_name}, named after their SHA-256`);
 // Only this version's files: an earlier build's are gone.
 const versioned = readdirSync(web).filter((name) => /\.[0-9a-f]{10,}\.\w+$/.test(name));
-check(versioned.length === PLAIN.length, `the folder holds ${versioned.length} versioned files, one of each`);
+check(versioned.length === PLAIN.length + 1, `the folder holds ${versioned.length} versioned files, one of each`);
 
-// The worker keeps the page, its manifest and icons, and exactly these versioned files.
+// The worker keeps the page, its manifest, credits and icons, and exactly these versioned files.
 const worker = read('sw.js').toString();
 const kept = JSON.parse(worker.match(/^const FILES = (.*);$/m)[1]);
-const expected = ['./', 'index.html', 'manifest.webmanifest', 'icon-32.png', 'icon-192.png', 'icon-512.png', ...Object.values(files)];
+const expected = ['./', 'index.html', 'manifest.webmanifest', credits_name, 'icon-32.png', 'icon-192.png', 'icon-512.png',
+                  ...Object.values(files)];
 check(JSON.stringify([...kept].sort()) === JSON.stringify(expected.sort()) && kept.every((name) => name === './' || existsSync(join(web, name))),
       `sw.js keeps the page's ${kept.length} files, each in the folder`);
 check(/^const CACHE = 'tvkwin-[0-9a-f]{10,}';$/m.test(worker), 'sw.js names its cache after the version');
@@ -45,6 +52,8 @@ for (const [plain, name] of Object.entries(files)) {
 }
 check(!/\b(src|href)="(?!data:|\?)[^"#]/.test(single.replace(/<a id="other" href="\?[^"]*"/, '')),
       'tvkwin.html refers to no other file');
+const carried_credits = single.match(/<script type="text\/plain" id="credits-text">([^]*?)<\/script>/);
+check(carried_credits !== null && carried_credits[1] === credits.toString(), 'tvkwin.html carries the credits as text');
 
 // The manifest: the show's name, full screen, landscape, and icons of the sizes it says.
 const manifest = JSON.parse(read('manifest.webmanifest'));
