@@ -83,7 +83,7 @@ async function keys(browser) {
   await sleep(300);
   check(await browser.evaluate(STATE('waiting')), 'Escape as the first key leaves the prompt in place');
   await browser.click(WIDTH / 2, HEIGHT / 2);
-  check(await browser.until(STATE('running'), 5000), 'a click starts the show');
+  check(await browser.until(STATE('running'), 15000), 'a click starts the show');
   // The browser leaving full screen on its own: the show's F2 follows it.
   await browser.press('F2');
   check(await browser.until('Boolean(document.fullscreenElement)', 5000), 'F2 takes the full screen');

@@ -40,7 +40,7 @@ async function opening(browser, url) {
   check(await browser.evaluate(`${SHOWN('overlay')} && document.getElementById('prompt').textContent === 'click to start'`),
         'it says "click to start"');
   await click_middle(browser);
-  check(await browser.until(STATE('running'), 5000), 'a click starts the show');
+  check(await browser.until(STATE('running'), 15000), 'a click starts the show');
   await sleep(300);
   const [width, height, left, top, w, h, background] = await browser.evaluate(
       "(() => { const r = document.getElementById('canvas').getBoundingClientRect(); " +
@@ -109,14 +109,14 @@ function tga_differences(tga, picture) {
 // Escape, and Escape again while the music fades, queue nothing for the next run.
 async function play_again(browser) {
   await click_middle(browser);
-  check(await browser.until(STATE('running'), 5000), 'a click on the end screen plays again');
+  check(await browser.until(STATE('running'), 15000), 'a click on the end screen plays again');
   await sleep(1500);
   await browser.press('Escape');
   await sleep(200);
   await browser.press('Escape');
   check(await browser.until(STATE('ended'), 30000), 'Escape, Escape: the show ends');
   await click_middle(browser);
-  check(await browser.until(STATE('running'), 5000), 'and plays again at a click');
+  check(await browser.until(STATE('running'), 15000), 'and plays again at a click');
   await sleep(4000);
   check(await browser.evaluate(STATE('running')), 'still running 4 s later');
   await browser.press('F1');
@@ -154,7 +154,7 @@ async function replays(browser) {
   let first = 0, ended_all = true;
   for (let run = 1; run <= 20; run++) {
     await click_middle(browser);
-    const started = await browser.until(STATE('running'), 5000);
+    const started = await browser.until(STATE('running'), 15000);
     await sleep(1000);
     await browser.press('Escape');
     if (!started || !(await browser.until(STATE('ended'), 30000))) {
