@@ -49,7 +49,8 @@ std::vector<uint32_t> icon_built_in(const char* path) {
     std::string number;
     while (std::getline(file >> std::ws, number, ',')) bytes.push_back(uint32_t(std::stoul(number)));
     std::vector<uint32_t> pixels;
-    for (size_t i = 0; i + 2 < bytes.size(); i += 3) pixels.push_back(bytes[i] << 16 | bytes[i + 1] << 8 | bytes[i + 2]);
+    for (size_t i = 0; i + 2 < bytes.size(); i += 3)
+        pixels.push_back(bytes[i] << 16 | bytes[i + 1] << 8 | bytes[i + 2]);
     return pixels;
 }
 
@@ -82,11 +83,7 @@ int main(int argc, char** argv) {
         const char* keys;
         bool full_screen_after;
     } presses[] = {
-        {"Return", false},
-        {"alt+Return", true},
-        {"alt+Return", false},
-        {"F2", true},
-        {"alt+Return", false},
+        {"Return", false}, {"alt+Return", true}, {"alt+Return", false}, {"F2", true}, {"alt+Return", false},
     };
     for (const auto& press : presses) {
         const int status = xdotool_on_window("key", press.keys);

@@ -114,7 +114,7 @@ TEST(HostFailure, ThePluginRefusesAFolderHoldingAnEarlierCaptureWhoeverHandsItOv
     std::filesystem::create_directory("old");
     std::ofstream("old/frame00000.tga") << "earlier";
     const CommandRun run = command_run("TVKWIN_BACKEND=headless TVKWIN_FPS=10 TVKWIN_CAPTURE_DIR=old " +
-                                 std::string(TVK_LAG_CALLER) + " " + run_dir + "/part1.dat");
+                                       std::string(TVK_LAG_CALLER) + " " + run_dir + "/part1.dat");
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(run.output.find("part1.dat: old already holds a capture (frame00000.tga)"), std::string::npos)
         << run.output;

@@ -455,21 +455,21 @@ std::string groff_dashes(const std::string& word) {
 TEST(Entry, EveryManualNamesEveryOptionStatusAndVariable) {
     const struct {
         const char* path;
-        const char* player_part;   // from here to program_part...
-        const char* host_part;     // ...and from here to end_part
+        const char* player_part; // from here to program_part...
+        const char* host_part;   // ...and from here to end_part
         const char* end_part;
-        const char* status_part;   // the exit statuses, to the next blank line or heading
+        const char* status_part; // the exit statuses, to the next blank line or heading
         const char* status_end;
         const char* status_before; // how a status is written there
         const char* status_after;
         bool groff;
     } manuals[] = {
-        {"/README.md", "\n## Running", "\n### The plug-in show", "\n## Debian package", "\nExit statuses", "\n\n",
-         "`", "`", false},
+        {"/README.md", "\n## Running", "\n### The plug-in show", "\n## Debian package", "\nExit statuses",
+         "\n\n", "`", "`", false},
         {"/package/tvkwin.6", "\n.SS tvkwin\n", "\n.SS tvkwin\\-pictures", "\n.SH KEYS", "\n.SH EXIT STATUS",
          "\n.SH", "\n.B ", "\n", true},
-        {"/package/README-windows.txt", "\nOptions of player.exe", "\nOptions of part1-host.exe", "\nExit status",
-         "\nExit status", "\n\n", "\n  ", " ", false},
+        {"/package/README-windows.txt", "\nOptions of player.exe", "\nOptions of part1-host.exe",
+         "\nExit status", "\nExit status", "\n\n", "\n  ", " ", false},
     };
     const struct {
         const char* program;
