@@ -10,25 +10,23 @@ std::FILE* file_create_new(const char* path) {
     return os_file_create_new(path);
 }
 
-std::FILE* file_create_unique(const char* path, char* unique, size_t unique_size) {
+std::FILE* file_create_unique(const std::string& path, std::string* unique) {
     // Another run, or a name planted to be guessed, only moves the count on.
     for (uint32_t n = 0; n < 1000; ++n) {
-        const int written = std::snprintf(unique, unique_size, "%s.%u-%u", path, os_process_id(), n);
-        if (written <= 0 || size_t(written) >= unique_size) break;
-        if (std::FILE* file = os_file_create_new(unique)) return file;
-        if (errno != EEXIST) break;
+        *unique = path + "." + std::to_string(os_process_id()) + "-" + std::to_string(n);
+        if (std::FILE* file = os_file_create_new(unique->c_str())) return file;
+        if (errno != EEXIST) return nullptr;
     }
-    if (unique_size > 0) unique[0] = 0;
     return nullptr;
 }
 
 int file_replace(const char* path, const void* bytes, size_t size) {
-    char fresh[4200];
-    std::FILE* file = file_create_unique(path, fresh, sizeof fresh);
-    if (!file) return errno ? errno : ENAMETOOLONG;
+    std::string fresh;
+    std::FILE* file = file_create_unique(path, &fresh);
+    if (!file) return errno;
     int error = std::fwrite(bytes, 1, size, file) == size ? 0 : errno;
     if (std::fclose(file) != 0 && error == 0) error = errno;
-    if (error == 0) error = os_file_rename_over(fresh, path);
-    if (error != 0) std::remove(fresh);
+    if (error == 0) error = os_file_rename_over(fresh.c_str(), path);
+    if (error != 0) std::remove(fresh.c_str());
     return error;
 }

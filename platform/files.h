@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
 
 // Creates path as a new file open for writing in binary. A name already taken, by a file or by a
 // link (even one to nowhere), gives nullptr with errno EEXIST and leaves it untouched.
@@ -15,5 +16,5 @@ std::FILE* file_create_new(const char* path);
 int file_replace(const char* path, const void* bytes, size_t size);
 
 // A name beside path that no other file has yet, made new as file_create_new makes it: path with
-// ".PID-N" after it. nullptr when none could be made (*unique is then empty).
-std::FILE* file_create_unique(const char* path, char* unique, size_t unique_size);
+// ".PID-N" after it, in *unique. nullptr with errno set when none could be made.
+std::FILE* file_create_unique(const std::string& path, std::string* unique);

@@ -117,12 +117,11 @@ int folder_write_probe(const char* folder) {
     // Permissions do not tell (root writes past them, a read-only mount refuses everyone): a file
     // does, made under a name of its own so that nothing planted at a known name is ever written.
     const std::string probe = std::string(folder) + "/.tvkwin-probe";
-    char made[4200];
-    errno = 0;
-    std::FILE* file = file_create_unique(probe.c_str(), made, sizeof made);
-    if (!file) return errno ? errno : ENAMETOOLONG;
+    std::string made;
+    std::FILE* file = file_create_unique(probe, &made);
+    if (!file) return errno;
     std::fclose(file);
-    std::remove(made);
+    std::remove(made.c_str());
     return 0;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/system.h"
 
 #include <atomic>
+#include <iterator>
 #include <csignal>
 #include <cstdlib>
 
@@ -47,8 +48,8 @@ std::atomic<int> caught_signal;
 static_assert(std::atomic<int>::is_always_lock_free);
 
 constexpr int CAUGHT[] = {SIGINT, SIGTERM};
-struct sigaction before[2];    // what each signal did before interrupts_catch(true)
-struct sigaction alarm_before; // and the alarm, which bounds the wait for the show to end
+struct sigaction before[std::size(CAUGHT)]; // what each signal did before interrupts_catch(true)
+struct sigaction alarm_before;              // and the alarm, which bounds the wait for the show to end
 bool catching;
 
 // The page has no signals, and no alarm to wait for.
@@ -82,7 +83,7 @@ void interrupts_catch(bool on) {
     catching = on;
     if (!on) {
         deadline_set(0);
-        for (size_t i = 0; i < 2; ++i) sigaction(CAUGHT[i], &before[i], nullptr);
+        for (size_t i = 0; i < std::size(CAUGHT); ++i) sigaction(CAUGHT[i], &before[i], nullptr);
         sigaction(SIGALRM, &alarm_before, nullptr);
         return;
     }
@@ -96,7 +97,7 @@ void interrupts_catch(bool on) {
     action.sa_handler = interrupt_overdue;
     sigaction(SIGALRM, &action, &alarm_before);
     action.sa_handler = interrupt_note;
-    for (size_t i = 0; i < 2; ++i) {
+    for (size_t i = 0; i < std::size(CAUGHT); ++i) {
         sigaction(CAUGHT[i], nullptr, &before[i]);
         // A signal the process was started ignoring (a job started with & from a script, nohup)
         // stays ignored, as the shell meant.
