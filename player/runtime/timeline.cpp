@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -186,9 +187,9 @@ int32_t timeline_stretch_count() {
 }
 
 void timeline_setup() {
-    char archive[4096];
-    data_file_find("part2.dat", archive, sizeof archive);
-    pak_open(archive);
+    std::string archive;
+    data_file_find("part2.dat", &archive);
+    pak_open(archive.c_str());
     intro_picture = texture_load_sized("intro.jpg", fb_width, fb_height);
     greeting_picture = texture_load_sized("reri.jpg", fb_width, fb_height);
     music_load("tovala.s3m");
