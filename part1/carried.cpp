@@ -21,6 +21,7 @@
 #define CARRIED_SECTION_END ".popsection\n"
 #define CARRIED_LABEL(name) ".globl " name "\n.hidden " name "\n" name ":\n"
 #endif
+// The assembler's lines, one to a source line, which the formatter would run together.
 // clang-format off
 __asm__(CARRIED_SECTION_BEGIN
         ".balign 16\n"
