@@ -2,8 +2,9 @@
 # Fails, naming each, on the paths HACKING.md and README.md's Layout section name that git does not
 # track, and on the names they quote in backticks that no tracked source file has as a whole word.
 #   guide_check.sh SOURCE_DIR
-# NAME, N and <name> in a path stand for any name; so does NAME inside a name with lower-case
-# letters (NAME_scene_layer). Paths under build/ are made by the build, not kept in the tree.
+# NAME, N and <name> in a path stand for any name, and some tracked path must fit; a quoted name
+# with NAME among lower-case letters (NAME_scene_layer) is a pattern and goes unchecked. Paths
+# under build/ are made by the build, not kept in the tree.
 cd "$1" || exit 2
 if ! command -v git >/dev/null 2>&1; then
     echo "guide_check: git is missing: the guides are checked against what git tracks"
@@ -46,6 +47,8 @@ path_tracked() {
     fi
 }
 
+# The words of the guides are split unquoted below; a glob among them (*_posix.cpp) stays a word.
+set -f
 declare -A known
 status=0
 while IFS= read -r entry; do
