@@ -2,7 +2,13 @@
 // positions, the end, captures that repeat byte for byte, fill a disk or are interrupted.
 #include "player/runtime/stretch.h"
 #include "player/runtime/timeline.h"
+#include "player/scenes/heat_overlay.h"
+#include "player/scenes/marble_scene.h"
+#include "player/scenes/plane_scene.h"
+#include "player/scenes/pulse_scene.h"
+#include "player/scenes/still_picture.h"
 #include "player/scenes/stretch_positions.h"
+#include "player/scenes/warp_scene.h"
 #include "player/scenes/zoom_fade.h"
 #include "tests/show/stretch_find.h"
 #include "tests/support/capture_frames.h"
@@ -135,6 +141,28 @@ TEST(Show, PlaysEveryStretchInOrderAtItsMusicPositionAndEnds) {
         case EndTest::custom:
             break;
         }
+    }
+    // Each scene begins on the order its position names.
+    const struct {
+        void (*draw)(uint32_t*);
+        bool last; // the scene's last stretch, else its first
+        int32_t order;
+    } starts[] = {
+        {zoom_fade_layer.draw, false, zoom_order},
+        {warp_scene_layer.draw, false, warp_order},
+        {warp_scene_layer.draw, true, warp_second_order},
+        {heat_overlay_layer.draw, false, heat_order},
+        {pulse_scene_layer_a.draw, false, pulse_order},
+        {pulse_scene_layer_b.draw, false, pulse_second_order},
+        {plane_scene_layer.draw, false, plane_order},
+        {marble_scene_layer_a.draw, false, marble_order},
+        {marble_scene_layer_b.draw, false, marble_second_order},
+        {greeting_picture_layer.draw, false, greeting_order},
+    };
+    for (const auto& start : starts) {
+        const int32_t i = stretch_drawing(start.draw, start.last);
+        ASSERT_GE(i, 0) << start.order;
+        EXPECT_EQ(trace[size_t(i)].order, unsigned(start.order)) << "stretch " << i;
     }
     // The zoom cycle ends within a second of show clock after the finishing row.
     const int32_t finish = stretch_drawing(zoom_finish_draw);
