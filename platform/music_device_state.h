@@ -62,6 +62,7 @@ extern const MusicKind MUSIC_NOSOUND;
 // Like MUSIC_NOSOUND on virtual time, keeping every sample rendered.
 extern const MusicKind MUSIC_CAPTURE;
 
+// The caller's side: the audio thread sees only `shared`.
 struct MusicDevice {
     const MusicKind* kind; // nullptr: not open
     uint32_t asked_rate;   // the caller's: playback rates are relative to it, whatever the output's
@@ -83,4 +84,5 @@ template <typename F> auto music_render_hold(MusicShared* shared, F f) {
 // Renders a block of the playback (its lock held) and publishes what it ended.
 void music_render_block(MusicShared* shared, MusicRender& render, int16_t* out, int32_t frames);
 
+// The clock the heard frames are measured on (virtual time when the clock is virtual).
 int64_t music_now_us();
