@@ -11,7 +11,7 @@ namespace {
 // The output frames due by the clock: frame n is heard at base_us + n / rate.
 int64_t clock_frame(const MusicDevice* device) {
     int64_t elapsed = std::max<int64_t>(music_now_us() - device->base_us, 0);
-    return int64_t(__int128(elapsed) * device->shared.rate / 1000000);
+    return int64_t(ticks_rescale(uint64_t(elapsed), 1000000, uint64_t(device->shared.rate)));
 }
 
 // Renders the frames due, each block into where(frames).

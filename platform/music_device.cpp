@@ -21,7 +21,7 @@ bool handle_is_current(uint32_t handle) {
 } // namespace
 
 int64_t music_now_us() {
-    return int64_t(__int128(perf_counter()) * 1000000 / perf_frequency());
+    return int64_t(ticks_rescale(uint64_t(perf_counter()), uint64_t(perf_frequency()), 1000000));
 }
 
 void music_render_block(MusicShared* shared, MusicRender& render, int16_t* out, int32_t frames) {
