@@ -18,7 +18,7 @@ uint64_t rescale(uint64_t ticks, uint64_t from, uint64_t to) {
 }
 
 uint64_t real_us() {
-    return backend().clock_us();
+    return backend().system.clock_us();
 }
 
 } // namespace
@@ -38,7 +38,7 @@ void clock_sleep(uint32_t milliseconds) {
     if (virtual_on)
         virtual_us += uint64_t(milliseconds) * 1000;
     else
-        backend().sleep_us(uint64_t(milliseconds) * 1000);
+        backend().system.sleep_us(uint64_t(milliseconds) * 1000);
 }
 
 int64_t perf_counter() {

@@ -267,19 +267,22 @@ constexpr TestControlOps HEADLESS_TEST_CONTROLS = {
 // Nothing is shown and nothing heard: windows, presents and the cursor live in the records only.
 extern const Backend headless_backend = {
     .name = HEADLESS_BACKEND,
-    .init =
-        [](std::string*) {
-            headless_reset();
-            return true;
-        },
-    .shutdown = [] {},
-    .clock_us = monotonic_us,
-    .sleep_us = monotonic_sleep_us,
     .waits_anywhere = true,
-    .shell_open =
-        [](const char* address) {
-            state.shell_open = address;
-            return true;
+    .system =
+        {
+            .init =
+                [](std::string*) {
+                    headless_reset();
+                    return true;
+                },
+            .shutdown = [] {},
+            .clock_us = monotonic_us,
+            .sleep_us = monotonic_sleep_us,
+            .shell_open =
+                [](const char* address) {
+                    state.shell_open = address;
+                    return true;
+                },
         },
     .video =
         {
