@@ -95,10 +95,15 @@ int32_t pak_entry_count() {
     return entry_count;
 }
 
-MemberFile pak_member_open(const char* name) {
+int32_t pak_entry_find(const char* name) {
     int32_t found = -1;
     for (int32_t i = 0; i < entry_count; ++i)
         if (names_equal(entries[i].name, name)) found = i;
+    return found;
+}
+
+MemberFile pak_member_open(const char* name) {
+    const int32_t found = pak_entry_find(name);
     if (found < 0) fatal_error("file not found [%s]", name);
     const PakEntry entry = entries[found];
 

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -54,12 +55,11 @@ void screenshot() {
     for (int32_t tries = 0; tries < 10000; ++tries) {
         char name[32]; // room for any counter value, not only four digits
         std::snprintf(name, sizeof name, "shot%4i.tga", shot_counter++);
-        char path[4096];
-        if (!output_path(name, path, sizeof path)) return;
-        if (write_tga(path, last_frame, fb_width, fb_height)) return;
+        const std::string path = output_path(name);
+        if (write_tga(path.c_str(), last_frame, fb_width, fb_height)) return;
         if (errno == EEXIST) continue;
         if (!write_failure_told)
-            std::fprintf(stderr, "cannot write %s: %s: the show goes on without it\n", path,
+            std::fprintf(stderr, "cannot write %s: %s: the show goes on without it\n", path.c_str(),
                          std::strerror(errno));
         write_failure_told = true;
         return;

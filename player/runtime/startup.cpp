@@ -63,9 +63,7 @@ void write_log_banner() {
     // (a link at its name included, never what the link points to).
     const std::string plus(65, '+');
     const std::string text = plus + "\r\n+++ " + SHOW_TITLE + "\r\n" + plus + "\r\n";
-    char path[4096];
-    const int error = output_path("log.txt", path, sizeof path) ? file_replace(path, text.data(), text.size())
-                                                                : ENAMETOOLONG;
+    const int error = file_replace(output_path("log.txt").c_str(), text.data(), text.size());
     if (error)
         std::fprintf(stderr, "cannot write log.txt: %s: the show goes on without it\n", std::strerror(error));
 }
