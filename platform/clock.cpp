@@ -13,7 +13,7 @@ std::atomic<bool> virtual_on{false};
 std::atomic<uint64_t> virtual_us{0};
 
 uint64_t real_us() {
-    return backend().clock_us();
+    return backend().system.clock_us();
 }
 
 } // namespace
@@ -37,7 +37,7 @@ void clock_sleep(uint32_t milliseconds) {
     if (virtual_on)
         virtual_us += uint64_t(milliseconds) * 1000;
     else
-        backend().sleep_us(uint64_t(milliseconds) * 1000);
+        backend().system.sleep_us(uint64_t(milliseconds) * 1000);
 }
 
 int64_t perf_counter() {

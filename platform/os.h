@@ -7,9 +7,6 @@
 #include <cstdio>
 #include <string>
 
-// Opens an address with the desktop's handler without waiting for it.
-bool os_shell_open(const char* address);
-
 // Shows the system's own message box with an OK button and returns when it is closed; false
 // when the system has none, so that the backend shows its own.
 bool os_message_box(const char* text, const char* caption);

@@ -48,6 +48,7 @@ bool write_tga(const char* path, const uint32_t* pixels, int32_t width, int32_t 
 }
 
 void screenshot() {
+    const uint32_t* last_frame = display_state().last_frame;
     if (!last_frame) return;
     // A name already taken (an earlier run's shot, or a link planted there) is passed over, never
     // written through: the shot takes the next free number.

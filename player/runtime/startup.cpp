@@ -39,7 +39,6 @@ void startup(char* line, int command) {
     write_log_banner();
     show_clock_start();
     tables_init();
-    full_screen = !has_option("windowed");
     engine_tables_init();
     music_released = framebuffer_released = display_released = false;
 }
