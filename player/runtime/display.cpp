@@ -171,7 +171,10 @@ void present_frame(const uint32_t* pixels) {
 
 void frame_time_advance(const uint32_t* pixels) {
     frames_presented++;
+    capture_end_if_interrupted();
+    show_hash_print(pixels);
     capture_frame(pixels);
+    show_clock_step();
 }
 
 void frame_show(const uint32_t* pixels) {

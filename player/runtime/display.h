@@ -62,7 +62,8 @@ void present_frame(const uint32_t* pixels);
 // Converts the pixels into the screen's format and shows them (flip or blit).
 void frame_show(const uint32_t* pixels);
 
-// Counts the shown frame and, on the virtual clock, moves time on by one frame (and captures it).
+// Counts the shown frame and, on the virtual clock, prints its hash, captures it and moves time on
+// by one frame.
 void frame_time_advance(const uint32_t* pixels);
 
 // Releases and rebuilds the display objects after a switch between full screen and window.
