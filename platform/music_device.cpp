@@ -165,20 +165,5 @@ const int16_t* music_device_audio(int64_t* frames) {
 bool music_device_write_wav(std::FILE* file) {
     int64_t frames = 0;
     const int16_t* samples = music_device_audio(&frames);
-    uint64_t data_bytes = uint64_t(frames) * 4;
-    if (data_bytes > WAVE_DATA_LIMIT) {
-        errno = EFBIG;
-        return false;
-    }
-    uint8_t header[WAVE_HEADER_BYTES];
-    wave_header_write(header, 2, int32_t(device.shared.rate), uint32_t(data_bytes));
-    bool ok = std::fwrite(header, 1, sizeof header, file) == sizeof header;
-    uint8_t chunk[4096];
-    for (int64_t i = 0; ok && i < frames * 2;) {
-        const size_t count = size_t(std::min<int64_t>(sizeof chunk / 2, frames * 2 - i));
-        wave_samples_write(samples + i, count, chunk);
-        ok = std::fwrite(chunk, 2, count, file) == count;
-        i += int64_t(count);
-    }
-    return ok && std::fflush(file) == 0;
+    return wave_file_write(file, samples, frames, 2, int32_t(device.shared.rate));
 }

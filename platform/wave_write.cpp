@@ -1,6 +1,8 @@
 // The RIFF WAVE header and sample bytes, little-endian field by field.
 #include "platform/wave_write.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -35,4 +37,24 @@ void wave_header_write(uint8_t* header, int32_t channels, int32_t rate, uint32_t
 
 void wave_samples_write(const int16_t* samples, size_t count, uint8_t* out) {
     for (size_t i = 0; i < count; ++i) store_u16(out + 2 * i, static_cast<uint16_t>(samples[i]));
+}
+
+bool wave_file_write(std::FILE* file, const int16_t* samples, int64_t frames, int32_t channels, int32_t rate) {
+    const uint64_t count = uint64_t(frames) * uint64_t(channels);
+    if (count * 2 > WAVE_DATA_LIMIT) {
+        errno = EFBIG;
+        return false;
+    }
+    uint8_t header[WAVE_HEADER_BYTES];
+    wave_header_write(header, channels, rate, uint32_t(count * 2));
+    bool ok = std::fwrite(header, 1, sizeof header, file) == sizeof header;
+    // In chunks, so that no copy of the whole music is made.
+    uint8_t chunk[4096];
+    for (uint64_t i = 0; ok && i < count;) {
+        const size_t n = size_t(std::min<uint64_t>(sizeof chunk / 2, count - i));
+        wave_samples_write(samples + i, n, chunk);
+        ok = std::fwrite(chunk, 2, n, file) == n;
+        i += n;
+    }
+    return ok && std::fflush(file) == 0;
 }

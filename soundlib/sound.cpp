@@ -3,6 +3,7 @@
 #include "soundlib/fsound.h"
 
 #include "platform/audio_out.h"
+#include "platform/capture_frames.h"
 #include "platform/files.h"
 #include "platform/session.h"
 #include "platform/system.h"
@@ -11,7 +12,6 @@
 #include "soundlib/vorbis.h"
 #include "soundlib/wave.h"
 
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -102,22 +102,19 @@ void capture_write() {
     const char* fps_text = getenv(FPS_VARIABLE);
     long fps = fps_text ? strtol(fps_text, nullptr, 10) : 0;
     if (!folder || !*folder || fps <= 0 || device) return;
+    // The frames the session wrote say how long the music was heard.
+    FrameWriter frames{&TGA_FRAMES};
     int64_t frames_shown = 0;
-    char name[32];
     for (;; frames_shown++) {
-        snprintf(name, sizeof name, "/frame%05lld.tga", static_cast<long long>(frames_shown));
-        if (access((std::string(folder) + name).c_str(), F_OK) != 0) break;
+        frame_path_set(&frames, folder, uint64_t(frames_shown));
+        if (!file_is_regular(frames.path.c_str())) break;
     }
     uint32_t heard = uint32_t(frames_shown * output_rate / fps);
-    std::vector<uint8_t> file(WAVE_HEADER_BYTES + size_t(heard) * 4);
-    wave_header_write(file.data(), 2, output_rate, heard * 4);
-    int16_t* samples = reinterpret_cast<int16_t*>(file.data() + WAVE_HEADER_BYTES);
-    mix(samples, int32_t(heard), nullptr);
-    // In place: the mixer's samples in the machine's order become the file's little-endian ones.
-    wave_samples_write(samples, size_t(heard) * 2, file.data() + WAVE_HEADER_BYTES);
+    std::vector<int16_t> samples(size_t(heard) * 2);
+    mix(samples.data(), int32_t(heard), nullptr);
     std::string path = std::string(folder) + "/music.wav";
     FILE* out = file_create_new(path.c_str());
-    int error = !out ? errno : fwrite(file.data(), 1, file.size(), out) == file.size() ? 0 : errno;
+    int error = !out ? errno : wave_file_write(out, samples.data(), heard, 2, output_rate) ? 0 : errno;
     if (out && fclose(out) != 0 && error == 0) error = errno;
     // A capture that lost its music has failed: the incomplete file goes (a name that was taken
     // stays as it was) and the run ends.
