@@ -6,6 +6,7 @@
 
 #ifndef __EMSCRIPTEN__
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,6 +32,8 @@ bool child_start(ChildProcess* child, const std::vector<std::string>& argv, bool
     args.push_back(nullptr);
     int pipe_ends[2] = {-1, -1};
     if (with_input && pipe2(pipe_ends, O_CLOEXEC) != 0) return false;
+    // A child that dies makes writes to its input fail with EPIPE instead of ending this process.
+    if (with_input) signal(SIGPIPE, SIG_IGN);
     // Copies above every target number first, so that no file handed down overwrites another.
     std::vector<int> copies;
     for (std::FILE* file : handed)

@@ -17,7 +17,6 @@
 #include "player/scenes/stretch_positions.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -77,12 +76,8 @@ void show_run_start(const ShowRun& settings) {
         finished = true;
         fatal_error("%s", why.c_str());
     }
-    // SIGINT and SIGTERM only raise a flag: the next frame finishes the capture. A writer that dies
-    // (ffmpeg) makes writes fail with EPIPE instead of ending the show.
+    // SIGINT and SIGTERM only raise a flag: the next frame finishes the capture.
     interrupts_catch(true);
-#ifdef SIGPIPE
-    std::signal(SIGPIPE, SIG_IGN);
-#endif
     // Without ffmpeg the frames go to PNG files.
     const std::string rate = std::to_string(run.fps) + "/" + std::to_string(run.capture_every);
     if (int error = video_start(&video, run.capture_dir, SHOW_WIDTH, SHOW_HEIGHT, rate))
