@@ -22,7 +22,7 @@ WEB_HOST ?= $(if $(filter command line,$(origin HOST)),$(HOST),127.0.0.1)
 # in build/.made-TARGET for that (tests/support/cross_build_fresh.sh).
 CROSS_TESTS := ^(web|windows|arm64|deb)_
 
-.PHONY: play test deps-play deps-test deps-web deps-windows deps-arm64 deps-deb deps-deb-arm64 deps-check-deb libs-background release debug portable fuzz tsan fuzz-long web web-serve windows arm64 checksums deb deb-arm64 check-deb bench clean
+.PHONY: play test deps-play deps-test deps-web deps-windows deps-arm64 deps-deb deps-deb-arm64 deps-check-deb libs-background release debug portable fuzz tsan fuzz-long web web-serve windows arm64 checksums deb deb-arm64 check-deb bench clean frame-hashes
 
 play: deps-play release
 	cd $(RUN) && ./player $(ARGS)
@@ -116,6 +116,16 @@ arm64: deps-arm64 release
 	cmake --preset arm64 >/dev/null
 	cmake --build --preset arm64 -j $(JOBS)
 	@touch build/.made-arm64
+
+# After a change meant to change what either show draws: both shows' recorded frame hashes anew (the
+# player's one frame in 250 at its default 60 fps, the plug-in's one in 15 at 30 fps).
+frame-hashes: release
+	cd $(RUN) && ./player --frame-hashes 250 > $(CURDIR)/tests/show/frame_hashes.txt.new
+	mv tests/show/frame_hashes.txt.new tests/show/frame_hashes.txt
+	folder=$$(mktemp -d) && cd $$folder && \
+		$(CURDIR)/$(RUN)/part1-host --capture out --fps 30 --frame-hashes 15 > $(CURDIR)/tests/plugin/frame_hashes.txt.new; \
+		status=$$?; rm -rf $$folder; exit $$status
+	mv tests/plugin/frame_hashes.txt.new tests/plugin/frame_hashes.txt
 
 # After a change meant to change the generated data (its checks compare with this file).
 checksums: release

@@ -435,7 +435,7 @@ TEST(Capture, ASignalFinishesTheCaptureAtTheLastFrame) {
 
 // Frames at fixed times of the headless show against the stored expectation. When a change to the
 // show's code or art is meant to change what it draws, make the expectation anew with
-//   (cd build/release/run && ./player --frame-hashes 250) > tests/show/frame_hashes.txt
+// `make frame-hashes`.
 TEST(Show, FramesAtFixedTimesMatchTheStoredExpectation) {
     TempDir dir;
     std::string out;
