@@ -22,7 +22,7 @@ WEB_HOST ?= $(if $(filter command line,$(origin HOST)),$(HOST),127.0.0.1)
 # in build/.made-TARGET for that (tests/support/cross_build_fresh.sh).
 CROSS_TESTS := ^(web|windows|arm64|deb)_
 
-.PHONY: play test deps-play deps-test deps-web deps-windows deps-arm64 deps-deb deps-deb-arm64 deps-check-deb libs-background release debug portable fuzz tsan fuzz-long web web-serve windows arm64 checksums deb deb-arm64 check-deb bench clean frame-hashes
+.PHONY: play test deps-play deps-test deps-web deps-windows deps-arm64 deps-deb deps-deb-arm64 deps-check-deb libs-background release debug portable fuzz tsan fuzz-long web web-serve windows arm64 checksums deb deb-arm64 check-deb bench clean frame-hashes format
 
 play: deps-play release
 	cd $(RUN) && ./player $(ARGS)
@@ -143,6 +143,10 @@ deb-arm64: deps-deb-arm64
 # The packages installed with apt into a throwaway Debian 12 root, both programs played there.
 check-deb: deps-check-deb deb
 	scripts/check-deb.sh build/deb
+
+# Every C and C++ file git tracks as clang-format writes it (the check in `make test` compares).
+format:
+	git ls-files -z -- '*.c' '*.cc' '*.cpp' '*.h' '*.hpp' | xargs -0 clang-format -i
 
 bench: deps-test release
 	@for b in build/release/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
