@@ -1,7 +1,7 @@
 // pak: lists, extracts and creates archives; extraction unpacks through the player's own archive code.
-#include "content/pack/file_replace.h"
 #include "content/pack/lz_pack.h"
 #include "content/pack/pak_write.h"
+#include "platform/files.h"
 #include "player/resources/pak.h"
 #include "player/runtime/startup.h"
 
@@ -78,10 +78,12 @@ int pak_extract(const char* archive, const char* name, const char* out) {
 #if defined(_WIN32)
     if (to_stdout) _setmode(_fileno(stdout), _O_BINARY); // the member's bytes exactly, no CR before LF
 #endif
-    FILE* f = to_stdout ? stdout : fopen(out, "wb");
-    if (!f) fail((std::string("cannot create ") + out).c_str());
-    bool ok = member.size == 0 || fwrite(member.data, 1, size_t(member.size), f) == size_t(member.size);
-    ok = (to_stdout ? fflush(f) : fclose(f)) == 0 && ok;
+    bool ok;
+    if (to_stdout)
+        ok = (member.size == 0 || fwrite(member.data, 1, size_t(member.size), stdout) == size_t(member.size)) &&
+             fflush(stdout) == 0;
+    else
+        ok = file_replace(out, member.data, size_t(member.size)) == 0;
     member_close(&member);
     if (!ok) fail((std::string("cannot write ") + out).c_str());
     return 0;
@@ -99,15 +101,7 @@ int pak_create(const char* archive, char** files, int count) {
     std::string error;
     if (!pak_build(members, &bytes, &error)) fail(error.c_str());
 
-    std::string temporary = std::string(archive) + ".tmp";
-    FILE* f = fopen(temporary.c_str(), "wb");
-    if (!f) fail(("cannot create " + temporary).c_str());
-    bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = fclose(f) == 0 && ok;
-    if (!ok || !file_replace(temporary.c_str(), archive)) {
-        remove(temporary.c_str());
-        fail((std::string("cannot write ") + archive).c_str());
-    }
+    if (file_replace(archive, bytes.data(), bytes.size()) != 0) fail((std::string("cannot write ") + archive).c_str());
     return 0;
 }
 
