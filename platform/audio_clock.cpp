@@ -6,7 +6,7 @@
 #include <cstdint>
 
 int32_t audio_latency(int64_t frames_written, int64_t frames_played) {
-    return static_cast<int32_t>(std::clamp<int64_t>(frames_written - frames_played, 0, INT32_MAX));
+    return int32_t(std::clamp<int64_t>(frames_written - frames_played, 0, INT32_MAX));
 }
 
 int64_t audio_played_queued(int64_t frames_written, int32_t block_frames, int32_t device_frames) {
@@ -22,7 +22,7 @@ int64_t audio_played_by_clock(int64_t start_us, int64_t now_us, int32_t rate, in
 int64_t audio_played_at(double start_seconds, double stamp_seconds, double age_seconds, int32_t rate) {
     const double played = std::floor((stamp_seconds + age_seconds - start_seconds) * rate);
     // No timestamp (NaN) has played nothing.
-    return played == played ? static_cast<int64_t>(std::clamp(played, -9.0e18, 9.0e18)) : 0;
+    return played == played ? int64_t(std::clamp(played, -9.0e18, 9.0e18)) : 0;
 }
 
 void audio_clock_note_fill(AudioClock* clock, int64_t frames_rendered, int32_t latency, int64_t now_us) {

@@ -15,7 +15,7 @@ bool library_export_name(const char* name, char* out, size_t out_size) {
         memcpy(out, name, length + 1);
         return true;
     }
-    size_t stem = static_cast<size_t>(at - name) - 1;
+    size_t stem = size_t(at - name) - 1;
     size_t digits = strlen(at + 1);
     if (stem + 2 + digits + 1 > out_size) {
         return false;

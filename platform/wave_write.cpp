@@ -8,8 +8,8 @@
 namespace {
 
 void store_u16(uint8_t* out, uint32_t value) {
-    out[0] = static_cast<uint8_t>(value);
-    out[1] = static_cast<uint8_t>(value >> 8);
+    out[0] = uint8_t(value);
+    out[1] = uint8_t(value >> 8);
 }
 
 void store_u32(uint8_t* out, uint32_t value) {
@@ -20,15 +20,15 @@ void store_u32(uint8_t* out, uint32_t value) {
 } // namespace
 
 void wave_header_write(uint8_t* header, int32_t channels, int32_t rate, uint32_t data_bytes) {
-    const uint32_t frame_bytes = static_cast<uint32_t>(channels) * 2;
+    const uint32_t frame_bytes = uint32_t(channels) * 2;
     std::memcpy(header, "RIFF", 4);
-    store_u32(header + 4, static_cast<uint32_t>(WAVE_HEADER_BYTES - 8) + data_bytes);
+    store_u32(header + 4, uint32_t(WAVE_HEADER_BYTES - 8) + data_bytes);
     std::memcpy(header + 8, "WAVEfmt ", 8);
     store_u32(header + 16, 16);
     store_u16(header + 20, 1); // PCM
-    store_u16(header + 22, static_cast<uint32_t>(channels));
-    store_u32(header + 24, static_cast<uint32_t>(rate));
-    store_u32(header + 28, static_cast<uint32_t>(rate) * frame_bytes);
+    store_u16(header + 22, uint32_t(channels));
+    store_u32(header + 24, uint32_t(rate));
+    store_u32(header + 28, uint32_t(rate) * frame_bytes);
     store_u16(header + 32, frame_bytes);
     store_u16(header + 34, 16);
     std::memcpy(header + 36, "data", 4);
@@ -36,7 +36,7 @@ void wave_header_write(uint8_t* header, int32_t channels, int32_t rate, uint32_t
 }
 
 void wave_samples_write(const int16_t* samples, size_t count, uint8_t* out) {
-    for (size_t i = 0; i < count; ++i) store_u16(out + 2 * i, static_cast<uint16_t>(samples[i]));
+    for (size_t i = 0; i < count; ++i) store_u16(out + 2 * i, uint16_t(samples[i]));
 }
 
 bool wave_file_write(std::FILE* file, const int16_t* samples, int64_t frames, int32_t channels, int32_t rate) {

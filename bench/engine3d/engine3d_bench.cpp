@@ -60,8 +60,8 @@ void BM_SphereFrame(benchmark::State& state) {
     screen_prepare();
     Scene scene;
     scene_init(&scene);
-    MeshObject* sphere = scene_add_sphere(&scene, static_cast<int32_t>(state.range(0)), 150.0f,
-                                          static_cast<int32_t>(state.range(1)), texture.data());
+    MeshObject* sphere = scene_add_sphere(&scene, int32_t(state.range(0)), 150.0f,
+                                          int32_t(state.range(1)), texture.data());
     float angle = 0;
     double copy = frame_copy_seconds();
     auto start = std::chrono::steady_clock::now();
@@ -74,7 +74,7 @@ void BM_SphereFrame(benchmark::State& state) {
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.SetItemsProcessed(state.iterations());
     // How many frame copies one rendered frame costs.
-    state.counters["copies"] = seconds / static_cast<double>(state.iterations()) / copy;
+    state.counters["copies"] = seconds / double(state.iterations()) / copy;
     state.counters["faces"] = sphere->face_count;
     state.counters["drawn"] = scene.render_count;
     scene_release(&scene);
@@ -98,7 +98,7 @@ void BM_AffineFill(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * covered);
-    state.counters["pixels"] = static_cast<double>(covered);
+    state.counters["pixels"] = double(covered);
 }
 
 BENCHMARK(BM_AffineFill);

@@ -14,7 +14,7 @@ namespace {
 double thread_cpu_seconds() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
+    return double(t.tv_sec) + t.tv_nsec * 1e-9;
 }
 
 // Eight channels in use on every row: a bass, chords and a lead on 16-bit and 8-bit samples,
@@ -33,12 +33,12 @@ S3mSong busy_song(int32_t channels) {
             double s =
                 std::sin(2.0 * M_PI * 8 * i / length) * 0.6 + std::sin(2.0 * M_PI * 24 * i / length) * 0.3;
             if (instrument.sixteen_bit)
-                instrument.samples16.push_back(static_cast<int16_t>(s * 30000));
+                instrument.samples16.push_back(int16_t(s * 30000));
             else
-                instrument.samples8.push_back(static_cast<int8_t>(s * 120));
+                instrument.samples8.push_back(int8_t(s * 120));
         }
         instrument.loop = true;
-        instrument.loop_end = static_cast<uint32_t>(length);
+        instrument.loop_end = uint32_t(length);
         song.instruments.push_back(instrument);
     }
     song.patterns.resize(4);
@@ -48,7 +48,7 @@ S3mSong busy_song(int32_t channels) {
                 S3mCell& cell = song.patterns[p].cells[row][c];
                 if ((row + c) % 2 == 0) {
                     cell.note = s3m_note(3 + c % 3, (row * 7 + c * 5 + p) % 12);
-                    cell.instrument = static_cast<uint8_t>(1 + c % 4);
+                    cell.instrument = uint8_t(1 + c % 4);
                     cell.volume = 48;
                 } else {
                     cell.effect = s3m_effect(c % 2 ? 'H' : 'D'); // vibrato, volume slide
@@ -56,7 +56,7 @@ S3mSong busy_song(int32_t channels) {
                 }
             }
         }
-        song.orders.push_back(static_cast<uint8_t>(p));
+        song.orders.push_back(uint8_t(p));
     }
     return song;
 }
@@ -64,9 +64,9 @@ S3mSong busy_song(int32_t channels) {
 void BM_DecodeInRealTime(benchmark::State& state) {
     clock_use_virtual(true);
     music_device_init(MUSIC_DEVICE_NOSOUND, 44100);
-    std::vector<uint8_t> bytes = s3m_write(busy_song(static_cast<int32_t>(state.range(0))));
+    std::vector<uint8_t> bytes = s3m_write(busy_song(int32_t(state.range(0))));
     uint32_t handle =
-        music_device_load(bytes.data(), static_cast<int32_t>(bytes.size()), MUSIC_RAMP | MUSIC_INTERPOLATE);
+        music_device_load(bytes.data(), int32_t(bytes.size()), MUSIC_RAMP | MUSIC_INTERPOLATE);
     music_device_start();
     music_device_play(handle);
     int64_t seconds = 0;
@@ -81,7 +81,7 @@ void BM_DecodeInRealTime(benchmark::State& state) {
     }
     // CPU seconds per second of music, as a percentage of one core.
     state.counters["core_percent"] =
-        100.0 * (thread_cpu_seconds() - cpu_start) / static_cast<double>(seconds);
+        100.0 * (thread_cpu_seconds() - cpu_start) / double(seconds);
     music_device_free();
     clock_use_virtual(false);
 }

@@ -6,12 +6,12 @@
 #include <cstdlib>
 
 void model3ds_put_u16(std::vector<uint8_t>& out, uint16_t value) {
-    out.push_back(static_cast<uint8_t>(value));
-    out.push_back(static_cast<uint8_t>(value >> 8));
+    out.push_back(uint8_t(value));
+    out.push_back(uint8_t(value >> 8));
 }
 
 void model3ds_put_u32(std::vector<uint8_t>& out, uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(value >> shift));
+    for (int shift = 0; shift < 32; shift += 8) out.push_back(uint8_t(value >> shift));
 }
 
 void model3ds_put_f32(std::vector<uint8_t>& out, float value) {
@@ -31,8 +31,8 @@ size_t model3ds_chunk_begin(std::vector<uint8_t>& out, uint16_t id) {
 }
 
 void model3ds_chunk_end(std::vector<uint8_t>& out, size_t start) {
-    uint32_t length = static_cast<uint32_t>(out.size() - start);
-    for (int i = 0; i < 4; i++) out[start + 2 + i] = static_cast<uint8_t>(length >> (8 * i));
+    uint32_t length = uint32_t(out.size() - start);
+    for (int i = 0; i < 4; i++) out[start + 2 + i] = uint8_t(length >> (8 * i));
 }
 
 namespace {
@@ -56,7 +56,7 @@ void mesh_write(std::vector<uint8_t>& out, const Model3dsMesh& mesh) {
     size_t trimesh = model3ds_chunk_begin(out, 0x4100);
 
     size_t list = model3ds_chunk_begin(out, 0x4110);
-    model3ds_put_u16(out, static_cast<uint16_t>(vertex_count));
+    model3ds_put_u16(out, uint16_t(vertex_count));
     for (size_t i = 0; i < vertex_count * 3; i++) model3ds_put_f32(out, mesh.vertices[i]);
     model3ds_chunk_end(out, list);
 
@@ -64,7 +64,7 @@ void mesh_write(std::vector<uint8_t>& out, const Model3dsMesh& mesh) {
         size_t mapping_count = mesh.mapping.size() / 2;
         count_check(mapping_count, mesh.name, "mapping coordinates");
         size_t mapping = model3ds_chunk_begin(out, 0x4140);
-        model3ds_put_u16(out, static_cast<uint16_t>(mapping_count));
+        model3ds_put_u16(out, uint16_t(mapping_count));
         for (size_t i = 0; i < mapping_count * 2; i++) model3ds_put_f32(out, mesh.mapping[i]);
         model3ds_chunk_end(out, mapping);
     }
@@ -76,7 +76,7 @@ void mesh_write(std::vector<uint8_t>& out, const Model3dsMesh& mesh) {
     }
 
     size_t faces = model3ds_chunk_begin(out, 0x4120);
-    model3ds_put_u16(out, static_cast<uint16_t>(face_count));
+    model3ds_put_u16(out, uint16_t(face_count));
     for (size_t i = 0; i < face_count; i++) {
         model3ds_put_u16(out, mesh.faces[3 * i]);
         model3ds_put_u16(out, mesh.faces[3 * i + 1]);
@@ -86,8 +86,8 @@ void mesh_write(std::vector<uint8_t>& out, const Model3dsMesh& mesh) {
     if (!mesh.material.empty()) {
         size_t group = model3ds_chunk_begin(out, 0x4130);
         model3ds_put_name(out, mesh.material);
-        model3ds_put_u16(out, static_cast<uint16_t>(face_count));
-        for (size_t i = 0; i < face_count; i++) model3ds_put_u16(out, static_cast<uint16_t>(i));
+        model3ds_put_u16(out, uint16_t(face_count));
+        for (size_t i = 0; i < face_count; i++) model3ds_put_u16(out, uint16_t(i));
         model3ds_chunk_end(out, group);
     }
     model3ds_chunk_end(out, faces);
@@ -143,7 +143,7 @@ void node_write(std::vector<uint8_t>& out, const Model3dsNode& node, uint16_t in
     for (const Model3dsTrack& track : node.tracks) {
         size_t block = model3ds_chunk_begin(out, track.id);
         for (int i = 0; i < 5; i++) model3ds_put_u16(out, 0);
-        model3ds_put_u32(out, static_cast<uint32_t>(track.keys.size()));
+        model3ds_put_u32(out, uint32_t(track.keys.size()));
         for (const Model3dsKey& key : track.keys) {
             model3ds_put_u32(out, key.frame);
             model3ds_put_u16(out, key.flags);
@@ -184,7 +184,7 @@ std::vector<uint8_t> model3ds_encode(const Model3ds& model) {
         model3ds_put_u32(out, model.last_frame);
         model3ds_chunk_end(out, segment);
         for (size_t i = 0; i < model.nodes.size(); i++)
-            node_write(out, model.nodes[i], static_cast<uint16_t>(i));
+            node_write(out, model.nodes[i], uint16_t(i));
         model3ds_chunk_end(out, keyframer);
     }
     model3ds_chunk_end(out, root);

@@ -28,7 +28,7 @@ struct Noise {
         state ^= state << 13;
         state ^= state >> 17;
         state ^= state << 5;
-        return static_cast<double>(state) / 2147483648.0 - 1.0;
+        return double(state) / 2147483648.0 - 1.0;
     }
 };
 
@@ -43,15 +43,15 @@ S3mInstrument instrument_from(const char* name, const Wave& wave, uint32_t rate,
     instrument.sixteen_bit = true;
     instrument.c2_speed = rate;
     instrument.samples16.reserve(wave.size());
-    for (double v : wave) instrument.samples16.push_back(static_cast<int16_t>(std::lround(v * gain)));
+    for (double v : wave) instrument.samples16.push_back(int16_t(std::lround(v * gain)));
     return instrument;
 }
 
 // A one-shot sound starts from silence and ends on it: short fades at both ends.
 void fade_ends(Wave& wave, size_t fade_in, size_t fade_out) {
     size_t n = wave.size();
-    for (size_t i = 0; i < fade_in && i < n; ++i) wave[i] *= static_cast<double>(i) / fade_in;
-    for (size_t i = 0; i < fade_out && i < n; ++i) wave[n - 1 - i] *= static_cast<double>(i) / fade_out;
+    for (size_t i = 0; i < fade_in && i < n; ++i) wave[i] *= double(i) / fade_in;
+    for (size_t i = 0; i < fade_out && i < n; ++i) wave[n - 1 - i] *= double(i) / fade_out;
 }
 
 // Adds a band-limited tone whose fundamental makes `bin` cycles in LOOP samples; partial k has
@@ -59,7 +59,7 @@ void fade_ends(Wave& wave, size_t fade_in, size_t fade_out) {
 void add_partials(Wave& loop, int32_t bin, const std::vector<double>& weights, Noise& phases) {
     for (size_t k = 1; k <= weights.size(); ++k) {
         double phase = (phases.next() + 1.0) * 3.14159;
-        double step = TWO_PI * static_cast<double>(bin) * static_cast<double>(k) / LOOP;
+        double step = TWO_PI * double(bin) * double(k) / LOOP;
         for (int32_t i = 0; i < LOOP; ++i) loop[i] += weights[k - 1] * std::sin(step * i + phase);
     }
 }
@@ -71,7 +71,7 @@ S3mInstrument sustained(const char* name, const Wave& loop, int32_t attack, doub
                         int32_t fall = 0) {
     int32_t start = attack + fall;
     while (!(loop[(start - 1) % LOOP] < 0 && loop[start % LOOP] >= 0)) ++start;
-    Wave wave(static_cast<size_t>(start + LOOP));
+    Wave wave(size_t(start + LOOP));
     for (int32_t i = 0; i < start + LOOP; ++i) {
         double level = 1.0;
         if (i < attack)
@@ -82,15 +82,15 @@ S3mInstrument sustained(const char* name, const Wave& loop, int32_t attack, doub
     }
     S3mInstrument instrument = instrument_from(name, wave, PITCHED_RATE, peak);
     instrument.loop = true;
-    instrument.loop_start = static_cast<uint32_t>(start);
-    instrument.loop_end = static_cast<uint32_t>(start + LOOP);
+    instrument.loop_start = uint32_t(start);
+    instrument.loop_end = uint32_t(start + LOOP);
     return instrument;
 }
 
 std::vector<double> saw_weights(int32_t count, double slope, double even) {
     std::vector<double> weights;
     for (int32_t k = 1; k <= count; ++k)
-        weights.push_back((k % 2 == 0 ? even : 1.0) / std::pow(static_cast<double>(k), slope));
+        weights.push_back((k % 2 == 0 ? even : 1.0) / std::pow(double(k), slope));
     return weights;
 }
 
@@ -117,7 +117,7 @@ struct PitchedDrum {
 };
 
 S3mInstrument pitched_drum(const PitchedDrum& drum) {
-    Wave wave(static_cast<size_t>(drum.seconds * DRUM_RATE));
+    Wave wave(size_t(drum.seconds * DRUM_RATE));
     Noise noise{drum.seed};
     double phase = 0;
     for (size_t i = 0; i < wave.size(); ++i) {
@@ -128,7 +128,7 @@ S3mInstrument pitched_drum(const PitchedDrum& drum) {
         wave[i] = std::tanh(drum.drive * (body + stroke));
     }
     fade_ends(wave, 8, drum.fade_out);
-    return instrument_from(drum.name, wave, static_cast<uint32_t>(DRUM_RATE), 0.95);
+    return instrument_from(drum.name, wave, uint32_t(DRUM_RATE), 0.95);
 }
 
 S3mInstrument kick() {
@@ -136,7 +136,7 @@ S3mInstrument kick() {
 }
 
 S3mInstrument snare() {
-    Wave wave(static_cast<size_t>(0.3 * DRUM_RATE));
+    Wave wave(size_t(0.3 * DRUM_RATE));
     Noise noise{0x2468ACEu};
     HighPass air{0.92};
     for (size_t i = 0; i < wave.size(); ++i) {
@@ -147,13 +147,13 @@ S3mInstrument snare() {
         wave[i] = tone + rattle;
     }
     fade_ends(wave, 16, 600);
-    return instrument_from("snare", wave, static_cast<uint32_t>(DRUM_RATE), 0.95);
+    return instrument_from("snare", wave, uint32_t(DRUM_RATE), 0.95);
 }
 
 // Metal: six square waves at unrelated pitches, high-passed, with noise.
 S3mInstrument metal(const char* name, double seconds, double decay, double noise_part, uint32_t seed) {
     static const double pitches[6] = {205.3, 304.4, 369.6, 522.7, 540.0, 800.0};
-    Wave wave(static_cast<size_t>(seconds * DRUM_RATE));
+    Wave wave(size_t(seconds * DRUM_RATE));
     Noise noise{seed};
     HighPass first{0.7}, second{0.7};
     for (size_t i = 0; i < wave.size(); ++i) {
@@ -163,8 +163,8 @@ S3mInstrument metal(const char* name, double seconds, double decay, double noise
         double raw = squares / 6.0 * (1.0 - noise_part) + noise.next() * noise_part;
         wave[i] = second.run(first.run(raw)) * std::exp(-t / decay);
     }
-    fade_ends(wave, 8, static_cast<size_t>(0.2 * wave.size()));
-    return instrument_from(name, wave, static_cast<uint32_t>(DRUM_RATE), 0.9);
+    fade_ends(wave, 8, size_t(0.2 * wave.size()));
+    return instrument_from(name, wave, uint32_t(DRUM_RATE), 0.9);
 }
 
 S3mInstrument tom() {
@@ -174,35 +174,35 @@ S3mInstrument tom() {
 // Noise that grows louder and brighter, with a rising tone under it: the build into a drop. It
 // lasts fifteen rows, so the row before the drop is quiet.
 S3mInstrument riser() {
-    Wave wave(static_cast<size_t>(1.7 * DRUM_RATE));
+    Wave wave(size_t(1.7 * DRUM_RATE));
     Noise noise{0xBEEF01u};
     double low = 0, phase = 0;
     for (size_t i = 0; i < wave.size(); ++i) {
-        double u = static_cast<double>(i) / wave.size();
+        double u = double(i) / wave.size();
         double cutoff = 300.0 * std::pow(30.0, u);
         low += (1.0 - std::exp(-TWO_PI * cutoff / DRUM_RATE)) * (noise.next() - low);
         phase += TWO_PI * (220.0 * std::pow(4.0, u)) / DRUM_RATE;
         wave[i] = (low * 1.5 + 0.25 * std::sin(phase)) * u * u;
     }
     fade_ends(wave, 32, 700);
-    return instrument_from("riser", wave, static_cast<uint32_t>(DRUM_RATE), 0.9);
+    return instrument_from("riser", wave, uint32_t(DRUM_RATE), 0.9);
 }
 
 // A pitched one-shot: partial k decays at its own rate, higher partials sooner.
 S3mInstrument struck(const char* name, double seconds, const std::vector<double>& weights, double decay,
                      double partial_decay) {
-    Wave wave(static_cast<size_t>(seconds * PITCHED_RATE));
+    Wave wave(size_t(seconds * PITCHED_RATE));
     Noise phases{0x51A7u};
     for (size_t k = 1; k <= weights.size(); ++k) {
         double phase = (phases.next() + 1.0) * 3.14159;
-        double rate = 1.0 / decay + partial_decay * static_cast<double>(k - 1);
+        double rate = 1.0 / decay + partial_decay * double(k - 1);
         for (size_t i = 0; i < wave.size(); ++i) {
-            double t = static_cast<double>(i) / PITCHED_RATE;
+            double t = double(i) / PITCHED_RATE;
             wave[i] += weights[k - 1] * std::exp(-t * rate) *
-                       std::sin(TWO_PI * static_cast<double>(k) * static_cast<double>(i) / PERIOD + phase);
+                       std::sin(TWO_PI * double(k) * double(i) / PERIOD + phase);
         }
     }
-    fade_ends(wave, 48, static_cast<size_t>(0.15 * wave.size()));
+    fade_ends(wave, 48, size_t(0.15 * wave.size()));
     return instrument_from(name, wave, PITCHED_RATE, 0.9);
 }
 

@@ -60,10 +60,10 @@ class Pattern {
         S3mCell& cell = p_.cells[row][channel];
         cell.note = s3m_note(note / 12, note % 12);
         cell.instrument = instrument;
-        cell.volume = static_cast<uint8_t>(volume);
+        cell.volume = uint8_t(volume);
     }
     void volume(int32_t row, int32_t channel, int32_t volume) {
-        p_.cells[row][channel].volume = static_cast<uint8_t>(volume);
+        p_.cells[row][channel].volume = uint8_t(volume);
     }
     void effect(int32_t row, int32_t channel, char letter, uint8_t parameter) {
         S3mCell& cell = p_.cells[row][channel];
@@ -86,7 +86,7 @@ void pads(Pattern& p, const Bars& bars, uint8_t instrument, int32_t volume, int3
           int32_t last_bar = 3) {
     for (int32_t bar = first_bar; bar <= last_bar; ++bar)
         for (int32_t v = 0; v < 3; ++v)
-            p.note(bar * 16, CHANNEL_PAD + v, bars[static_cast<size_t>(bar)].voices[static_cast<size_t>(v)],
+            p.note(bar * 16, CHANNEL_PAD + v, bars[size_t(bar)].voices[size_t(v)],
                    instrument, volume);
 }
 
@@ -99,12 +99,12 @@ void bass_line(Pattern& p, const Bars& bars, BassStyle style, int32_t volume, in
     static constexpr int32_t GROOVE_ROWS[] = {0, 3, 6, 8, 11, 14};
     static constexpr int32_t GROOVE_STEP[] = {0, 0, 12, 0, 0, 7};
     for (int32_t bar = 0; bar < 4; ++bar) {
-        int32_t root = bars[static_cast<size_t>(bar)].bass;
+        int32_t root = bars[size_t(bar)].bass;
         auto put = [&](int32_t in_bar, int32_t step, int32_t vol, int32_t cut) {
             int32_t row = bar * 16 + in_bar;
             if (row < first_row || row >= end_row) return;
             p.note(row, CHANNEL_BASS, root + step, INSTRUMENT_BASS, vol);
-            if (cut > 0) p.effect(row, CHANNEL_BASS, 'S', static_cast<uint8_t>(0xC0 | cut));
+            if (cut > 0) p.effect(row, CHANNEL_BASS, 'S', uint8_t(0xC0 | cut));
         };
         switch (style) {
         case BassStyle::hold:
@@ -185,7 +185,7 @@ void bass_on_beats(Pattern& p, const Bars& bars, const Marks& marks, int32_t vol
             if (row > 0 && marks[row - 1]) p.volume(row, CHANNEL_BASS, volume * 5 / 8);
             continue;
         }
-        int32_t root = bars[static_cast<size_t>(std::min((row + 1) / 16, 3))].bass;
+        int32_t root = bars[size_t(std::min((row + 1) / 16, 3))].bass;
         p.note(row, CHANNEL_BASS, root + (hit++ % 4 == 3 ? 12 : 0), INSTRUMENT_BASS, volume);
     }
 }
@@ -197,9 +197,9 @@ void riff_on_beats(Pattern& p, const Bars& bars, const Marks& marks, int32_t vol
     int32_t hit = 0;
     for (int32_t row = 0; row < 64; ++row) {
         if (!marks[row]) continue;
-        const Chord& chord = bars[static_cast<size_t>(std::min((row + 1) / 16, 3))];
+        const Chord& chord = bars[size_t(std::min((row + 1) / 16, 3))];
         int32_t step = CONTOUR[hit++ % std::size(CONTOUR)];
-        p.note(row, CHANNEL_LEAD, chord.voices[static_cast<size_t>(step % 3)] + 12 + 12 * (step / 3),
+        p.note(row, CHANNEL_LEAD, chord.voices[size_t(step % 3)] + 12 + 12 * (step / 3),
                INSTRUMENT_LEAD, volume);
         for (int32_t after = row + 1; after < 64 && !marks[after]; ++after)
             p.effect(after, CHANNEL_LEAD, 'D', 0x02);
@@ -213,7 +213,7 @@ constexpr int32_t BUILD_ROW = 48;
 void build(Pattern& p) {
     static constexpr int32_t ROLL[] = {BUILD_ROW, 52, 56, 58, 60, 61, 62};
     for (size_t i = 0; i < std::size(ROLL); ++i)
-        p.note(ROLL[i], CHANNEL_SNARE, DRUM_PITCH, INSTRUMENT_SNARE, 38 + static_cast<int32_t>(i) * 4);
+        p.note(ROLL[i], CHANNEL_SNARE, DRUM_PITCH, INSTRUMENT_SNARE, 38 + int32_t(i) * 4);
     // The last row holds its breath, so the next order lands on quiet.
     p.effect(62, CHANNEL_SNARE, 'S', 0xC3);
     p.effect(63, CHANNEL_BASS, 'S', 0xC3);
@@ -229,9 +229,9 @@ void crash(Pattern& p, int32_t row, int32_t volume = 44) {
 void arpeggio(Pattern& p, const Bars& bars, int32_t step, int32_t volume, int32_t from = 0, int32_t to = 64) {
     static constexpr int32_t ORDER[] = {0, 1, 2, 1, 0, 2, 1, 2};
     for (int32_t row = from; row < to; row += step) {
-        const Chord& chord = bars[static_cast<size_t>(row / 16)];
+        const Chord& chord = bars[size_t(row / 16)];
         int32_t k = (row / step) % 8;
-        int32_t note = chord.voices[static_cast<size_t>(ORDER[k])] + 12 + (k == 5 ? 12 : 0);
+        int32_t note = chord.voices[size_t(ORDER[k])] + 12 + (k == 5 ? 12 : 0);
         p.note(row, CHANNEL_KEYS, note, INSTRUMENT_PLUCK, row % 4 == 0 ? volume : volume - 8);
     }
 }
@@ -242,7 +242,7 @@ using RowChords = std::array<Chord, 64>;
 RowChords chords_by_bar(const Bars& bars) {
     RowChords rows{};
     for (int32_t row = 0; row < 64; ++row)
-        rows[static_cast<size_t>(row)] = bars[static_cast<size_t>(row / 16)];
+        rows[size_t(row)] = bars[size_t(row / 16)];
     return rows;
 }
 
@@ -288,7 +288,7 @@ void sing(Pattern& p, std::span<const WordStart> words, std::span<const int32_t>
         int32_t note = melody[next++];
         p.note(word.row, CHANNEL_LEAD, note, INSTRUMENT_LEAD, volume);
         if (harmony)
-            p.note(word.row, CHANNEL_KEYS, chord_tone_below(note, (*harmony)[static_cast<size_t>(word.row)]),
+            p.note(word.row, CHANNEL_KEYS, chord_tone_below(note, (*harmony)[size_t(word.row)]),
                    INSTRUMENT_PAD_GLASS, volume - 14);
     }
 }
@@ -337,8 +337,8 @@ void warp(Pattern& p, Part part, const StretchPositions&) {
         sing(p, LYRIC_SECOND.list(), MELODY_SECOND, 46, nullptr);
         static constexpr int32_t FILL[] = {56, 58, 60, 61, 62, 63};
         for (size_t i = 0; i < std::size(FILL); ++i)
-            p.note(FILL[i], CHANNEL_SNARE, DRUM_PITCH + 5 - static_cast<int32_t>(i), INSTRUMENT_TOM,
-                   40 + 3 * static_cast<int32_t>(i));
+            p.note(FILL[i], CHANNEL_SNARE, DRUM_PITCH + 5 - int32_t(i), INSTRUMENT_TOM,
+                   40 + 3 * int32_t(i));
     } else {
         sing(p, LYRIC_FIRST.list(), MELODY_FIRST, 46, nullptr);
     }
@@ -351,9 +351,9 @@ void heat(Pattern& p, Part part, const StretchPositions&) {
     bass_line(p, VERSE, BassStyle::groove, 36);
     pads(p, VERSE, INSTRUMENT_PAD_WARM, 20);
     for (int32_t row = 0; row < 64; ++row) {
-        int32_t picture = heat_picture_of_row(static_cast<uint32_t>(row));
-        bool switched = row > 0 && picture != heat_picture_of_row(static_cast<uint32_t>(row - 1));
-        const Chord& chord = VERSE[static_cast<size_t>(row / 16)];
+        int32_t picture = heat_picture_of_row(uint32_t(row));
+        bool switched = row > 0 && picture != heat_picture_of_row(uint32_t(row - 1));
+        const Chord& chord = VERSE[size_t(row / 16)];
         if (picture && (switched || row % 16 == 0))
             p.note(row, CHANNEL_LEAD, chord.voices[1] + 24, INSTRUMENT_PAD_GLASS, 34);
         if (!switched) continue;
@@ -443,10 +443,10 @@ void greeting(Pattern& p, Part, const StretchPositions& at) {
     static constexpr Chord CHORDS[] = {F, G, AM};
     RowChords rows{};
     for (int32_t row = 0; row < 64; ++row)
-        rows[static_cast<size_t>(row)] = row < approach ? F : row < home ? G : AM;
+        rows[size_t(row)] = row < approach ? F : row < home ? G : AM;
     for (size_t i = 0; i < 3; ++i) {
         for (int32_t v = 0; v < 3; ++v)
-            p.note(chord_rows[i], CHANNEL_PAD + v, CHORDS[i].voices[static_cast<size_t>(v)],
+            p.note(chord_rows[i], CHANNEL_PAD + v, CHORDS[i].voices[size_t(v)],
                    INSTRUMENT_PAD_WARM, 30);
         p.note(chord_rows[i], CHANNEL_BASS, CHORDS[i].bass, INSTRUMENT_BASS, 46);
     }
@@ -507,14 +507,14 @@ S3mSong tovala_song(const StretchPositions& at) {
         {at.greeting_order, NO_SECOND, greeting},
     };
     const int32_t order_count = at.greeting_order + 1;
-    song.patterns.resize(static_cast<size_t>(order_count));
-    for (int32_t order = 0; order < order_count; ++order) song.orders.push_back(static_cast<uint8_t>(order));
+    song.patterns.resize(size_t(order_count));
+    for (int32_t order = 0; order < order_count; ++order) song.orders.push_back(uint8_t(order));
     for (size_t i = 0; i < std::size(scenes); ++i) {
         const SceneMusic& scene = scenes[i];
         const int32_t next = i + 1 < std::size(scenes) ? scenes[i + 1].first : order_count;
         const int32_t second = scene.second == NO_SECOND ? next - 1 : scene.second;
         for (int32_t order = scene.first; order < next; ++order) {
-            Pattern p(song.patterns[static_cast<size_t>(order)]);
+            Pattern p(song.patterns[size_t(order)]);
             scene.write(p, part_of(order, scene.first, second), at);
         }
     }

@@ -26,9 +26,9 @@ bool file_write(const std::string& path, const std::vector<uint8_t>& bytes) {
 void record_append(std::vector<uint8_t>* out, const std::vector<uint8_t>& file) {
     out->insert(out->end(), file.begin(), file.end());
     out->push_back(0);
-    uint32_t length = static_cast<uint32_t>(file.size());
+    uint32_t length = uint32_t(file.size());
     for (int shift = 0; shift < 32; shift += 8) {
-        out->push_back(static_cast<uint8_t>(length >> shift));
+        out->push_back(uint8_t(length >> shift));
     }
 }
 

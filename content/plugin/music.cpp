@@ -37,7 +37,7 @@ double note_hz(double midi) {
 
 float noise() {
     noise_state = noise_state * 1664525u + 1013904223u;
-    return static_cast<float>(noise_state >> 8) / 8388608.0f - 1.0f;
+    return float(noise_state >> 8) / 8388608.0f - 1.0f;
 }
 
 // Band-limited single cycles: a saw with 32 harmonics and a square with 9 odd ones.
@@ -52,15 +52,15 @@ void tables_build() {
         for (int k = 1; k <= 17; k += 2) {
             square += std::sin(phase * k) / k;
         }
-        saw_table[i] = static_cast<float>(saw * 0.55);
-        square_table[i] = static_cast<float>(square * 0.8);
+        saw_table[i] = float(saw * 0.55);
+        square_table[i] = float(square * 0.8);
     }
 }
 
 float table_read(const float* table, double phase) {
     double position = (phase - std::floor(phase)) * TABLE;
-    int index = static_cast<int>(position);
-    float frac = static_cast<float>(position - index);
+    int index = int(position);
+    float frac = float(position - index);
     return table[index] + (table[index + 1] - table[index]) * frac;
 }
 
@@ -91,7 +91,7 @@ void bus_add(Bus* bus, size_t frame, float value, float pan) {
     if (frame >= bus->left.size()) {
         return;
     }
-    float angle = static_cast<float>((pan + 1) * PI / 4);
+    float angle = float((pan + 1) * PI / 4);
     bus->left[frame] += value * std::cos(angle);
     bus->right[frame] += value * std::sin(angle);
 }
@@ -105,9 +105,9 @@ void note_play(Voice voice, double start, double length, double midi, float volu
         {0.01, 0.3, 0.6, 0.15},   // lead
         {0.003, 0.12, 0.0, 0.02}, // pluck
     };
-    const Envelope& e = envelopes[static_cast<int>(voice)];
-    size_t first = static_cast<size_t>(start * RATE);
-    size_t count = static_cast<size_t>((length + e.release) * RATE);
+    const Envelope& e = envelopes[int(voice)];
+    size_t first = size_t(start * RATE);
+    size_t count = size_t((length + e.release) * RATE);
     double hz = note_hz(midi);
     // Pads are three detuned saws; the lowpass states keep them warm.
     const double detune[3] = {1.0, std::pow(2.0, 7 / 1200.0), std::pow(2.0, -7 / 1200.0)};
@@ -120,7 +120,7 @@ void note_play(Voice voice, double start, double length, double midi, float volu
                  : voice == Voice::pluck ? 0.4f
                                          : 0.0f;
     for (size_t i = 0; i < count; i++) {
-        double t = static_cast<double>(i) / RATE;
+        double t = double(i) / RATE;
         double level = envelope_level(e, t, length);
         float sample = 0;
         if (voice == Voice::pad) {
@@ -131,7 +131,7 @@ void note_play(Voice voice, double start, double length, double midi, float volu
             sample *= 0.33f;
         } else if (voice == Voice::bass) {
             sample = table_read(saw_table, phases[0]) * 0.7f +
-                     static_cast<float>(std::sin(2 * PI * phases[0])) * 0.6f;
+                     float(std::sin(2 * PI * phases[0])) * 0.6f;
             phases[0] += hz / RATE;
         } else if (voice == Voice::lead) {
             double vibrato = 1 + 0.004 * std::sin(2 * PI * 5.5 * t) * std::fmin(t * 2, 1.0);
@@ -139,11 +139,11 @@ void note_play(Voice voice, double start, double length, double midi, float volu
             phases[0] += hz * vibrato / RATE;
             phases[1] += hz * vibrato * 1.003 / RATE;
         } else {
-            sample = static_cast<float>(std::sin(2 * PI * phases[0]) + 0.3 * std::sin(4 * PI * phases[0]));
+            sample = float(std::sin(2 * PI * phases[0]) + 0.3 * std::sin(4 * PI * phases[0]));
             phases[0] += hz / RATE;
         }
         low += (sample - low) * cutoff;
-        float value = low * static_cast<float>(level) * volume;
+        float value = low * float(level) * volume;
         bus_add(bus, first + i, value, pan);
         bus_add(&reverb_bus, first + i, value * send, pan);
     }
@@ -152,36 +152,36 @@ void note_play(Voice voice, double start, double length, double midi, float volu
 enum class Drum { kick, snare, hat, open_hat, crash };
 
 void drum_hit(Drum drum, double start, float volume) {
-    size_t first = static_cast<size_t>(start * RATE);
+    size_t first = size_t(start * RATE);
     double length = drum == Drum::crash ? 2.5 : drum == Drum::kick ? 0.45 : drum == Drum::snare ? 0.3 : 0.15;
-    size_t count = static_cast<size_t>(length * RATE);
+    size_t count = size_t(length * RATE);
     double phase = 0;
     float low = 0;
     float band = 0;
     for (size_t i = 0; i < count; i++) {
-        double t = static_cast<double>(i) / RATE;
+        double t = double(i) / RATE;
         // 1 ms in, 10 ms out: the hit never starts or stops on a step.
         double edges = std::fmin(1.0, std::fmin(t / 0.001, (length - t) / 0.01));
         float sample = 0;
         if (drum == Drum::kick) {
             double hz = 45 + 110 * std::exp(-t / 0.035);
             phase += hz / RATE;
-            sample = static_cast<float>(std::sin(2 * PI * phase) * std::exp(-t / 0.16));
+            sample = float(std::sin(2 * PI * phase) * std::exp(-t / 0.16));
         } else if (drum == Drum::snare) {
             float n = noise();
             low += (n - low) * 0.35f;
             band += (low - band) * 0.05f;
             phase += 185.0 / RATE;
-            sample = (low - band) * static_cast<float>(std::exp(-t / 0.07)) * 1.4f +
-                     static_cast<float>(std::sin(2 * PI * phase) * std::exp(-t / 0.04)) * 0.5f;
+            sample = (low - band) * float(std::exp(-t / 0.07)) * 1.4f +
+                     float(std::sin(2 * PI * phase) * std::exp(-t / 0.04)) * 0.5f;
         } else {
             float n = noise();
             low += (n - low) * 0.6f;
             double decay = drum == Drum::hat ? 0.025 : drum == Drum::open_hat ? 0.09 : 0.7;
-            sample = (n - low) * static_cast<float>(std::exp(-t / decay));
+            sample = (n - low) * float(std::exp(-t / decay));
         }
         float pan = drum == Drum::hat || drum == Drum::open_hat ? 0.35f : drum == Drum::crash ? -0.3f : 0.0f;
-        float value = sample * static_cast<float>(edges) * volume;
+        float value = sample * float(edges) * volume;
         bus_add(&music_bus, first + i, value, pan);
         if (drum == Drum::snare) {
             bus_add(&reverb_bus, first + i, value * 0.25f, pan);
@@ -308,7 +308,7 @@ void arrangement_play() {
 
 // The lead's echo: three sixteenths late, alternating sides.
 void echo_apply() {
-    size_t delay = static_cast<size_t>(3 * BEAT / 4 * RATE);
+    size_t delay = size_t(3 * BEAT / 4 * RATE);
     for (size_t i = delay; i < FRAMES; i++) {
         lead_bus.left[i] += lead_bus.right[i - delay] * 0.38f;
         lead_bus.right[i] += lead_bus.left[i - delay] * 0.38f;
@@ -364,13 +364,13 @@ std::vector<int16_t> music_samples() {
     samples.reserve(FRAMES * 2);
     for (size_t i = 0; i < FRAMES; i++) {
         // A fade over the last two seconds makes sure the file ends in silence.
-        double end = (static_cast<double>(FRAMES - i) / RATE) / 2.0;
-        float fade = static_cast<float>(end < 1 ? end : 1);
+        double end = (double(FRAMES - i) / RATE) / 2.0;
+        float fade = float(end < 1 ? end : 1);
         for (float sample : {music_bus.left[i] + lead_bus.left[i] + reverb_bus.left[i] * 0.3f,
                              music_bus.right[i] + lead_bus.right[i] + reverb_bus.right[i] * 0.3f}) {
             // tanh in double: the float one of x86's C library and ARM's round differently.
-            float shaped = static_cast<float>(std::tanh(static_cast<double>(sample * 0.9f))) * fade;
-            samples.push_back(static_cast<int16_t>(std::lround(shaped * 30000)));
+            float shaped = float(std::tanh(double(sample * 0.9f))) * fade;
+            samples.push_back(int16_t(std::lround(shaped * 30000)));
         }
     }
     return samples;

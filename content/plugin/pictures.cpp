@@ -39,15 +39,15 @@ Colour palette(float t, Colour a, Colour b, Colour c, Colour d) {
 }
 
 float hash(int x, int y, int seed) {
-    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u +
-                 static_cast<uint32_t>(seed) * 2246822519u;
+    uint32_t h = uint32_t(x) * 374761393u + uint32_t(y) * 668265263u +
+                 uint32_t(seed) * 2246822519u;
     h = (h ^ (h >> 13)) * 1274126177u;
-    return static_cast<float>((h ^ (h >> 16)) & 0xFFFFFF) / 16777216.0f;
+    return float((h ^ (h >> 16)) & 0xFFFFFF) / 16777216.0f;
 }
 
 float noise(float x, float y, int seed) {
-    int ix = static_cast<int>(std::floor(x));
-    int iy = static_cast<int>(std::floor(y));
+    int ix = int(std::floor(x));
+    int iy = int(std::floor(y));
     float fx = x - ix;
     float fy = y - iy;
     fx = fx * fx * (3 - 2 * fx);
@@ -70,8 +70,8 @@ float fbm(float x, float y, int seed) {
 }
 
 float stars(float u, float v, int seed) {
-    int cx = static_cast<int>(u * 64);
-    int cy = static_cast<int>(v * 64);
+    int cx = int(u * 64);
+    int cy = int(v * 64);
     float h = hash(cx, cy, seed);
     if (h < 0.93f) {
         return 0;
@@ -173,7 +173,7 @@ Colour tunnel(float u, float v) {
     float r = std::max(std::hypot(x, y), 0.02f);
     float depth = 0.3f / r;
     float angle = std::atan2(y, x) / PI * 8;
-    bool check = (static_cast<int>(std::floor(depth * 2)) + static_cast<int>(std::floor(angle))) & 1;
+    bool check = (int(std::floor(depth * 2)) + int(std::floor(angle))) & 1;
     Colour c = check ? Colour{0.2f, 0.5f, 0.95f} : Colour{0.05f, 0.1f, 0.3f};
     return mix(c, Colour{0.7f, 0.85f, 1.0f}, smooth(2.0f, 9.0f, depth));
 }
@@ -182,8 +182,8 @@ Colour tunnel(float u, float v) {
 Colour glass(float u, float v) {
     float x = u * 6;
     float y = v * 6;
-    int cx = static_cast<int>(std::floor(x));
-    int cy = static_cast<int>(std::floor(y));
+    int cx = int(std::floor(x));
+    int cy = int(std::floor(y));
     float best = 9;
     float second = 9;
     int bx = 0;
@@ -338,7 +338,7 @@ constexpr Painter painters[PICTURE_TOTAL] = {dawn,      plasma, nebula, rings,  
 
 uint8_t channel_byte(float x) {
     // A gentle gamma lifts the darks a little.
-    return static_cast<uint8_t>(std::lround(std::pow(clamp01(x), 0.9f) * 255));
+    return uint8_t(std::lround(std::pow(clamp01(x), 0.9f) * 255));
 }
 
 } // namespace
@@ -352,7 +352,7 @@ std::vector<uint8_t> picture_tga(int index) {
     file[16] = 24;
     for (int y = 0; y < PICTURE_SIZE; y++) {
         // Rows are stored from the bottom row up.
-        uint8_t* row = file.data() + 18 + static_cast<size_t>(PICTURE_SIZE - 1 - y) * PICTURE_SIZE * 3;
+        uint8_t* row = file.data() + 18 + size_t(PICTURE_SIZE - 1 - y) * PICTURE_SIZE * 3;
         for (int x = 0; x < PICTURE_SIZE; x++) {
             Colour sum{0, 0, 0};
             for (int sy = 0; sy < SAMPLES; sy++) {

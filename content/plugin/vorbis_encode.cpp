@@ -53,17 +53,17 @@ std::vector<uint8_t> vorbis_encode(const int16_t* samples, size_t frames, int ch
     for (size_t done = 0;;) {
         const size_t count = frames - done < BLOCK ? frames - done : BLOCK;
         if (count > 0) {
-            float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(count));
+            float** buffer = vorbis_analysis_buffer(&dsp, int(count));
             for (size_t i = 0; i < count; i++) {
                 for (int c = 0; c < channels; c++) {
                     buffer[c][i] =
-                        samples[(done + i) * static_cast<size_t>(channels) + static_cast<size_t>(c)] /
+                        samples[(done + i) * size_t(channels) + size_t(c)] /
                         32768.0f;
                 }
             }
         }
         // A count of 0 tells the encoder that the samples have ended.
-        vorbis_analysis_wrote(&dsp, static_cast<int>(count));
+        vorbis_analysis_wrote(&dsp, int(count));
         done += count;
         while (vorbis_analysis_blockout(&dsp, &block) == 1) {
             vorbis_analysis(&block, nullptr);

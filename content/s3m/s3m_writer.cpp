@@ -13,8 +13,8 @@ constexpr uint32_t LAST_SHORT_PARAGRAPH = 0xFFFF;
 constexpr uint32_t LAST_SAMPLE_PARAGRAPH = 0xFFFFFF;
 
 void put_u16(std::vector<uint8_t>& out, size_t at, uint32_t value) {
-    out[at] = static_cast<uint8_t>(value);
-    out[at + 1] = static_cast<uint8_t>(value >> 8);
+    out[at] = uint8_t(value);
+    out[at + 1] = uint8_t(value >> 8);
 }
 
 void put_u32(std::vector<uint8_t>& out, size_t at, uint32_t value) {
@@ -31,11 +31,11 @@ void put_text(std::vector<uint8_t>& out, size_t at, const std::string& text, siz
 // Pads to the next paragraph and returns its number.
 uint32_t align_paragraph(std::vector<uint8_t>& out) {
     out.resize((out.size() + 15) & ~size_t(15), 0);
-    return static_cast<uint32_t>(out.size() >> 4);
+    return uint32_t(out.size() >> 4);
 }
 
 uint32_t sample_count(const S3mInstrument& instrument) {
-    return static_cast<uint32_t>(instrument.sixteen_bit ? instrument.samples16.size()
+    return uint32_t(instrument.sixteen_bit ? instrument.samples16.size()
                                                         : instrument.samples8.size());
 }
 
@@ -49,7 +49,7 @@ void write_instrument_header(std::vector<uint8_t>& out, size_t at, const S3mInst
     put_u32(out, at + 20, loop ? instrument.loop_start : 0);
     put_u32(out, at + 24, loop ? loop_end : 0);
     out[at + 28] = std::min<uint8_t>(instrument.volume, 64);
-    out[at + 31] = static_cast<uint8_t>((loop ? 1 : 0) | (instrument.sixteen_bit ? 4 : 0));
+    out[at + 31] = uint8_t((loop ? 1 : 0) | (instrument.sixteen_bit ? 4 : 0));
     put_u32(out, at + 32, instrument.c2_speed);
     put_text(out, at + 48, instrument.name, 28);
     std::copy_n("SCRS", 4, out.begin() + at + 76);
@@ -66,7 +66,7 @@ void write_pattern(std::vector<uint8_t>& out, const S3mPattern& pattern, int32_t
             if (cell.volume != S3M_NO_VOLUME) what |= 64;
             if (cell.effect != 0) what |= 128;
             if (what == 0) continue;
-            out.push_back(static_cast<uint8_t>(what | channel));
+            out.push_back(uint8_t(what | channel));
             if (what & 32) {
                 out.push_back(cell.note);
                 out.push_back(cell.instrument);
@@ -80,7 +80,7 @@ void write_pattern(std::vector<uint8_t>& out, const S3mPattern& pattern, int32_t
         out.push_back(0); // end of row
     }
     // The stored length counts its own two bytes.
-    put_u16(out, start, static_cast<uint32_t>(out.size() - start));
+    put_u16(out, start, uint32_t(out.size() - start));
 }
 
 } // namespace
@@ -96,20 +96,20 @@ std::vector<uint8_t> s3m_write(const S3mSong& song) {
     put_text(out, 0, song.title, 28);
     out[28] = 0x1A;
     out[29] = 16; // a Scream Tracker 3 module
-    put_u16(out, 32, static_cast<uint32_t>(stored_orders));
-    put_u16(out, 34, static_cast<uint32_t>(instrument_count));
-    put_u16(out, 36, static_cast<uint32_t>(pattern_count));
+    put_u16(out, 32, uint32_t(stored_orders));
+    put_u16(out, 34, uint32_t(instrument_count));
+    put_u16(out, 36, uint32_t(pattern_count));
     put_u16(out, 40, 0x1320); // made by tracker version 3.20
     put_u16(out, 42, 2);      // samples are stored unsigned
     std::copy_n("SCRM", 4, out.begin() + 44);
     out[48] = std::min<uint8_t>(song.global_volume, 64);
     out[49] = song.initial_speed;
     out[50] = song.initial_tempo;
-    out[51] = static_cast<uint8_t>(0x80 | std::min<uint8_t>(song.master_volume, 127));
+    out[51] = uint8_t(0x80 | std::min<uint8_t>(song.master_volume, 127));
     out[53] = 252; // the panning table after the pointers holds each channel's pan
 
     auto pan_of = [&](int32_t channel) -> uint8_t {
-        if (channel < static_cast<int32_t>(song.channel_pan.size()))
+        if (channel < int32_t(song.channel_pan.size()))
             return std::min<uint8_t>(song.channel_pan[channel], 15);
         return (channel & 1) ? 12 : 3;
     };
@@ -118,9 +118,9 @@ std::vector<uint8_t> s3m_write(const S3mSong& song) {
         if (channel >= channels) {
             out[64 + channel] = 255;
         } else if (pan_of(channel) < 8) {
-            out[64 + channel] = static_cast<uint8_t>(std::min(left++, 7));
+            out[64 + channel] = uint8_t(std::min(left++, 7));
         } else {
-            out[64 + channel] = static_cast<uint8_t>(8 + std::min(right++, 7));
+            out[64 + channel] = uint8_t(8 + std::min(right++, 7));
         }
     }
 
@@ -130,7 +130,7 @@ std::vector<uint8_t> s3m_write(const S3mSong& song) {
     size_t pattern_pointers = instrument_pointers + 2 * instrument_count;
     out.resize(pattern_pointers + 2 * pattern_count, 0);
     for (int32_t channel = 0; channel < S3M_MAX_CHANNELS; ++channel)
-        out.push_back(channel < channels ? static_cast<uint8_t>(0x20 | pan_of(channel)) : 0);
+        out.push_back(channel < channels ? uint8_t(0x20 | pan_of(channel)) : 0);
 
     std::vector<size_t> headers(instrument_count);
     for (size_t i = 0; i < instrument_count; ++i) {
@@ -150,16 +150,16 @@ std::vector<uint8_t> s3m_write(const S3mSong& song) {
         const S3mInstrument& instrument = song.instruments[i];
         const uint32_t paragraph = align_paragraph(out);
         if (paragraph > LAST_SAMPLE_PARAGRAPH) return {};
-        out[headers[i] + 13] = static_cast<uint8_t>(paragraph >> 16);
+        out[headers[i] + 13] = uint8_t(paragraph >> 16);
         put_u16(out, headers[i] + 14, paragraph & 0xFFFF);
         if (instrument.sixteen_bit) {
             for (int16_t s : instrument.samples16) {
-                uint16_t u = static_cast<uint16_t>(s) ^ 0x8000;
-                out.push_back(static_cast<uint8_t>(u));
-                out.push_back(static_cast<uint8_t>(u >> 8));
+                uint16_t u = uint16_t(s) ^ 0x8000;
+                out.push_back(uint8_t(u));
+                out.push_back(uint8_t(u >> 8));
             }
         } else {
-            for (int8_t s : instrument.samples8) out.push_back(static_cast<uint8_t>(s) ^ 0x80);
+            for (int8_t s : instrument.samples8) out.push_back(uint8_t(s) ^ 0x80);
         }
     }
     align_paragraph(out);

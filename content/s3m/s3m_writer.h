@@ -20,12 +20,12 @@ inline constexpr uint8_t S3M_ORDER_END = 255;
 
 // The effect column: letter A is 1, B is 2 ... (S3M numbers its commands by letter).
 inline constexpr uint8_t s3m_effect(char letter) {
-    return static_cast<uint8_t>(letter - 'A' + 1);
+    return uint8_t(letter - 'A' + 1);
 }
 
 // A note as the module stores it: octave in the high nibble, semitone (0 = C) in the low one.
 inline constexpr uint8_t s3m_note(int32_t octave, int32_t semitone) {
-    return static_cast<uint8_t>((octave << 4) | semitone);
+    return uint8_t((octave << 4) | semitone);
 }
 
 struct S3mCell {

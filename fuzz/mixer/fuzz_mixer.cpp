@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static int16_t block[2048 * 2];
     if (!FSOUND_Init__12(rates[data[0] & 7], 4, 0)) abort();
     const char* wave = reinterpret_cast<const char*>(data + 2);
-    int32_t length = static_cast<int32_t>(size - 2);
+    int32_t length = int32_t(size - 2);
     FsoundStream* first = FSOUND_Stream_Open__16(wave, FSOUND_LOADMEMORY, 0, length);
     FsoundStream* second = FSOUND_Stream_Open__16(wave, FSOUND_LOADMEMORY, 0, length);
     if (first && second) {

@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     clock_use_virtual(false);
     clock_use_virtual(true);
     music_device_init(MUSIC_DEVICE_DEFAULT, 44100);
-    uint32_t handle = music_device_load(data, static_cast<int32_t>(size), MUSIC_RAMP | MUSIC_INTERPOLATE);
+    uint32_t handle = music_device_load(data, int32_t(size), MUSIC_RAMP | MUSIC_INTERPOLATE);
     music_device_start();
     music_device_play(handle);
     clock_advance(100000);

@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         scene_load_3ds(file_path, &scene);
         for (int32_t i = 0; i < scene.object_count; i++) {
             scene.objects[i]->texture = texture;
-            scene.objects[i]->render_mode = static_cast<uint8_t>(1 + i % 9);
+            scene.objects[i]->render_mode = uint8_t(1 + i % 9);
         }
         scene_render(&scene, pixels);
     }

@@ -96,10 +96,10 @@ void object_set_position(MeshObject* mesh, float x, float y, float z) {
 }
 
 void projection_set(int32_t width, int32_t height) {
-    focal_x = static_cast<float>(width) * 0.8f;
-    focal_y = static_cast<float>(height) * 1.0666667f;
-    centre_x = float_to_int(static_cast<float>(width) * 0.5f);
-    centre_y = float_to_int(static_cast<float>(height) * 0.5f);
+    focal_x = float(width) * 0.8f;
+    focal_y = float(height) * 1.0666667f;
+    centre_x = float_to_int(float(width) * 0.5f);
+    centre_y = float_to_int(float(height) * 0.5f);
 }
 
 void object_compute_normals(MeshObject* mesh) {

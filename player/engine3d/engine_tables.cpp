@@ -28,15 +28,15 @@ void engine_tables_init() {
     for (int32_t r = 0; r < 256; r++) {
         for (int32_t c = 0; c < 256; c++) {
             int32_t squared = (r - 128) * (r - 128) + (c - 128) * (c - 128);
-            int32_t level = 255 - static_cast<int32_t>(2.0f * sqrtf(static_cast<float>(squared)));
-            light_map[r * 256 + c] = static_cast<uint8_t>(std::max(level, 0));
+            int32_t level = 255 - int32_t(2.0f * sqrtf(float(squared)));
+            light_map[r * 256 + c] = uint8_t(std::max(level, 0));
         }
     }
     // Row L lifts every channel by 255 - trunc(255 * cos(L * pi / 512)^0.85), so row 0 is the identity.
     for (int32_t level = 0; level < 256; level++) {
-        float angle = static_cast<float>(level) * 0.0061359233f;
-        int32_t lift = -static_cast<int32_t>(255.0 * std::pow(std::cos(double(angle)), 0.85) - 255.0);
+        float angle = float(level) * 0.0061359233f;
+        int32_t lift = -int32_t(255.0 * std::pow(std::cos(double(angle)), 0.85) - 255.0);
         for (int32_t v = 0; v < 256; v++)
-            highlight_table[level * 256 + v] = static_cast<uint8_t>(std::min(255, v + lift));
+            highlight_table[level * 256 + v] = uint8_t(std::min(255, v + lift));
     }
 }

@@ -11,5 +11,5 @@ inline int32_t float_to_int(float value) {
     if (!(value == value)) return 0;
     if (value >= FLOAT_TO_INT_LIMIT) return FLOAT_TO_INT_LIMIT;
     if (value <= -FLOAT_TO_INT_LIMIT) return -FLOAT_TO_INT_LIMIT;
-    return static_cast<int32_t>(value);
+    return int32_t(value);
 }

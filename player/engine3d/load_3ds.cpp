@@ -68,14 +68,14 @@ namespace {
 
 void bytes_read(uint8_t* out, int32_t n) {
     // A read past the end is short; the missing bytes read as zeros.
-    memset(out, 0, static_cast<size_t>(n));
+    memset(out, 0, size_t(n));
     member_read(&file, out, n);
 }
 
 uint16_t u16_read() {
     uint8_t b[2];
     bytes_read(b, 2);
-    return static_cast<uint16_t>(b[0] | b[1] << 8);
+    return uint16_t(b[0] | b[1] << 8);
 }
 
 uint32_t u32_read() {
@@ -94,7 +94,7 @@ float f32_read() {
 
 // Bytes left in the chunk that ends at end.
 int64_t room(int32_t end) {
-    return static_cast<int64_t>(end) - member_tell(&file);
+    return int64_t(end) - member_tell(&file);
 }
 
 void name_read() {
@@ -103,8 +103,8 @@ void name_read() {
     for (;;) {
         int32_t c = member_getc(&file);
         if (c == 0 || c == -1) break;
-        if (length < static_cast<int32_t>(sizeof name_buffer) - 1)
-            name_buffer[length++] = static_cast<char>(c);
+        if (length < int32_t(sizeof name_buffer) - 1)
+            name_buffer[length++] = char(c);
     }
 }
 
@@ -125,7 +125,7 @@ void vertices_read(MeshObject* mesh, int32_t end) {
     free(mesh->view_vertices);
     free(mesh->screen);
     free(mesh->mapping);
-    size_t n = static_cast<size_t>(count);
+    size_t n = size_t(count);
     mesh->vertices = static_cast<float*>(engine_calloc(n * 3, sizeof(float)));
     mesh->vertex_normals = static_cast<float*>(engine_calloc(n * 3, sizeof(float)));
     mesh->rotated_normals = static_cast<float*>(engine_calloc(n * 3, sizeof(float)));
@@ -141,8 +141,8 @@ void faces_read(MeshObject* mesh, int32_t end) {
     if (int64_t(count) * 8 > room(end)) load_fail("invalid 3DS file: face list longer than its chunk!\n");
     free(mesh->faces);
     free(mesh->face_normals);
-    mesh->faces = static_cast<Face*>(engine_calloc(static_cast<size_t>(count), sizeof(Face)));
-    mesh->face_normals = static_cast<float*>(engine_calloc(static_cast<size_t>(count) * 3, sizeof(float)));
+    mesh->faces = static_cast<Face*>(engine_calloc(size_t(count), sizeof(Face)));
+    mesh->face_normals = static_cast<float*>(engine_calloc(size_t(count) * 3, sizeof(float)));
     mesh->face_count = count;
     for (int32_t i = 0; i < count; i++) {
         Face& face = mesh->faces[i];
@@ -266,7 +266,7 @@ void node_header_read() {
 
 void track_read(Track* track, TrackKind kind, int32_t end) {
     for (int i = 0; i < 5; i++) u16_read();
-    int32_t count = static_cast<int16_t>(u32_read() & 0xFFFF);
+    int32_t count = int16_t(u32_read() & 0xFFFF);
     free(track->keys);
     track->keys = nullptr;
     track->count = count;
@@ -274,10 +274,10 @@ void track_read(Track* track, TrackKind kind, int32_t end) {
     int32_t values = kind == TrackKind::position ? 3 : kind == TrackKind::rotation ? 4 : 1;
     if (int64_t(count) * (6 + 4 * values) > room(end))
         load_fail("invalid 3DS file: track longer than its chunk!\n");
-    track->keys = static_cast<TrackKey*>(engine_calloc(static_cast<size_t>(count), sizeof(TrackKey)));
+    track->keys = static_cast<TrackKey*>(engine_calloc(size_t(count), sizeof(TrackKey)));
     for (int32_t i = 0; i < count; i++) {
         TrackKey& key = track->keys[i];
-        key.frame = static_cast<int32_t>(u32_read() & 0xFFFF);
+        key.frame = int32_t(u32_read() & 0xFFFF);
         uint32_t flags = u16_read();
         for (int bit = 0; bit < 16; bit++) {
             if (!(flags & (1u << bit))) continue;
@@ -371,10 +371,10 @@ void chunk_act(uint16_t id, int32_t end) {
         node_read(NodeKind::light, end);
         break;
     case 0xB008:
-        scene->key_start = static_cast<int32_t>(u32_read());
-        scene->key_end = static_cast<int32_t>(u32_read());
-        scene->key_length = static_cast<int32_t>(static_cast<uint32_t>(scene->key_end) -
-                                                 static_cast<uint32_t>(scene->key_start));
+        scene->key_start = int32_t(u32_read());
+        scene->key_end = int32_t(u32_read());
+        scene->key_length = int32_t(uint32_t(scene->key_end) -
+                                                 uint32_t(scene->key_start));
         break;
     case 0xB010:
         node_header_read();
@@ -406,16 +406,16 @@ void chunks_read(int32_t end) {
         uint16_t id = u16_read();
         uint32_t length = u32_read();
         if (length < 6) break;
-        if (length > static_cast<uint32_t>(end - start)) {
+        if (length > uint32_t(end - start)) {
             if (!overlong_warned) {
                 printf(" - 3DS WARNING : %s: a chunk runs past the chunk that holds it; read up to its end\n",
                        file_label);
                 fflush(stdout);
                 overlong_warned = true;
             }
-            length = static_cast<uint32_t>(end - start);
+            length = uint32_t(end - start);
         }
-        int32_t chunk_end = start + static_cast<int32_t>(length);
+        int32_t chunk_end = start + int32_t(length);
         chunk_act(id, chunk_end);
         member_seek(&file, chunk_end, 0);
     }
@@ -453,7 +453,7 @@ void scene_load_3ds(const char* file_name, Scene* target) {
     free(target->render_list);
     free(target->render_list_spare);
     target->render_capacity += face_total;
-    size_t capacity = static_cast<size_t>(target->render_capacity);
+    size_t capacity = size_t(target->render_capacity);
     target->render_list = static_cast<RenderItem*>(engine_calloc(capacity, sizeof(RenderItem)));
     target->render_list_spare = static_cast<RenderItem*>(engine_calloc(capacity, sizeof(RenderItem)));
 

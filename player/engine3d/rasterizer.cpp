@@ -34,7 +34,7 @@ int32_t span_steps[4];
 // division, several times faster than the 64-bit one that far-off vertices need.
 inline int64_t edge_step(int64_t difference, int64_t height) {
     if (difference > -32768 && difference < 32768 && height < 65536)
-        return static_cast<int32_t>(difference * 65536) / static_cast<int32_t>(height);
+        return int32_t(difference * 65536) / int32_t(height);
     return difference * 65536 / height;
 }
 
@@ -47,10 +47,10 @@ void edge_rows(EdgeRow* table, int32_t first, int32_t last, Fixed x, Fixed step_
     for (int k = 0; k < N; k++) value[k] = start[k];
     for (int32_t row = first; row <= last; row++) {
         EdgeRow& entry = table[row];
-        entry.x = static_cast<int32_t>(x >> 16);
+        entry.x = int32_t(x >> 16);
         x += step_x;
         for (int k = 0; k < N; k++) {
-            entry.attributes[k] = static_cast<int32_t>(value[k]);
+            entry.attributes[k] = int32_t(value[k]);
             value[k] += step[k];
         }
     }
@@ -66,27 +66,27 @@ template <int N> void edge_walk(EdgeRow* table, const Corner& from, const Corner
     int32_t last = std::min(to.y, last_row);
     int64_t skipped = 0;
     if (first < 0) {
-        skipped = -static_cast<int64_t>(first);
+        skipped = -int64_t(first);
         first = 0;
     }
     if (first > last) return;
-    int64_t height = static_cast<int64_t>(to.y) - from.y;
-    int64_t step_x = edge_step(static_cast<int64_t>(to.x) - from.x, height);
-    int64_t x = static_cast<int64_t>(from.x) * 65536 + step_x * skipped;
+    int64_t height = int64_t(to.y) - from.y;
+    int64_t step_x = edge_step(int64_t(to.x) - from.x, height);
+    int64_t x = int64_t(from.x) * 65536 + step_x * skipped;
     uint32_t value[N];
     uint32_t step[N];
     for (int k = 0; k < N; k++) {
-        int64_t exact = edge_step(static_cast<int64_t>(to.attributes[k]) - from.attributes[k], height);
-        step[k] = static_cast<uint32_t>(exact);
+        int64_t exact = edge_step(int64_t(to.attributes[k]) - from.attributes[k], height);
+        step[k] = uint32_t(exact);
         value[k] =
-            static_cast<uint32_t>(from.attributes[k]) * 65536u + step[k] * static_cast<uint32_t>(skipped);
+            uint32_t(from.attributes[k]) * 65536u + step[k] * uint32_t(skipped);
     }
     // 32 bits serve when every value x takes fits them, the step past the last row included.
-    int64_t x_after = x + step_x * (static_cast<int64_t>(last) - first + 1);
+    int64_t x_after = x + step_x * (int64_t(last) - first + 1);
     bool narrow = step_x >= INT32_MIN && step_x <= INT32_MAX && std::min(x, x_after) >= INT32_MIN &&
                   std::max(x, x_after) <= INT32_MAX;
     if (narrow)
-        edge_rows<N, int32_t>(table, first, last, static_cast<int32_t>(x), static_cast<int32_t>(step_x),
+        edge_rows<N, int32_t>(table, first, last, int32_t(x), int32_t(step_x),
                               value, step);
     else
         edge_rows<N, int64_t>(table, first, last, x, step_x, value, step);
@@ -96,17 +96,17 @@ template <int N> void edge_walk(EdgeRow* table, const Corner& from, const Corner
 // 32-bit values do) over the row's width, truncated toward zero. A 32-bit division when the width
 // fits, which is always on the screen; the 64-bit one is several times slower.
 int32_t span_step(int32_t high, int32_t low, int64_t width) {
-    int32_t difference = static_cast<int32_t>(static_cast<uint32_t>(high) - static_cast<uint32_t>(low));
-    if (width == -1) return static_cast<int32_t>(0u - static_cast<uint32_t>(difference));
-    if (width >= INT32_MIN && width <= INT32_MAX) return difference / static_cast<int32_t>(width);
-    return static_cast<int32_t>(difference / width);
+    int32_t difference = int32_t(uint32_t(high) - uint32_t(low));
+    if (width == -1) return int32_t(0u - uint32_t(difference));
+    if (width >= INT32_MIN && width <= INT32_MAX) return difference / int32_t(width);
+    return int32_t(difference / width);
 }
 
 // Sorts the corners, fills both edge tables and the per-pixel steps, and gives the rows to draw.
 // False for a triangle without area or wholly above or below the screen: it draws nothing.
 template <int N> bool triangle_prepare(Corner a, Corner b, Corner c, int32_t* first_row, int32_t* end_row) {
-    int64_t cross = (static_cast<int64_t>(a.x) - c.x) * (static_cast<int64_t>(b.y) - c.y) -
-                    (static_cast<int64_t>(b.x) - c.x) * (static_cast<int64_t>(a.y) - c.y);
+    int64_t cross = (int64_t(a.x) - c.x) * (int64_t(b.y) - c.y) -
+                    (int64_t(b.x) - c.x) * (int64_t(a.y) - c.y);
     if (cross == 0) return false;
     if (c.y < a.y) std::swap(a, c);
     if (b.y < a.y) std::swap(a, b);
@@ -125,7 +125,7 @@ template <int N> bool triangle_prepare(Corner a, Corner b, Corner c, int32_t* fi
     int32_t middle_row = std::clamp(middle.y, 0, last_row);
     const EdgeRow& long_middle = long_edge[middle_row];
     const EdgeRow& short_middle = short_edge[middle_row];
-    int64_t width = static_cast<int64_t>(short_middle.x) - long_middle.x;
+    int64_t width = int64_t(short_middle.x) - long_middle.x;
     for (int k = 0; k < N; k++) {
         // The middle vertex on the long edge leaves no width to divide by: the triangle has no
         // area there, and steps of 0 serve.
@@ -146,10 +146,10 @@ inline bool row_span(int32_t y, int32_t screen_width, int32_t* left, int32_t* co
     const EdgeRow& from = short_left ? short_row : long_row;
     int32_t right = short_left ? long_row.x : short_row.x;
     int32_t x = from.x;
-    for (int k = 0; k < N; k++) start[k] = static_cast<uint32_t>(from.attributes[k]);
+    for (int k = 0; k < N; k++) start[k] = uint32_t(from.attributes[k]);
     if (x < 0) {
-        uint32_t skipped = 0u - static_cast<uint32_t>(x);
-        for (int k = 0; k < N; k++) start[k] += static_cast<uint32_t>(span_steps[k]) * skipped;
+        uint32_t skipped = 0u - uint32_t(x);
+        for (int k = 0; k < N; k++) start[k] += uint32_t(span_steps[k]) * skipped;
         x = 0;
     }
     int32_t end = std::min(screen_width, right);
@@ -212,10 +212,10 @@ TVK_SIMD_TARGET("avx2")
 void affine_span_wide(uint32_t* out, int32_t count, uint32_t u, uint32_t v, uint32_t du_step,
                       uint32_t dv_step, const uint32_t* texture) {
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    __m256i du = _mm256_set1_epi32(static_cast<int32_t>(du_step));
-    __m256i dv = _mm256_set1_epi32(static_cast<int32_t>(dv_step));
-    __m256i us = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(u)), _mm256_mullo_epi32(lane, du));
-    __m256i vs = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(v)), _mm256_mullo_epi32(lane, dv));
+    __m256i du = _mm256_set1_epi32(int32_t(du_step));
+    __m256i dv = _mm256_set1_epi32(int32_t(dv_step));
+    __m256i us = _mm256_add_epi32(_mm256_set1_epi32(int32_t(u)), _mm256_mullo_epi32(lane, du));
+    __m256i vs = _mm256_add_epi32(_mm256_set1_epi32(int32_t(v)), _mm256_mullo_epi32(lane, dv));
     __m256i du8 = _mm256_slli_epi32(du, 3), dv8 = _mm256_slli_epi32(dv, 3);
     const __m256i row_mask = _mm256_set1_epi32(0xFF00), column_mask = _mm256_set1_epi32(0xFF);
     for (int32_t i = 0; i < count; i += 8) {
@@ -265,8 +265,8 @@ inline void affine_span(uint32_t* out, int32_t count, uint32_t u, uint32_t v, ui
 
 void texture_span(int32_t first, int32_t count, int32_t u, int32_t v, int32_t du, int32_t dv,
                   const uint32_t* texture, uint32_t* pixels) {
-    affine_span(pixels + first, count, static_cast<uint32_t>(u), static_cast<uint32_t>(v),
-                static_cast<uint32_t>(du), static_cast<uint32_t>(dv), texture);
+    affine_span(pixels + first, count, uint32_t(u), uint32_t(v),
+                uint32_t(du), uint32_t(dv), texture);
 }
 
 namespace {
@@ -275,10 +275,10 @@ namespace {
 // Both lookups wrap at 256 like the affine mapper's texel coordinates.
 inline void lit_span(uint32_t* out, int32_t count, const uint32_t* start, const uint32_t* texture) {
     uint32_t u = start[0], v = start[1], s = start[2], t = start[3];
-    uint32_t du = static_cast<uint32_t>(span_steps[0]);
-    uint32_t dv = static_cast<uint32_t>(span_steps[1]);
-    uint32_t ds = static_cast<uint32_t>(span_steps[2]);
-    uint32_t dt = static_cast<uint32_t>(span_steps[3]);
+    uint32_t du = uint32_t(span_steps[0]);
+    uint32_t dv = uint32_t(span_steps[1]);
+    uint32_t ds = uint32_t(span_steps[2]);
+    uint32_t dt = uint32_t(span_steps[3]);
     const uint8_t* lights = light_map;
     for (int32_t i = 0; i < count; i++) {
         uint32_t level = lights[((t >> 8) & 0xFF00) | ((s >> 16) & 0xFF)];
@@ -308,7 +308,7 @@ void affine_triangle(int32_t xa, int32_t ya, int32_t xb, int32_t yb, int32_t xc,
         uint32_t start[2];
         if (row_span<2>(y, screen_width, &left, &count, start))
             affine_span(pixels + row_offset[y] + left, count, start[0], start[1],
-                        static_cast<uint32_t>(span_steps[0]), static_cast<uint32_t>(span_steps[1]), texture);
+                        uint32_t(span_steps[0]), uint32_t(span_steps[1]), texture);
     }
 }
 

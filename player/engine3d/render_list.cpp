@@ -100,7 +100,7 @@ void render_list_sort(Scene* scene) {
         to = swap;
     }
     if (from != scene->render_list)
-        memcpy(scene->render_list, from, static_cast<size_t>(count) * sizeof(RenderItem));
+        memcpy(scene->render_list, from, size_t(count) * sizeof(RenderItem));
 }
 
 void scene_render(Scene* scene, uint32_t* pixels) {

@@ -21,5 +21,5 @@ void render_list_sort(Scene* scene);
 // sums) get more negative keys, which are smaller as unsigned numbers and so sort first; a sum
 // below 1 gives 0, first of all.
 inline uint32_t depth_key_of(float z_sum) {
-    return static_cast<uint32_t>(float_to_int(-z_sum));
+    return uint32_t(float_to_int(-z_sum));
 }

@@ -43,13 +43,13 @@ void scene_init(Scene* scene) {
 MeshObject* scene_add_mesh(Scene* scene, int32_t face_count, int32_t vertex_count, int32_t render_mode,
                            const uint32_t* texture) {
     if (scene->object_count >= SCENE_MAX_OBJECTS)
-        fatal_error("a scene holds at most %d meshes", static_cast<int>(SCENE_MAX_OBJECTS));
+        fatal_error("a scene holds at most %d meshes", int(SCENE_MAX_OBJECTS));
     if (face_count < 0 || vertex_count < 0 || face_count > MESH_MAX_ITEMS || vertex_count > MESH_MAX_ITEMS)
-        fatal_error("a mesh of %d faces and %d vertices cannot be built", static_cast<int>(face_count),
-                    static_cast<int>(vertex_count));
+        fatal_error("a mesh of %d faces and %d vertices cannot be built", int(face_count),
+                    int(vertex_count));
     MeshObject* mesh = static_cast<MeshObject*>(engine_calloc(1, sizeof(MeshObject)));
-    size_t vertices = static_cast<size_t>(vertex_count);
-    size_t faces = static_cast<size_t>(face_count);
+    size_t vertices = size_t(vertex_count);
+    size_t faces = size_t(face_count);
     mesh->screen = static_cast<int32_t*>(engine_calloc(vertices * 2, sizeof(int32_t)));
     mesh->mapping = static_cast<int32_t*>(engine_calloc(vertices * 2, sizeof(int32_t)));
     mesh->vertices = static_cast<float*>(engine_calloc(vertices * 3, sizeof(float)));
@@ -59,7 +59,7 @@ MeshObject* scene_add_mesh(Scene* scene, int32_t face_count, int32_t vertex_coun
     mesh->face_normals = static_cast<float*>(engine_calloc(faces * 3, sizeof(float)));
     mesh->faces = static_cast<Face*>(engine_calloc(faces, sizeof(Face)));
     mesh->texture = texture;
-    mesh->render_mode = static_cast<uint8_t>(render_mode);
+    mesh->render_mode = uint8_t(render_mode);
     mesh->face_count = face_count;
     mesh->vertex_count = vertex_count;
     object_set_position(mesh, 0.0f, 0.0f, 0.0f);
@@ -76,7 +76,7 @@ MeshObject* scene_add_mesh(Scene* scene, int32_t face_count, int32_t vertex_coun
     scene->total_vertices += vertex_count;
     scene->object_count++;
     scene->render_capacity += face_count;
-    size_t capacity = static_cast<size_t>(scene->render_capacity);
+    size_t capacity = size_t(scene->render_capacity);
     scene->render_list = static_cast<RenderItem*>(engine_calloc(capacity, sizeof(RenderItem)));
     scene->render_list_spare = static_cast<RenderItem*>(engine_calloc(capacity, sizeof(RenderItem)));
     return mesh;
@@ -85,16 +85,16 @@ MeshObject* scene_add_mesh(Scene* scene, int32_t face_count, int32_t vertex_coun
 MeshObject* scene_add_sphere(Scene* scene, int32_t n, float radius, int32_t render_mode,
                              const uint32_t* texture) {
     if (n < 2 || n > SPHERE_MAX_RINGS)
-        fatal_error("a sphere needs 2 to %d rings, not %d", static_cast<int>(SPHERE_MAX_RINGS),
-                    static_cast<int>(n));
+        fatal_error("a sphere needs 2 to %d rings, not %d", int(SPHERE_MAX_RINGS),
+                    int(n));
     int32_t m = n - 1;
     MeshObject* mesh = scene_add_mesh(scene, 2 * m * m, n * n, render_mode, texture);
-    float ring_step = 3.1415927f / static_cast<float>(m);
-    float column_step = 6.2831855f / static_cast<float>(m);
+    float ring_step = 3.1415927f / float(m);
+    float column_step = 6.2831855f / float(m);
     for (int32_t i = 0; i < n; i++) {
-        float theta = static_cast<float>(i) * ring_step;
+        float theta = float(i) * ring_step;
         for (int32_t j = 0; j < n; j++) {
-            float phi = static_cast<float>(j) * column_step;
+            float phi = float(j) * column_step;
             float* p = mesh->vertices + 3 * (i * n + j);
             p[0] = float(std::cos(double(phi))) * float(std::sin(double(theta))) * radius;
             p[1] = float(std::cos(double(theta))) * radius;
@@ -102,7 +102,7 @@ MeshObject* scene_add_sphere(Scene* scene, int32_t n, float radius, int32_t rend
         }
     }
     // Rows step by 256 / n (not / m), so v stops short of the texture's bottom; u spans 0..256.
-    float du = 256.0f / static_cast<float>(m);
+    float du = 256.0f / float(m);
     Face* face = mesh->faces;
     for (int32_t i = 0; i < m; i++) {
         int32_t vt = i * 256 / n;
@@ -110,8 +110,8 @@ MeshObject* scene_add_sphere(Scene* scene, int32_t n, float radius, int32_t rend
         int32_t top = i * n;
         int32_t bottom = top + n;
         for (int32_t j = 0; j < m; j++) {
-            int32_t ul = static_cast<int32_t>(static_cast<float>(j) * du);
-            int32_t ur = static_cast<int32_t>(static_cast<float>(j + 1) * du);
+            int32_t ul = int32_t(float(j) * du);
+            int32_t ur = int32_t(float(j + 1) * du);
             int32_t j0 = j % m;
             int32_t j1 = (j + 1) % m;
             *face++ = Face{top + j0, bottom + j0, top + j1, ul, vt, ul, vb, ur, vt};

@@ -16,7 +16,7 @@ void benchmark_report_print(const StretchTiming* timings, int32_t count) {
         total_frames += timings[i].frames;
         total_ms += timings[i].total_ms;
     }
-    std::vector<uint32_t> copy(static_cast<size_t>(fb_pixel_count));
+    std::vector<uint32_t> copy(fb_pixel_count);
     StretchTiming plain = {};
     for (uint32_t i = 0; i < std::max(total_frames, 1u); ++i) {
         const auto start = std::chrono::steady_clock::now();

@@ -26,7 +26,7 @@ void show_clock_start() {
 }
 
 int32_t show_clock() {
-    return static_cast<int32_t>(4u * (clock_ms() - clock_base));
+    return int32_t(4u * (clock_ms() - clock_base));
 }
 
 void music_init() {

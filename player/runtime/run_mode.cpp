@@ -93,7 +93,7 @@ void capture_end_if_interrupted() {
     interrupt_take();
     // The capture ends at the last frame written: show.wav holds the music up to it.
     capture_finish();
-    capture_interrupted_exit(run.capture_dir, static_cast<int64_t>(frames_written));
+    capture_interrupted_exit(run.capture_dir, int64_t(frames_written));
 }
 
 void show_hash_print(const uint32_t* pixels) {

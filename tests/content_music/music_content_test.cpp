@@ -37,7 +37,7 @@ struct Module {
 };
 
 uint16_t u16(const std::vector<uint8_t>& b, size_t at) {
-    return at + 1 < b.size() ? static_cast<uint16_t>(b[at] | (b[at + 1] << 8)) : 0;
+    return at + 1 < b.size() ? uint16_t(b[at] | (b[at + 1] << 8)) : 0;
 }
 
 // Unpacks every pattern of the order list; ADD_FAILURE on anything out of bounds.
@@ -55,14 +55,14 @@ Module read_module(const std::vector<uint8_t>& b) {
     for (uint8_t order : m.orders) {
         std::array<std::array<Note, 32>, 64> rows{};
         if (order < pattern_count) {
-            size_t at = static_cast<size_t>(u16(b, pointers + 2 * order)) * 16 + 2;
+            size_t at = size_t(u16(b, pointers + 2 * order)) * 16 + 2;
             for (int32_t row = 0; row < 64 && at < b.size();) {
                 uint8_t what = b[at++];
                 if (what == 0) {
                     ++row;
                     continue;
                 }
-                Note& cell = rows[static_cast<size_t>(row)][what & 31];
+                Note& cell = rows[size_t(row)][what & 31];
                 if (what & 32) {
                     if (at + 2 > b.size()) break;
                     cell.note = b[at];
@@ -94,7 +94,7 @@ std::vector<int32_t> words_by_row(std::span<const RowSpan> spans, int32_t first)
     std::vector<int32_t> words(64, -1);
     for (const RowSpan& span : spans)
         for (int32_t row = std::max(span.first, first); row <= std::min(span.last, first + 63); ++row)
-            words[static_cast<size_t>(row - first)] = span.word;
+            words[size_t(row - first)] = span.word;
     return words;
 }
 const std::vector<int32_t> LYRIC_FIRST_WORDS = words_by_row(lyric_spans, 0);
@@ -121,7 +121,7 @@ TEST(TovalaPatterns, DrumHitsFallOnTheMarkedRows) {
             const int32_t* marks = order < scene.second ? scene.marks_a : scene.marks_b;
             for (int32_t row = 0; row < 64; ++row) {
                 bool hit =
-                    pitched(m.by_order[static_cast<size_t>(order)][static_cast<size_t>(row)][CHANNEL_DRUM]);
+                    pitched(m.by_order[size_t(order)][size_t(row)][CHANNEL_DRUM]);
                 EXPECT_EQ(hit, marks[row] != 0) << "order " << order << " row " << row;
             }
         }
@@ -170,10 +170,10 @@ TEST(TovalaPatterns, MelodyNotesStartWithTheWords) {
                          lyric_blank_word, 64});
     for (const WordCase& c : cases)
         for (int32_t row = 0; row < c.end_row; ++row) {
-            int32_t word = (*c.words)[static_cast<size_t>(row)];
-            bool starts = word != c.blank && (row == 0 || word != (*c.words)[static_cast<size_t>(row - 1)]);
+            int32_t word = (*c.words)[size_t(row)];
+            bool starts = word != c.blank && (row == 0 || word != (*c.words)[size_t(row - 1)]);
             bool note =
-                pitched(m.by_order[static_cast<size_t>(c.order)][static_cast<size_t>(row)][CHANNEL_LEAD]);
+                pitched(m.by_order[size_t(c.order)][size_t(row)][CHANNEL_LEAD]);
             EXPECT_EQ(note, starts) << "order " << c.order << " row " << row;
         }
 }
@@ -187,7 +187,7 @@ TEST(TovalaPatterns, PictureChangesChangeTheSound) {
     for (int32_t order = heat_order; order < pulse_order; ++order)
         for (int32_t row = 1; row < 64; ++row) {
             bool change = heat_picture_of_row(row) != heat_picture_of_row(row - 1);
-            const Note& keys = m.by_order[static_cast<size_t>(order)][static_cast<size_t>(row)][CHANNEL_KEYS];
+            const Note& keys = m.by_order[size_t(order)][size_t(row)][CHANNEL_KEYS];
             EXPECT_EQ(pitched(keys), change) << "order " << order << " row " << row;
             if (change) instruments_of_picture[heat_picture_of_row(row)].insert(keys.instrument);
         }
@@ -206,7 +206,7 @@ TEST(TovalaPatterns, ModuleShapeAndDeterminism) {
     for (const auto& rows : m.by_order)
         for (const auto& row : rows)
             for (int32_t ch = 0; ch < 32; ++ch)
-                if (pitched(row[static_cast<size_t>(ch)])) channels_used.insert(ch);
+                if (pitched(row[size_t(ch)])) channels_used.insert(ch);
     EXPECT_GE(channels_used.size(), 8u);
 }
 
@@ -219,7 +219,7 @@ StretchPositions moved(int32_t StretchPositions::*position, int32_t value) {
 }
 
 bool struck(const S3mSong& song, int32_t order, int32_t row, int32_t channel, int32_t instrument) {
-    const S3mCell& cell = song.patterns[static_cast<size_t>(order)].cells[row][channel];
+    const S3mCell& cell = song.patterns[size_t(order)].cells[row][channel];
     return cell.note != S3M_NO_NOTE && cell.instrument == instrument;
 }
 
@@ -264,7 +264,7 @@ TEST(TovalaPositions, TheSongFollowsMovedPositions) {
             for (int32_t order = scene.first; order < scene.next; ++order)
                 for (int32_t row = 0; row < 64; ++row) {
                     const int32_t* marks = order < scene.second ? scene.marks_a : scene.marks_b;
-                    const S3mCell& drum = song.patterns[static_cast<size_t>(order)].cells[row][CHANNEL_DRUM];
+                    const S3mCell& drum = song.patterns[size_t(order)].cells[row][CHANNEL_DRUM];
                     EXPECT_EQ(drum.note != S3M_NO_NOTE, marks[row] != 0)
                         << "order " << order << " row " << row;
                 }
@@ -273,7 +273,7 @@ TEST(TovalaPositions, TheSongFollowsMovedPositions) {
             if (struck(song, at.zoom_finish_order, row, CHANNEL_DRUM, INSTRUMENT_KICK)) last_kick = row;
         EXPECT_LE(last_kick, at.zoom_finish_row);
         EXPECT_GT(last_kick, at.zoom_finish_row - 4);
-        const S3mPattern& greeting = song.patterns[static_cast<size_t>(at.greeting_order)];
+        const S3mPattern& greeting = song.patterns[size_t(at.greeting_order)];
         for (int32_t row = 0; row < 64; ++row) {
             const S3mCell& bass = greeting.cells[row][CHANNEL_BASS];
             const bool fading = bass.effect == s3m_effect('D') && bass.parameter == 0x01;
@@ -298,7 +298,7 @@ TEST(TovalaCompose, WritesTheModuleToThePathGiven) {
 
 TEST(TovalaSamples, EndsAndLoopsHaveNoSteps) {
     std::vector<S3mInstrument> instruments = music_instruments();
-    ASSERT_EQ(instruments.size(), static_cast<size_t>(INSTRUMENT_COUNT));
+    ASSERT_EQ(instruments.size(), size_t(INSTRUMENT_COUNT));
     for (const S3mInstrument& in : instruments) {
         SCOPED_TRACE(in.name);
         const std::vector<int16_t>& s = in.samples16;
@@ -306,7 +306,7 @@ TEST(TovalaSamples, EndsAndLoopsHaveNoSteps) {
         ASSERT_GT(s.size(), 1000u);
         EXPECT_LE(std::abs(s.front()), 300) << "the sound starts with a step";
         int32_t peak = 0;
-        for (int16_t v : s) peak = std::max(peak, std::abs(static_cast<int32_t>(v)));
+        for (int16_t v : s) peak = std::max(peak, std::abs(int32_t(v)));
         EXPECT_GT(peak, 20000);
         if (!in.loop) {
             EXPECT_LE(std::abs(s.back()), 300) << "the sound stops with a step";
@@ -342,7 +342,7 @@ const Heard& heard() {
         clock_use_virtual(true);
         if (!music_device_init(MUSIC_DEVICE_DEFAULT, RATE)) return r;
         std::vector<uint8_t> bytes = s3m_write(tovala_song());
-        uint32_t handle = music_device_load(bytes.data(), static_cast<int32_t>(bytes.size()),
+        uint32_t handle = music_device_load(bytes.data(), int32_t(bytes.size()),
                                             MUSIC_RAMP | MUSIC_INTERPOLATE);
         if (!handle || !music_device_start() || !music_device_play(handle)) return r;
         r.loaded = true;
@@ -392,8 +392,8 @@ struct Level {
 };
 
 Level level_of(const std::vector<int16_t>& audio, double from, double to) {
-    size_t a = static_cast<size_t>(from * RATE) * 2,
-           b = std::min(audio.size(), static_cast<size_t>(to * RATE) * 2);
+    size_t a = size_t(from * RATE) * 2,
+           b = std::min(audio.size(), size_t(to * RATE) * 2);
     Level l{-200, 0, 0};
     if (a >= b) return l;
     double sum = 0;
@@ -403,7 +403,7 @@ Level level_of(const std::vector<int16_t>& audio, double from, double to) {
         l.peak = std::max(l.peak, std::fabs(v));
         if (audio[i] >= 32767 || audio[i] <= -32767) ++l.clipped;
     }
-    l.rms_db = 10.0 * std::log10(sum / static_cast<double>(b - a) / (32768.0 * 32768.0) + 1e-20);
+    l.rms_db = 10.0 * std::log10(sum / double(b - a) / (32768.0 * 32768.0) + 1e-20);
     return l;
 }
 

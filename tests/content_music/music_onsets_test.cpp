@@ -61,15 +61,15 @@ Rendering render_song(std::initializer_list<int32_t> heard) {
     constexpr size_t CHUNK = 16;
     float stereo[2 * CHUNK];
     for (;;) {
-        int64_t before = static_cast<int64_t>(r.mono.size());
+        int64_t before = int64_t(r.mono.size());
         size_t got = openmpt_module_read_interleaved_float_stereo(module, RATE, CHUNK, stereo);
         if (got == 0) break;
         for (size_t i = 0; i < got; ++i) r.mono.push_back(0.5f * (stereo[2 * i] + stereo[2 * i + 1]));
         int32_t order = openmpt_module_get_current_order(module),
                 row = openmpt_module_get_current_row(module);
         if (order < 0 || order >= MUSIC_ORDERS || row < 0 || row >= 64) continue;
-        int64_t& start = r.row_start[static_cast<size_t>(order * 64 + row)];
-        if (start < 0) start = before + static_cast<int64_t>(CHUNK / 2);
+        int64_t& start = r.row_start[size_t(order * 64 + row)];
+        if (start < 0) start = before + int64_t(CHUNK / 2);
     }
     openmpt_module_ext_destroy(ext);
     return r;
@@ -82,16 +82,16 @@ const Rendering& full_mix() {
 
 double mean_square(const std::vector<float>& x, int64_t from, int64_t to) {
     from = std::max<int64_t>(from, 0);
-    to = std::min(to, static_cast<int64_t>(x.size()));
+    to = std::min(to, int64_t(x.size()));
     double sum = 0;
-    for (int64_t i = from; i < to; ++i) sum += double(x[static_cast<size_t>(i)]) * x[static_cast<size_t>(i)];
+    for (int64_t i = from; i < to; ++i) sum += double(x[size_t(i)]) * x[size_t(i)];
     return to > from ? sum / double(to - from) : 0.0;
 }
 
 // The energy of the first 15 ms of the row over that of 45 to 20 ms before it, in dB; a floor
 // at -60 dBFS keeps near silence from counting as a rise.
 double onset_db(const Rendering& r, int32_t order, int32_t row) {
-    int64_t start = r.row_start[static_cast<size_t>(order * 64 + row)];
+    int64_t start = r.row_start[size_t(order * 64 + row)];
     if (start < 0) return -100.0;
     constexpr double FLOOR = 1e-6;
     double after = mean_square(r.mono, start, start + 15 * MS);
@@ -196,7 +196,7 @@ TEST(TovalaOnsets, EveryHeatPictureChangeStrikesASound) {
         std::printf("heat changes of order %d, voices/mix dB:", order);
         for (uint32_t row = 1; row < 64; ++row) {
             if (heat_picture_of_row(row) == heat_picture_of_row(row - 1)) continue;
-            int32_t r = static_cast<int32_t>(row);
+            int32_t r = int32_t(row);
             double voice_db = onset_db(voices, order, r), mix_db = onset_db(mix, order, r);
             std::printf(" %d:%.0f/%.0f", r, voice_db, mix_db);
             EXPECT_GE(voice_db, HIT_DB) << "order " << order << " row " << row;

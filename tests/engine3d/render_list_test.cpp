@@ -24,7 +24,7 @@ class RenderList : public testing::Test {
 
     // A mesh of one face per triple of screen points, every vertex at view depth z.
     MeshObject* screen_mesh(std::vector<int32_t> points, int32_t mode, float z = 100.0f) {
-        int32_t vertices = static_cast<int32_t>(points.size() / 2);
+        int32_t vertices = int32_t(points.size() / 2);
         MeshObject* mesh = scene_add_mesh(&scene, vertices / 3, vertices, mode, texture.data());
         for (int32_t i = 0; i < vertices; i++) {
             mesh->screen[2 * i] = points[2 * i];
@@ -40,8 +40,8 @@ class RenderList : public testing::Test {
 } // namespace
 
 TEST(DepthKey, FartherFacesSortFirst) {
-    EXPECT_EQ(depth_key_of(300.2f), static_cast<uint32_t>(-300));
-    EXPECT_EQ(depth_key_of(299.9f), static_cast<uint32_t>(-299));
+    EXPECT_EQ(depth_key_of(300.2f), uint32_t(-300));
+    EXPECT_EQ(depth_key_of(299.9f), uint32_t(-299));
     EXPECT_LT(depth_key_of(300.2f), depth_key_of(299.9f));
     EXPECT_EQ(depth_key_of(0.9f), 0u);
     EXPECT_LT(depth_key_of(0.9f), depth_key_of(1e9f));

@@ -104,7 +104,7 @@ TEST(AudioHeard, FollowsAnOutputThatGivesATimestamp) {
     constexpr int64_t QUANTUM_US = 128 * 1000000 / RATE;
     auto output_time = [](int64_t t) { return 0.5 + t * 1.00005e-6; };
     auto truth = [&](int64_t t) {
-        return static_cast<int64_t>(std::floor((output_time(t) - START_SECONDS) * RATE));
+        return int64_t(std::floor((output_time(t) - START_SECONDS) * RATE));
     };
     expect_heard_within_1ms(
         200, BLOCK,

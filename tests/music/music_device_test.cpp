@@ -46,7 +46,7 @@ class MusicDevice : public ::testing::Test {
         EXPECT_TRUE(music_device_init(device, TEST_RATE));
         std::vector<uint8_t> bytes = s3m_write(song);
         uint32_t handle =
-            music_device_load(bytes.data(), static_cast<int32_t>(bytes.size()), MUSIC_INTERPOLATE);
+            music_device_load(bytes.data(), int32_t(bytes.size()), MUSIC_INTERPOLATE);
         EXPECT_NE(handle, 0u);
         EXPECT_TRUE(music_device_start());
         EXPECT_TRUE(music_device_play(handle));
@@ -71,8 +71,8 @@ TEST_P(RowTiming, RowsChangeOnTheirFirstFrame) {
     int64_t row_frames = tick_frames(t.tempo) * t.speed;
     EXPECT_EQ(at_frame(handle, 1), (Position{0, 0}));
     for (int64_t k = 1; k < 128; ++k) {
-        Position before{static_cast<uint32_t>((k - 1) / 64), static_cast<uint32_t>((k - 1) % 64)};
-        Position after{static_cast<uint32_t>(k / 64), static_cast<uint32_t>(k % 64)};
+        Position before{uint32_t((k - 1) / 64), uint32_t((k - 1) % 64)};
+        Position after{uint32_t(k / 64), uint32_t(k % 64)};
         ASSERT_EQ(at_frame(handle, k * row_frames), before) << "row " << k;
         ASSERT_EQ(at_frame(handle, k * row_frames + 1), after) << "row " << k;
     }
@@ -93,8 +93,8 @@ TEST_F(MusicDevice, SpeedAndTempoEffectsTakeHoldOnTheirRow) {
                          : row < 10 ? 3 * tick_frames(125)
                                     : 3 * tick_frames(150);
         start += length;
-        ASSERT_EQ(at_frame(handle, start), (Position{0, static_cast<uint32_t>(row)}));
-        ASSERT_EQ(at_frame(handle, start + 1), (Position{0, static_cast<uint32_t>(row + 1)}));
+        ASSERT_EQ(at_frame(handle, start), (Position{0, uint32_t(row)}));
+        ASSERT_EQ(at_frame(handle, start + 1), (Position{0, uint32_t(row + 1)}));
     }
 }
 
@@ -150,8 +150,8 @@ TEST_P(PlaybackRate, SlowsTheRowsInProportion) {
     double output_per_row = 6.0 * tick_frames(125) * TEST_RATE / rate;
     int64_t ahead = rate == TEST_RATE ? 0 : 64 + 2 * TEST_RATE / rate;
     for (uint32_t row = 0; row < 3; ++row) {
-        EXPECT_EQ(at_frame(handle, static_cast<int64_t>(output_per_row * row) + 1), (Position{0, row}));
-        EXPECT_EQ(at_frame(handle, static_cast<int64_t>(output_per_row * (row + 1)) - ahead),
+        EXPECT_EQ(at_frame(handle, int64_t(output_per_row * row) + 1), (Position{0, row}));
+        EXPECT_EQ(at_frame(handle, int64_t(output_per_row * (row + 1)) - ahead),
                   (Position{0, row}));
     }
 }
@@ -292,7 +292,7 @@ TEST_F(MusicDevice, CaptureStartsAtVirtualTimeZeroAndWritesWave) {
     EXPECT_EQ(std::memcmp(&wav[36], "data", 4), 0);
     EXPECT_EQ(read_u32(&wav[40]), 22050u * 4);
     for (int64_t i = 0; i < 2 * frames; ++i)
-        ASSERT_EQ(static_cast<int16_t>(read_u16(&wav[44 + 2 * i])), audio[i]) << "sample " << i;
+        ASSERT_EQ(int16_t(read_u16(&wav[44 + 2 * i])), audio[i]) << "sample " << i;
 }
 
 TEST_F(MusicDevice, SameRunSameAudio) {
@@ -348,7 +348,7 @@ TEST_F(MusicDevice, ANewLoadRetiresTheOldHandle) {
     at_frame(first, 5 * tick_frames(125) + 1);
     EXPECT_EQ(position_of(music_device_position(first)), (Position{0, 5}));
     std::vector<uint8_t> bytes = s3m_write(steady_song(1, 125, 1));
-    uint32_t second = music_device_load(bytes.data(), static_cast<int32_t>(bytes.size()), 0);
+    uint32_t second = music_device_load(bytes.data(), int32_t(bytes.size()), 0);
     ASSERT_NE(second, 0u);
     EXPECT_NE(second, first);
     EXPECT_EQ(music_device_position(first), 0u);
@@ -367,7 +367,7 @@ TEST_P(RejectedModule, GivesNoHandle) {
     ASSERT_TRUE(music_device_init(MUSIC_DEVICE_DEFAULT, TEST_RATE));
     const BadModule& bad = GetParam();
     ::testing::internal::CaptureStderr();
-    uint32_t handle = music_device_load(bad.bytes.data(), static_cast<int32_t>(bad.bytes.size()), 0);
+    uint32_t handle = music_device_load(bad.bytes.data(), int32_t(bad.bytes.size()), 0);
     std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(handle, 0u);
     EXPECT_EQ(said.rfind("music: ", 0), 0u) << said;
@@ -428,8 +428,8 @@ TEST_F(MusicDevice, NoSoundAdvancesInRealTime) {
     int64_t after_poll = now_us();
     int64_t row_us = tick_frames(125) * 1000000 / TEST_RATE;
     EXPECT_EQ(p.order, 0u);
-    EXPECT_GE(static_cast<int64_t>(p.row), (before_poll - after_play) / row_us - 1);
-    EXPECT_LE(static_cast<int64_t>(p.row), (after_poll - before_play) / row_us + 1);
+    EXPECT_GE(int64_t(p.row), (before_poll - after_play) / row_us - 1);
+    EXPECT_LE(int64_t(p.row), (after_poll - before_play) / row_us + 1);
     EXPECT_GE(p.row, 9u);
 }
 
@@ -448,7 +448,7 @@ TEST_P(MusicOutput, ReportsTheRowBeingHeard) {
     ASSERT_TRUE(music_device_init(MUSIC_DEVICE_DEFAULT, TEST_RATE));
     EXPECT_EQ(music_device_kind(), MusicDeviceKind::output);
     std::vector<uint8_t> bytes = s3m_write(steady_song(1, 125, 1)); // 64 rows of 20 ms
-    uint32_t handle = music_device_load(bytes.data(), static_cast<int32_t>(bytes.size()), MUSIC_INTERPOLATE);
+    uint32_t handle = music_device_load(bytes.data(), int32_t(bytes.size()), MUSIC_INTERPOLATE);
     ASSERT_NE(handle, 0u);
     ASSERT_TRUE(music_device_start());
     auto now_us = [] { return perf_counter() * 1000000 / perf_frequency(); };
@@ -461,7 +461,7 @@ TEST_P(MusicOutput, ReportsTheRowBeingHeard) {
         Position p = position_of(music_device_position(handle));
         int64_t elapsed = now_us() - played;
         ASSERT_EQ(p.order, 0u);
-        ASSERT_LE(static_cast<int64_t>(p.row) * row_us, elapsed) << "row " << p.row << " is still to come";
+        ASSERT_LE(int64_t(p.row) * row_us, elapsed) << "row " << p.row << " is still to come";
         ASSERT_GE(p.row, last.row);
         last = p;
     }

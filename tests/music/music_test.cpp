@@ -61,7 +61,7 @@ TEST_F(ShowClock, DifferencesStayRightAcrossTheWrap) {
     clock_advance(5 * MS);
     int32_t after = show_clock();
     EXPECT_GT(before, after);
-    EXPECT_EQ(static_cast<int32_t>(static_cast<uint32_t>(after) - static_cast<uint32_t>(before)), 20);
+    EXPECT_EQ(int32_t(uint32_t(after) - uint32_t(before)), 20);
 }
 
 TEST_F(ShowClock, TwoCallsWithinAMillisecondAgree) {
@@ -160,7 +160,7 @@ TEST_F(Music, FadeOutSlowsLowersAndSilences) {
 
     int64_t frames = 0;
     const int16_t* audio = music_device_audio(&frames);
-    ASSERT_EQ(frames, 44100 + static_cast<int64_t>(took) * 441 / 10);
+    ASSERT_EQ(frames, 44100 + int64_t(took) * 441 / 10);
     auto crossings = [&](int64_t from, int64_t length) {
         int32_t count = 0;
         for (int64_t i = from + 1; i < from + length; ++i)
@@ -201,7 +201,7 @@ TEST_F(Music, ASongThatEndsEarlyEndsEveryStretch) {
     run_stretch(stretches[0]);
     // The first frame whose poll comes after the song's last frame (128 rows of 5292 frames).
     uint32_t expected = 1;
-    while (static_cast<int64_t>(expected * FRAME_US * 44100 / 1000000) <= 128 * 5292) ++expected;
+    while (int64_t(expected * FRAME_US * 44100 / 1000000) <= 128 * 5292) ++expected;
     EXPECT_EQ(frames_presented - presented, expected);
     EXPECT_TRUE(music_finished());
     EXPECT_EQ(music_order, 1u);

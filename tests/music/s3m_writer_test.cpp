@@ -122,7 +122,7 @@ TEST(S3mWriter, PackedPatterns) {
     // Row 63, channel 2: volume 0 and effect C00.
     const uint8_t last[] = {0xC2, 0, 3, 0};
     expected.insert(expected.end() - 1, last, last + 4);
-    expected[0] = static_cast<uint8_t>(expected.size());
+    expected[0] = uint8_t(expected.size());
     ASSERT_LE(full + expected.size(), m.size());
     EXPECT_EQ(std::vector<uint8_t>(m.begin() + full, m.begin() + full + expected.size()), expected);
 }
