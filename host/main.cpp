@@ -46,13 +46,12 @@ bool option_take(const char* name, int argc, char** argv, int* i, const char** v
     const size_t length = strlen(name);
     const char* argument = argv[*i];
     if (strncmp(argument, name, length) != 0) return false;
-    if (argument[length] == '=') {
+    if (argument[length] == '=')
         *value = argument + length + 1;
-    } else if (argument[length] == '\0') {
+    else if (argument[length] == '\0')
         *value = *i + 1 < argc ? argv[++*i] : nullptr;
-    } else {
+    else
         return false;
-    }
     return true;
 }
 
@@ -61,11 +60,10 @@ bool option_take(const char* name, int argc, char** argv, int* i, const char** v
 bool capture_has_music(const char* capture) {
     if (file_is_regular((std::string(capture) + "/music.wav").c_str())) return true;
     std::string why = "the sound library wrote none";
-    if (Library* sound = library_load("part3.dat")) {
+    if (Library* sound = library_load("part3.dat"))
         library_free(sound);
-    } else {
+    else
         why = std::string("the sound library did not load: ") + library_error();
-    }
     fprintf(stderr, "%s: the capture in %s has its frames but no music.wav: %s\n", program_name(), capture,
             why.c_str());
     return false;
@@ -124,9 +122,7 @@ int main(int argc, char** argv) {
     }
     // The plug-in captures only when asked here, whatever the environment this program inherited.
     environment_set(CAPTURE_VARIABLE, capture ? capture : "");
-    if (fps == 0) {
-        fps = capture ? 30 : 60;
-    }
+    if (fps == 0) fps = capture ? 30 : 60;
     // The plug-in takes no options: the choice reaches it through its environment.
     if (headless) {
         char number[16];

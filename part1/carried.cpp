@@ -21,6 +21,7 @@
 #define CARRIED_SECTION_END ".popsection\n"
 #define CARRIED_LABEL(name) ".globl " name "\n.hidden " name "\n" name ":\n"
 #endif
+// The assembler's lines, one to a source line, which the formatter would run together.
 // clang-format off
 __asm__(CARRIED_SECTION_BEGIN
         ".balign 16\n"
@@ -38,32 +39,27 @@ namespace part1 {
 namespace {
 
 size_t carried_size() {
-    return static_cast<size_t>(tvk_carried_end - tvk_carried_begin);
+    return size_t(tvk_carried_end - tvk_carried_begin);
 }
 
 uint32_t read_u32(const uint8_t* p) {
-    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+    return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24;
 }
 
 // The record at offset whose length field ends at record_end.
 CarriedFile record_at(size_t offset, size_t record_end) {
-    if (record_end > carried_size() || record_end < offset + 5) {
-        return CarriedFile{nullptr, 0};
-    }
+    if (record_end > carried_size() || record_end < offset + 5) return CarriedFile{nullptr, 0};
     size_t length = read_u32(tvk_carried_begin + record_end - 4);
-    if (length != record_end - 5 - offset || tvk_carried_begin[record_end - 5] != 0) {
+    if (length != record_end - 5 - offset || tvk_carried_begin[record_end - 5] != 0)
         return CarriedFile{nullptr, 0};
-    }
     return CarriedFile{tvk_carried_begin + offset, length};
 }
 
 } // namespace
 
 CarriedFile carried_picture(int32_t index) {
-    if (index < 0 || index >= PICTURE_COUNT) {
-        return CarriedFile{nullptr, 0};
-    }
-    size_t offset = static_cast<size_t>(index) * CARRIED_RECORD_SPACING;
+    if (index < 0 || index >= PICTURE_COUNT) return CarriedFile{nullptr, 0};
+    size_t offset = size_t(index) * CARRIED_RECORD_SPACING;
     return record_at(offset, offset + CARRIED_RECORD_SPACING);
 }
 

@@ -17,9 +17,8 @@ int32_t clock_ms() {
     int64_t frequency = perf_frequency();
     int64_t delta = now - last_count;
     last_count = now;
-    seconds = seconds + static_cast<double>(delta) / static_cast<double>(frequency);
-    return static_cast<int32_t>(
-        static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(seconds * 1000.0))));
+    seconds = seconds + double(delta) / double(frequency);
+    return int32_t(uint32_t(uint64_t(int64_t(seconds * 1000.0))));
 }
 
 } // namespace part1

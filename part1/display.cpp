@@ -38,9 +38,7 @@ intptr_t plugin_window_proc(Window* window, uint32_t message, uintptr_t wparam, 
         break;
     case WM_SYSCOMMAND:
         // Keeps the screen saver and monitor power-down from starting during the show.
-        if (wparam == SC_SCREENSAVE || wparam == SC_MONITORPOWER) {
-            return 0;
-        }
+        if (wparam == SC_SCREENSAVE || wparam == SC_MONITORPOWER) return 0;
         break;
     }
     return window_default_proc(window, message, wparam, lparam);
@@ -67,9 +65,7 @@ int32_t plugin_display_open(PluginDisplay* display) {
     for (int32_t depth : {32, 24, 16}) {
         display->depth = depth;
         mode_set = ddraw_set_display_mode(display->device, FRAME_WIDTH, FRAME_HEIGHT, depth);
-        if (mode_set) {
-            break;
-        }
+        if (mode_set) break;
     }
     if (mode_set && display->depth == 16) {
         DisplayMode mode{};
@@ -102,22 +98,22 @@ void plugin_display_poll(PluginDisplay*) {
 void convert_frame(const uint32_t* pixels, int32_t frame_width, int32_t rows, int32_t columns, uint8_t* bits,
                    int32_t pitch, int32_t depth) {
     for (int32_t y = 0; y < rows; y++) {
-        const uint32_t* in = pixels + static_cast<size_t>(y) * static_cast<size_t>(frame_width);
-        uint8_t* out = bits + static_cast<size_t>(y) * static_cast<size_t>(pitch);
+        const uint32_t* in = pixels + size_t(y) * size_t(frame_width);
+        uint8_t* out = bits + size_t(y) * size_t(pitch);
         if (depth == 32) {
-            memcpy(out, in, static_cast<size_t>(columns) * 4);
+            memcpy(out, in, size_t(columns) * 4);
         } else if (depth == 24) {
             for (int32_t x = 0; x < columns; x++) {
-                out[x * 3] = static_cast<uint8_t>(in[x]);
-                out[x * 3 + 1] = static_cast<uint8_t>(in[x] >> 8);
-                out[x * 3 + 2] = static_cast<uint8_t>(in[x] >> 16);
+                out[x * 3] = uint8_t(in[x]);
+                out[x * 3 + 1] = uint8_t(in[x] >> 8);
+                out[x * 3 + 2] = uint8_t(in[x] >> 16);
             }
         } else {
             // 16 bits as 5-6-5 or 15 as 5-5-5.
             for (int32_t x = 0; x < columns; x++) {
                 const uint16_t word = pixel_pack_16(in[x], depth == 15);
-                out[x * 2] = static_cast<uint8_t>(word);
-                out[x * 2 + 1] = static_cast<uint8_t>(word >> 8);
+                out[x * 2] = uint8_t(word);
+                out[x * 2 + 1] = uint8_t(word >> 8);
             }
         }
     }
@@ -130,14 +126,11 @@ void plugin_display_present(PluginDisplay* display, const uint32_t* pixels) {
         // The frame is 320x240; a screen of another size gets the part both share.
         int32_t columns = lock.width < FRAME_WIDTH ? lock.width : FRAME_WIDTH;
         int32_t rows = lock.height < FRAME_HEIGHT ? lock.height : FRAME_HEIGHT;
-        if (lock.bits && columns > 0 && rows > 0 && lock.pitch >= columns * bytes) {
+        if (lock.bits && columns > 0 && rows > 0 && lock.pitch >= columns * bytes)
             convert_frame(pixels, FRAME_WIDTH, rows, columns, lock.bits, lock.pitch, display->depth);
-        }
         surface_unlock(display->back_buffer);
     }
-    if (display->primary) {
-        surface_flip(display->primary);
-    }
+    if (display->primary) surface_flip(display->primary);
     session_frame_shown();
 }
 

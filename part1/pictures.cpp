@@ -3,8 +3,6 @@
 
 #include "platform/simd.h"
 
-#include <cstdlib>
-
 namespace part1 {
 
 namespace {
@@ -17,9 +15,7 @@ constexpr size_t COLOUR_MAP = 256 * 3;
 Picture slots[PICTURE_COUNT];
 
 __attribute__((destructor)) void slots_release() {
-    for (int32_t i = PICTURE_COUNT - 1; i >= 0; i--) {
-        picture_free(&slots[i]);
-    }
+    for (int32_t i = PICTURE_COUNT - 1; i >= 0; i--) picture_free(&slots[i]);
 }
 
 } // namespace
@@ -35,50 +31,42 @@ uint32_t read_u16(const uint8_t* p) {
 }
 
 uint32_t bgr_pixel(const uint8_t* p) {
-    return static_cast<uint32_t>(p[2]) << 16 | p[1] << 8 | p[0];
+    return uint32_t(p[2]) << 16 | p[1] << 8 | p[0];
 }
 
 } // namespace
 
 void picture_free(Picture* picture) {
-    free(picture->pixels);
+    delete[] picture->pixels;
     *picture = Picture{};
 }
 
 const char* picture_load(Picture* picture, const uint8_t* file, size_t size) {
     picture_free(picture);
-    if (size < TGA_HEADER) {
-        return "shorter than a TGA header";
-    }
-    int32_t width = static_cast<int32_t>(read_u16(file + 12));
-    int32_t height = static_cast<int32_t>(read_u16(file + 14));
-    int32_t depth = static_cast<int32_t>(read_u16(file + 16));
-    size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    if (size < TGA_HEADER) return "shorter than a TGA header";
+    int32_t width = int32_t(read_u16(file + 12));
+    int32_t height = int32_t(read_u16(file + 14));
+    int32_t depth = int32_t(read_u16(file + 16));
+    size_t count = size_t(width) * size_t(height);
     size_t needed;
-    if (depth == 24) {
+    if (depth == 24)
         needed = TGA_HEADER + count * 3;
-    } else if (depth == 8) {
+    else if (depth == 8)
         needed = TGA_HEADER + COLOUR_MAP + count;
-    } else {
+    else
         return "not an 8-bit or 24-bit picture with rows stored bottom first";
-    }
-    if (needed > size) {
-        return "pixels run past the end of the file";
-    }
-    uint32_t* pixels = static_cast<uint32_t*>(malloc(count ? count * 4 : 4));
-    if (!pixels) {
-        return "out of memory";
-    }
+    if (needed > size) return "pixels run past the end of the file";
+    // The file holds every pixel, so the block is at most four times the file's size.
+    uint32_t* pixels = new uint32_t[count];
     const uint8_t* stored = file + TGA_HEADER + (depth == 8 ? COLOUR_MAP : 0);
     const uint8_t* colour_map = file + TGA_HEADER;
     for (int32_t y = 0; y < height; y++) {
         // The bottom stored row becomes row 0.
-        size_t row = static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width);
-        uint32_t* out = pixels + static_cast<size_t>(y) * static_cast<size_t>(width);
-        for (int32_t x = 0; x < width; x++) {
+        size_t row = size_t(height - 1 - y) * size_t(width);
+        uint32_t* out = pixels + size_t(y) * size_t(width);
+        for (int32_t x = 0; x < width; x++)
             out[x] =
                 depth == 24 ? bgr_pixel(stored + (row + x) * 3) : bgr_pixel(colour_map + stored[row + x] * 3);
-        }
     }
     *picture = Picture{pixels, width, height, depth};
     return nullptr;
@@ -105,25 +93,22 @@ __m128i blend4(__m128i a, __m128i b, __m128i amount) {
 
 uint32_t blend_pixel(uint32_t a, uint32_t b, uint32_t amount) {
     __m128i out =
-        blend4(_mm_cvtsi32_si128(static_cast<int32_t>(a)), _mm_cvtsi32_si128(static_cast<int32_t>(b)),
-               _mm_set1_epi16(static_cast<int16_t>(amount)));
-    return static_cast<uint32_t>(_mm_cvtsi128_si32(out));
+        blend4(_mm_cvtsi32_si128(int32_t(a)), _mm_cvtsi32_si128(int32_t(b)), _mm_set1_epi16(int16_t(amount)));
+    return uint32_t(_mm_cvtsi128_si32(out));
 }
 
 namespace {
 
 // One row of count pixels of from blended towards to (or black when to is null).
 void row_blend(uint32_t* out, const uint32_t* from, const uint32_t* to, int32_t count, uint32_t amount) {
-    const __m128i lanes = _mm_set1_epi16(static_cast<int16_t>(amount));
+    const __m128i lanes = _mm_set1_epi16(int16_t(amount));
     int32_t c = 0;
     for (; c + 4 <= count; c += 4) {
         __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + c));
         __m128i b = to ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + c)) : _mm_setzero_si128();
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + c), blend4(a, b, lanes));
     }
-    for (; c < count; c++) {
-        out[c] = blend_pixel(from[c], to ? to[c] : 0, amount);
-    }
+    for (; c < count; c++) out[c] = blend_pixel(from[c], to ? to[c] : 0, amount);
 }
 
 bool fits(const Picture& picture, int32_t frame_height, int32_t x, int32_t y) {
@@ -135,25 +120,20 @@ bool fits(const Picture& picture, int32_t frame_height, int32_t x, int32_t y) {
 
 void draw_faded(uint32_t* frame, int32_t frame_height, const Picture& picture, int32_t x, int32_t y,
                 uint32_t amount) {
-    if (!fits(picture, frame_height, x, y)) {
-        return;
-    }
-    for (int32_t r = 0; r < picture.height; r++) {
+    if (!fits(picture, frame_height, x, y)) return;
+    for (int32_t r = 0; r < picture.height; r++)
         row_blend(frame + (y + r) * FRAME_WIDTH + x, picture.pixels + r * picture.width, nullptr,
                   picture.width, amount & 0xFF);
-    }
 }
 
 void draw_crossfaded(uint32_t* frame, int32_t frame_height, const Picture& first, const Picture& second,
                      int32_t x, int32_t y, uint32_t amount) {
     if (!fits(first, frame_height, x, y) || !second.pixels || second.width < first.width ||
-        second.height < first.height) {
+        second.height < first.height)
         return;
-    }
-    for (int32_t r = 0; r < first.height; r++) {
+    for (int32_t r = 0; r < first.height; r++)
         row_blend(frame + (y + r) * FRAME_WIDTH + x, first.pixels + r * first.width,
                   second.pixels + r * second.width, first.width, amount & 0xFF);
-    }
 }
 
 } // namespace part1

@@ -10,49 +10,37 @@
 #include "platform/system.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace part1 {
 
 namespace {
 
-constexpr size_t FRAME_PIXELS = static_cast<size_t>(FRAME_WIDTH) * FRAME_HEIGHT;
+constexpr size_t FRAME_PIXELS = size_t(FRAME_WIDTH) * FRAME_HEIGHT;
 
 } // namespace
 
 TimelineStep timeline_step(int32_t t) {
-    if (t < 0) {
-        t = 0;
-    }
-    if (t < 5000) {
-        return TimelineStep{Drawing::faded, 0, -1, static_cast<uint32_t>(255 - t * 255 / 5000)};
-    }
+    if (t < 0) t = 0;
+    if (t < 5000) return TimelineStep{Drawing::faded, 0, -1, uint32_t(255 - t * 255 / 5000)};
     if (t < 33000) {
         int32_t i = (t - 5000) / 2000;
-        return TimelineStep{Drawing::crossfaded, i, i + 1,
-                            static_cast<uint32_t>((t - 5000) % 2000 * 255 / 2000)};
+        return TimelineStep{Drawing::crossfaded, i, i + 1, uint32_t((t - 5000) % 2000 * 255 / 2000)};
     }
-    if (t < 35000) {
-        return TimelineStep{Drawing::faded, 14, -1, 0};
-    }
-    if (t < 42000) {
-        return TimelineStep{Drawing::faded, 14, -1, static_cast<uint32_t>((t - 35000) * 255 / 7000)};
-    }
-    if (t < SHOW_LENGTH_MS) {
-        return TimelineStep{Drawing::black, -1, -1, 0};
-    }
+    if (t < 35000) return TimelineStep{Drawing::faded, 14, -1, 0};
+    if (t < 42000) return TimelineStep{Drawing::faded, 14, -1, uint32_t((t - 35000) * 255 / 7000)};
+    if (t < SHOW_LENGTH_MS) return TimelineStep{Drawing::black, -1, -1, 0};
     return TimelineStep{Drawing::end, -1, -1, 0};
 }
 
 bool show_frame_draw(uint32_t* frame, int32_t t) {
     TimelineStep step = timeline_step(t);
-    if (step.drawing == Drawing::faded) {
+    if (step.drawing == Drawing::faded)
         draw_faded(frame, FRAME_HEIGHT, *picture_slot(step.first), PICTURE_X, PICTURE_Y, step.amount);
-    } else if (step.drawing == Drawing::crossfaded) {
+    else if (step.drawing == Drawing::crossfaded)
         draw_crossfaded(frame, FRAME_HEIGHT, *picture_slot(step.first), *picture_slot(step.second), PICTURE_X,
                         PICTURE_Y, step.amount);
-    }
     return step.drawing != Drawing::end;
 }
 
@@ -103,25 +91,20 @@ void lag() {
         CarriedFile music = carried_music();
         sound_entry<FsoundInit>(sound, SOUND_INIT)(44100, 32, 0);
         stream = sound_entry<FsoundStreamOpen>(sound, SOUND_STREAM_OPEN)(
-            reinterpret_cast<const char*>(music.data), FSOUND_LOADMEMORY, 0,
-            static_cast<int32_t>(music.size));
+            reinterpret_cast<const char*>(music.data), FSOUND_LOADMEMORY, 0, int32_t(music.size));
     }
-    uint32_t* frame = static_cast<uint32_t*>(malloc(FRAME_PIXELS * 4));
-    // A display that could not be opened (its message was shown) or no memory for the frame.
-    const bool failed = !opened || !frame;
-    if (sound) {
-        sound_entry<FsoundStreamPlay>(sound, SOUND_STREAM_PLAY)(FSOUND_FREE, stream);
-    }
+    std::vector<uint32_t> frame(FRAME_PIXELS);
+    // A display that could not be opened has shown its message.
+    const bool failed = !opened;
+    if (sound) sound_entry<FsoundStreamPlay>(sound, SOUND_STREAM_PLAY)(FSOUND_FREE, stream);
     int32_t start = clock_ms();
 
     while (!failed && !plugin_quit()) {
         plugin_display_poll(&display);
-        memset(frame, 0, FRAME_PIXELS * 4);
-        int32_t t = static_cast<int32_t>(static_cast<uint32_t>(clock_ms()) - static_cast<uint32_t>(start));
-        if (!show_frame_draw(frame, t)) {
-            break;
-        }
-        plugin_display_present(&display, frame);
+        memset(frame.data(), 0, FRAME_PIXELS * 4);
+        int32_t t = int32_t(uint32_t(clock_ms()) - uint32_t(start));
+        if (!show_frame_draw(frame.data(), t)) break;
+        plugin_display_present(&display, frame.data());
     }
 
     if (sound) {
@@ -130,9 +113,6 @@ void lag() {
     }
     sound_unbind(sound);
     plugin_display_close(&display);
-    free(frame);
     session_end();
-    if (failed) {
-        process_exit(1);
-    }
+    if (failed) process_exit(1);
 }

@@ -3,8 +3,6 @@
 
 #include "soundlib/sound_calls.h"
 
-#include <cstdlib>
-
 namespace part1 {
 
 namespace {
@@ -24,20 +22,14 @@ const char* sound_entry_name(int32_t index) {
 }
 
 SoundBinding* sound_bind(const char* file_name) {
-    SoundBinding* binding = static_cast<SoundBinding*>(calloc(1, sizeof(SoundBinding)));
-    if (!binding) {
-        return nullptr;
-    }
-    binding->library = library_load(file_name);
-    if (!binding->library) {
-        free(binding);
-        return nullptr;
-    }
+    Library* library = library_load(file_name);
+    if (!library) return nullptr;
+    SoundBinding* binding = new SoundBinding{library, {}};
     for (int32_t i = 0; i < SOUND_ENTRY_COUNT; i++) {
-        binding->entries[i] = library_symbol(binding->library, entry_names[i]);
+        binding->entries[i] = library_symbol(library, entry_names[i]);
         if (!binding->entries[i]) {
-            library_free(binding->library);
-            free(binding);
+            library_free(library);
+            delete binding;
             return nullptr;
         }
     }
@@ -45,13 +37,9 @@ SoundBinding* sound_bind(const char* file_name) {
 }
 
 void sound_unbind(SoundBinding* binding) {
-    if (!binding) {
-        return;
-    }
-    if (binding->library) {
-        library_free(binding->library);
-    }
-    free(binding);
+    if (!binding) return;
+    library_free(binding->library);
+    delete binding;
 }
 
 } // namespace part1

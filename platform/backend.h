@@ -1,8 +1,10 @@
-// The operations a backend provides, in tables by subject: the picture (windows, the screen,
-// presents), input, sound out, and for a backend that tests drive, the controls of its surfaces.
+// The operations a backend provides, in tables by subject: starting, the clock and the shell, the
+// picture (windows, the screen, presents), input, sound out, and for a backend that tests drive,
+// the controls of its surfaces.
 // Each backend fills one Backend record in its own file and is declared and listed in
-// backends.cpp; platform_init chooses a record by name and the rest of the platform reaches the
-// backend only through it. Nothing outside platform/ includes this.
+// backends.cpp; platform_init chooses a record by name, refuses one with an empty operation, and
+// the rest of the platform reaches the backend only through it. Nothing outside platform/ and its
+// tests includes this.
 #pragma once
 
 #include "platform/audio_out.h"
@@ -11,6 +13,21 @@
 #include <cstdint>
 #include <span>
 #include <string>
+
+// Starting and ending the backend, its clock, and the desktop's handler of addresses.
+struct SystemOps {
+    // Starts and ends the backend; init says why it cannot start (no display).
+    bool (*init)(std::string* error);
+    void (*shutdown)();
+
+    // Real time in microseconds from an arbitrary start, and a sleep (where the page must yield
+    // to the browser, the sleep is where it does).
+    uint64_t (*clock_us)();
+    void (*sleep_us)(uint64_t microseconds);
+
+    // Opens an address with the desktop's handler.
+    bool (*shell_open)(const char* address);
+};
 
 struct VideoOps {
     // Windows: open and close the backend's side of a window record, apply its rectangle, title
@@ -63,21 +80,10 @@ struct TestControlOps {
 
 struct Backend {
     const char* name; // as TVKWIN_BACKEND names it
-
-    // Starts and ends the backend; init says why it cannot start (no display).
-    bool (*init)(std::string* error);
-    void (*shutdown)();
-
-    // Real time in microseconds from an arbitrary start, and a sleep (where the page must yield
-    // to the browser, the sleep is where it does).
-    uint64_t (*clock_us)();
-    void (*sleep_us)(uint64_t microseconds);
     // Whether a sleep may wait at any depth of calls (see platform_waits_anywhere).
     bool waits_anywhere;
 
-    // Opens an address with the desktop's handler.
-    bool (*shell_open)(const char* address);
-
+    SystemOps system;
     VideoOps video;
     InputOps input;
     AudioOps audio;
@@ -86,6 +92,10 @@ struct Backend {
 
 // The backends built into this program, the usual one first (backends.cpp).
 std::span<const Backend* const> backends_built();
+
+// Whether the record fills every operation (those of its test controls too, when it has them);
+// if not, error says which: "backend 'web': no video.present".
+bool backend_complete(const Backend& backend, std::string* error);
 
 // The record chosen by platform_init; before it, the one TVKWIN_BACKEND names (headless when it
 // names none of ours).

@@ -12,20 +12,19 @@ const int64_t start = os_counter();
 std::atomic<bool> virtual_on{false};
 std::atomic<uint64_t> virtual_us{0};
 
-// ticks * to / from without overflow for any count a run reaches.
-uint64_t rescale(uint64_t ticks, uint64_t from, uint64_t to) {
-    return ticks / from * to + ticks % from * to / from;
-}
-
 uint64_t real_us() {
-    return backend().clock_us();
+    return backend().system.clock_us();
 }
 
 } // namespace
 
+uint64_t ticks_rescale(uint64_t ticks, uint64_t from, uint64_t to) {
+    return ticks / from * to + ticks % from * to / from;
+}
+
 // The machine's monotonic clock for the backends that use it: the system's performance counter.
 uint64_t monotonic_us() {
-    return rescale(uint64_t(os_counter() - start), uint64_t(os_counter_frequency()), 1000000);
+    return ticks_rescale(uint64_t(os_counter() - start), uint64_t(os_counter_frequency()), 1000000);
 }
 
 void monotonic_sleep_us(uint64_t microseconds) { os_sleep(uint32_t((microseconds + 999) / 1000)); }
@@ -38,7 +37,7 @@ void clock_sleep(uint32_t milliseconds) {
     if (virtual_on)
         virtual_us += uint64_t(milliseconds) * 1000;
     else
-        backend().sleep_us(uint64_t(milliseconds) * 1000);
+        backend().system.sleep_us(uint64_t(milliseconds) * 1000);
 }
 
 int64_t perf_counter() {

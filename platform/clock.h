@@ -9,6 +9,9 @@ uint32_t clock_ms();
 
 void clock_sleep(uint32_t milliseconds);
 
+// ticks * to / from rounded down, exactly and without overflow while from * to fits in 64 bits.
+uint64_t ticks_rescale(uint64_t ticks, uint64_t from, uint64_t to);
+
 // A high-resolution counter and its ticks per second.
 int64_t perf_counter();
 int64_t perf_frequency();

@@ -17,19 +17,16 @@
 #include <SDL.h>
 #endif
 
-bool os_program_folder(char* out, size_t out_size) {
+bool os_program_folder(std::string* out) {
 #ifdef __EMSCRIPTEN__
     (void)out;
-    (void)out_size;
     return false;
 #else
     char* base = SDL_GetBasePath();
     if (!base) return false;
-    const size_t length = strlen(base);
-    const bool fits = length > 0 && length < out_size;
-    if (fits) memcpy(out, base, length + 1);
+    *out = base;
     SDL_free(base);
-    return fits;
+    return !out->empty();
 #endif
 }
 
@@ -44,37 +41,30 @@ int os_folder_remove(const char* path) {
 namespace {
 
 // Makes every missing folder of path; true when it ends as a writable folder.
-bool folder_make(char* path) {
-    for (char* slash = strchr(path + 1, '/'); slash; slash = strchr(slash + 1, '/')) {
-        *slash = 0;
-        os_folder_create(path);
-        *slash = '/';
-    }
-    os_folder_create(path);
-    return folder_write_probe(path) == 0;
+bool folder_make(const std::string& path) {
+    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+        os_folder_create(path.substr(0, slash).c_str());
+    os_folder_create(path.c_str());
+    return folder_write_probe(path.c_str()) == 0;
 }
 
 } // namespace
 
-void os_output_folder(char* out, size_t out_size) {
-    out[0] = 0;
-    if (folder_write_probe(".") == 0) return;
+std::string os_output_folder() {
+    if (folder_write_probe(".") == 0) return "";
     const char* data_home = getenv("XDG_DATA_HOME");
     const char* home = getenv("HOME");
-    char folder[4096];
-    int written = -1;
+    std::string folder;
     // The XDG rules ignore a relative data home.
-    if (data_home && data_home[0] == '/') {
-        written = snprintf(folder, sizeof folder, "%s/tvkwin", data_home);
-    } else if (home && home[0] == '/') {
-        written = snprintf(folder, sizeof folder, "%s/.local/share/tvkwin", home);
-    }
-    if (written <= 0 || size_t(written) + 2 > sizeof folder || size_t(written) + 2 > out_size) return;
-    if (!folder_make(folder)) return;
+    if (data_home && data_home[0] == '/')
+        folder = std::string(data_home) + "/tvkwin";
+    else if (home && home[0] == '/')
+        folder = std::string(home) + "/.local/share/tvkwin";
+    if (folder.empty() || !folder_make(folder)) return "";
     static bool told;
-    if (!told) fprintf(stderr, "the working folder is read-only: screenshots and log.txt go to %s\n", folder);
+    if (!told) fprintf(stderr, "the working folder is read-only: screenshots and log.txt go to %s\n", folder.c_str());
     told = true;
-    snprintf(out, out_size, "%s/", folder);
+    return folder + "/";
 }
 
 std::FILE* os_file_create_new(const char* path) {

@@ -13,12 +13,22 @@
 #include <io.h>
 #include <sys/stat.h>
 
-bool os_program_folder(char* out, size_t out_size) {
-    const DWORD length = GetModuleFileNameA(nullptr, out, static_cast<DWORD>(out_size));
-    if (length == 0 || length >= out_size) return false;
-    char* slash = strrchr(out, '\\');
-    if (!slash) return false;
-    slash[1] = 0;
+bool os_program_folder(std::string* out) {
+    // The loader truncates a name longer than the buffer: grow until it fits.
+    std::string path(MAX_PATH, '\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameA(nullptr, path.data(), DWORD(path.size()));
+        if (length == 0) return false;
+        if (length < path.size()) {
+            path.resize(length);
+            break;
+        }
+        if (path.size() >= 32768) return false;
+        path.resize(path.size() * 2);
+    }
+    const size_t slash = path.rfind('\\');
+    if (slash == std::string::npos) return false;
+    *out = path.substr(0, slash + 1);
     return true;
 }
 
@@ -31,8 +41,8 @@ int os_folder_remove(const char* path) {
     return _rmdir(path) == 0 ? 0 : errno;
 }
 
-void os_output_folder(char* out, size_t out_size) {
-    if (out_size > 0) out[0] = 0;
+std::string os_output_folder() {
+    return "";
 }
 
 std::FILE* os_file_create_new(const char* path) {

@@ -267,47 +267,47 @@ constexpr TestControlOps HEADLESS_TEST_CONTROLS = {
 // Nothing is shown and nothing heard: windows, presents and the cursor live in the records only.
 extern const Backend headless_backend = {
     .name = HEADLESS_BACKEND,
-    .init =
-        [](std::string*) {
-            headless_reset();
-            return true;
-        },
-    .shutdown = [] {},
-    .clock_us = monotonic_us,
-    .sleep_us = monotonic_sleep_us,
     .waits_anywhere = true,
-    .shell_open =
-        [](const char* address) {
-            state.shell_open = address;
-            return true;
-        },
-    .video =
-        {
-            .window_open = [](Window*) { return !state.windows_fail; },
-            .window_close = [](Window*) {},
-            .window_sync = [](Window*) {},
-            .window_set_full_screen = [](Window*, bool) {},
-            .window_client_size =
-                [](int32_t width, int32_t height, int32_t* client_w, int32_t* client_h) {
-                    *client_w = width;
-                    *client_h = height;
-                },
-            .desktop = headless_desktop,
-            .mode_accepted = headless_mode_accepted,
-            .present = headless_present,
-            .set_vsync = [](bool) {},
-            .set_square_pixels = [](bool) {},
-            .message_box = [](const char*, const char*) {},
-        },
+    .system = {
+        .init =
+            [](std::string*) {
+                headless_reset();
+                return true;
+            },
+        .shutdown = [] {},
+        .clock_us = monotonic_us,
+        .sleep_us = monotonic_sleep_us,
+        .shell_open =
+            [](const char* address) {
+                state.shell_open = address;
+                return true;
+            },
+    },
+    .video = {
+        .window_open = [](Window*) { return !state.windows_fail; },
+        .window_close = [](Window*) {},
+        .window_sync = [](Window*) {},
+        .window_set_full_screen = [](Window*, bool) {},
+        .window_client_size =
+            [](int32_t width, int32_t height, int32_t* client_w, int32_t* client_h) {
+                *client_w = width;
+                *client_h = height;
+            },
+        .desktop = headless_desktop,
+        .mode_accepted = headless_mode_accepted,
+        .present = headless_present,
+        .set_vsync = [](bool) {},
+        .set_square_pixels = [](bool) {},
+        .message_box = [](const char*, const char*) {},
+    },
     .input = {.pump_events = [] {}, .set_cursor_visible = [](bool) {}},
-    .audio =
-        {
-            .open = headless_audio_open,
-            .start = headless_audio_start,
-            .lock = [](AudioOut* out) { headless_audio(out)->lock.lock(); },
-            .unlock = [](AudioOut* out) { headless_audio(out)->lock.unlock(); },
-            .latency_frames = headless_audio_latency,
-            .close = headless_audio_close,
-        },
+    .audio = {
+        .open = headless_audio_open,
+        .start = headless_audio_start,
+        .lock = [](AudioOut* out) { headless_audio(out)->lock.lock(); },
+        .unlock = [](AudioOut* out) { headless_audio(out)->lock.unlock(); },
+        .latency_frames = headless_audio_latency,
+        .close = headless_audio_close,
+    },
     .test_controls = &HEADLESS_TEST_CONTROLS,
 };

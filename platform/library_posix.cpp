@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -32,14 +33,14 @@ Library* library_load(const char* file_name) {
     if (strchr(file_name, '/')) {
         return open_path(file_name, file_name);
     }
-    char path[4096];
-    if (program_file_find(file_name, path, sizeof path)) {
-        return open_path(path, file_name);
+    std::string path;
+    if (program_file_find(file_name, &path)) {
+        return open_path(path.c_str(), file_name);
     }
     // "./" keeps the loader from searching its own path for a file of the working folder.
-    if (snprintf(path, sizeof path, "./%s", file_name) < static_cast<int>(sizeof path) &&
-        access(path, F_OK) == 0) {
-        return open_path(path, file_name);
+    path = std::string("./") + file_name;
+    if (access(path.c_str(), F_OK) == 0) {
+        return open_path(path.c_str(), file_name);
     }
     return open_path(file_name, file_name);
 }

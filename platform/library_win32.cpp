@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -45,14 +46,14 @@ Library* library_load(const char* file_name) {
     if (strpbrk(file_name, "/\\:")) {
         return open_path(file_name, file_name);
     }
-    char path[MAX_PATH * 2];
-    if (program_file_find(file_name, path, sizeof path)) {
-        return open_path(path, file_name);
+    std::string path;
+    if (program_file_find(file_name, &path)) {
+        return open_path(path.c_str(), file_name);
     }
     // ".\" names the working folder, which the system's own search reaches only late or not at all.
-    if (snprintf(path, sizeof path, ".\\%s", file_name) < static_cast<int>(sizeof path) &&
-        file_exists(path)) {
-        return open_path(path, file_name);
+    path = std::string(".\\") + file_name;
+    if (file_exists(path.c_str())) {
+        return open_path(path.c_str(), file_name);
     }
     return open_path(file_name, file_name);
 }

@@ -5,9 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-
-// Opens an address with the desktop's handler without waiting for it.
-bool os_shell_open(const char* address);
+#include <string>
 
 // Shows the system's own message box with an OK button and returns when it is closed; false
 // when the system has none, so that the backend shows its own.
@@ -21,7 +19,7 @@ int64_t os_counter_frequency();
 void os_sleep(uint32_t milliseconds);
 
 // The folder of the running program, with its trailing separator; false when it is unknown.
-bool os_program_folder(char* out, size_t out_size);
+bool os_program_folder(std::string* out);
 
 // Makes one folder (its parent must exist) or removes an empty one: 0, or the errno why not.
 int os_folder_create(const char* path);
@@ -29,7 +27,7 @@ int os_folder_remove(const char* path);
 
 // The folder that receives the files a viewer asks for (screenshots, log.txt), with its trailing
 // separator, or "" for the working folder.
-void os_output_folder(char* out, size_t out_size);
+std::string os_output_folder();
 
 // Opens path as a new file for writing in binary, refusing a name that exists, a link included
 // (O_EXCL with O_NOFOLLOW, or CREATE_NEW); nullptr with errno set.

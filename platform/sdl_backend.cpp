@@ -407,12 +407,15 @@ void sdl_audio_close(AudioOut* out) {
 
 extern const Backend sdl2_backend = {
     .name = "sdl2",
-    .init = sdl_init,
-    .shutdown = sdl_shutdown,
-    .clock_us = monotonic_us,
-    .sleep_us = monotonic_sleep_us,
     .waits_anywhere = true,
-    .shell_open = sdl_shell_open,
+    .system =
+        {
+            .init = sdl_init,
+            .shutdown = sdl_shutdown,
+            .clock_us = monotonic_us,
+            .sleep_us = monotonic_sleep_us,
+            .shell_open = sdl_shell_open,
+        },
     .video =
         {
             .window_open = sdl_window_open,

@@ -57,7 +57,7 @@ bool platform_init(const char* backend_name) {
         table = &headless();
         return false;
     }
-    if (!table->init(&error_text)) {
+    if (!backend_complete(*table, &error_text) || !table->system.init(&error_text)) {
         table = &headless();
         return false;
     }
@@ -91,7 +91,7 @@ void platform_shutdown() {
     if (!initialised) return;
     windows_forget_all();
     window_classes_forget_all();
-    backend().shutdown();
+    backend().system.shutdown();
     initialised = false;
 }
 
@@ -110,7 +110,7 @@ void message_box(const char* text, const char* caption) {
 }
 
 bool shell_open(const char* address) {
-    return address && backend().shell_open(address);
+    return address && backend().system.shell_open(address);
 }
 
 int folder_write_probe(const char* folder) {

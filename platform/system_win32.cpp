@@ -1,4 +1,4 @@
-// The Windows shell, message box, environment and console events.
+// The Windows message box, environment and console events.
 #include "platform/os.h"
 #include "platform/system.h"
 
@@ -7,13 +7,6 @@
 #include <cstdlib>
 
 #include <windows.h>
-#include <shellapi.h>
-
-bool os_shell_open(const char* address) {
-    // A result above 32 means the handler started.
-    return reinterpret_cast<INT_PTR>(
-               ShellExecuteA(nullptr, "open", address, nullptr, nullptr, SW_SHOWNORMAL)) > 32;
-}
 
 // Topmost, so that the box never opens underneath the show's topmost window.
 bool os_message_box(const char* text, const char* caption) {

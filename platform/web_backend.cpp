@@ -344,12 +344,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE void web_audio_pull(int32_t frames) {
 
 extern const Backend web_backend = {
     .name = "web",
-    .init = web_init,
-    .shutdown = web_shutdown,
-    .clock_us = web_clock_us,
-    .sleep_us = web_sleep_us,
     .waits_anywhere = false,
-    .shell_open = web_shell_open,
+    .system =
+        {
+            .init = web_init,
+            .shutdown = web_shutdown,
+            .clock_us = web_clock_us,
+            .sleep_us = web_sleep_us,
+            .shell_open = web_shell_open,
+        },
     .video =
         {
             .window_open = web_window_open,

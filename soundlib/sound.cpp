@@ -55,10 +55,10 @@ namespace {
 
 // One side of a frame as a 16-bit value; a mono stream gives its one sample to both sides.
 int32_t sample_at(const WaveInfo& wave, size_t frame, int32_t side) {
-    size_t index = frame * static_cast<size_t>(wave.channels) + (wave.channels == 2 ? side : 0);
+    size_t index = frame * size_t(wave.channels) + (wave.channels == 2 ? side : 0);
     if (wave.bits == 16) {
         const uint8_t* p = wave.samples + index * 2;
-        return static_cast<int16_t>(p[0] | p[1] << 8);
+        return int16_t(p[0] | p[1] << 8);
     }
     return (wave.samples[index] - 128) * 256;
 }
@@ -76,10 +76,8 @@ void mixer_render(int16_t* out, int32_t frames) {
         int32_t right = 0;
         for (int32_t c = 0; c < channel_count; c++) {
             FsoundStream* s = playing[c];
-            if (!s) {
-                continue;
-            }
-            size_t frame = static_cast<size_t>(s->position >> 32);
+            if (!s) continue;
+            size_t frame = size_t(s->position >> 32);
             if (frame >= s->wave.frames) {
                 playing[c] = nullptr;
                 s->channel = -1;
@@ -89,8 +87,8 @@ void mixer_render(int16_t* out, int32_t frames) {
             right += sample_at(s->wave, frame, 1);
             s->position += s->step;
         }
-        out[i * 2] = static_cast<int16_t>(left < -32768 ? -32768 : left > 32767 ? 32767 : left);
-        out[i * 2 + 1] = static_cast<int16_t>(right < -32768 ? -32768 : right > 32767 ? 32767 : right);
+        out[i * 2] = int16_t(left < -32768 ? -32768 : left > 32767 ? 32767 : left);
+        out[i * 2 + 1] = int16_t(right < -32768 ? -32768 : right > 32767 ? 32767 : right);
     }
 }
 
@@ -103,37 +101,29 @@ void capture_write() {
     const char* folder = getenv(CAPTURE_VARIABLE);
     const char* fps_text = getenv(FPS_VARIABLE);
     long fps = fps_text ? strtol(fps_text, nullptr, 10) : 0;
-    if (!folder || !*folder || fps <= 0 || device) {
-        return;
-    }
+    if (!folder || !*folder || fps <= 0 || device) return;
     int64_t frames_shown = 0;
     char name[32];
     for (;; frames_shown++) {
         snprintf(name, sizeof name, "/frame%05lld.tga", static_cast<long long>(frames_shown));
-        if (access((std::string(folder) + name).c_str(), F_OK) != 0) {
-            break;
-        }
+        if (access((std::string(folder) + name).c_str(), F_OK) != 0) break;
     }
-    uint32_t heard = static_cast<uint32_t>(frames_shown * output_rate / fps);
-    std::vector<uint8_t> file(WAVE_HEADER_BYTES + static_cast<size_t>(heard) * 4);
+    uint32_t heard = uint32_t(frames_shown * output_rate / fps);
+    std::vector<uint8_t> file(WAVE_HEADER_BYTES + size_t(heard) * 4);
     wave_header_write(file.data(), 2, output_rate, heard * 4);
     int16_t* samples = reinterpret_cast<int16_t*>(file.data() + WAVE_HEADER_BYTES);
-    mix(samples, static_cast<int32_t>(heard), nullptr);
+    mix(samples, int32_t(heard), nullptr);
     // In place: the mixer's samples in the machine's order become the file's little-endian ones.
-    wave_samples_write(samples, static_cast<size_t>(heard) * 2, file.data() + WAVE_HEADER_BYTES);
+    wave_samples_write(samples, size_t(heard) * 2, file.data() + WAVE_HEADER_BYTES);
     std::string path = std::string(folder) + "/music.wav";
     FILE* out = file_create_new(path.c_str());
     int error = !out ? errno : fwrite(file.data(), 1, file.size(), out) == file.size() ? 0 : errno;
-    if (out && fclose(out) != 0 && error == 0) {
-        error = errno;
-    }
+    if (out && fclose(out) != 0 && error == 0) error = errno;
     // A capture that lost its music has failed: the incomplete file goes (a name that was taken
     // stays as it was) and the run ends.
     if (error) {
         fprintf(stderr, "capture: cannot write %s: %s\n", path.c_str(), strerror(error));
-        if (out) {
-            remove(path.c_str());
-        }
+        if (out) remove(path.c_str());
         fflush(stdout);
         fflush(stderr);
         _Exit(1);
@@ -152,15 +142,11 @@ void device_open(int32_t rate) {
 }
 
 void device_lock() {
-    if (device) {
-        audio_out_lock(device);
-    }
+    if (device) audio_out_lock(device);
 }
 
 void device_unlock() {
-    if (device) {
-        audio_out_unlock(device);
-    }
+    if (device) audio_out_unlock(device);
 }
 
 } // namespace
@@ -179,9 +165,7 @@ int8_t FSOUND_Init__12(int32_t rate, int32_t channels, uint32_t) {
 }
 
 void FSOUND_Close__0() {
-    if (!initialised) {
-        return;
-    }
+    if (!initialised) return;
     if (device) {
         audio_out_close(device);
         device = nullptr;
@@ -212,12 +196,14 @@ FsoundStream* FSOUND_Stream_Open__16(const char* data, uint32_t mode, int32_t of
     WaveInfo wave;
     uint8_t* decoded = nullptr;
     const uint8_t* block = reinterpret_cast<const uint8_t*>(data) + offset;
-    const size_t size = static_cast<size_t>(length);
+    const size_t size = size_t(length);
     if (vorbis_detected(block, size) ? vorbis_decode(block, size, &wave, &decoded) != nullptr
                                      : wave_parse(block, size, &wave) != nullptr) {
         error_set(FSOUND_ERR_FILE_FORMAT);
         return nullptr;
     }
+    // calloc, not new: behind its C calls the library answers a lack of memory with
+    // FSOUND_ERR_MEMORY rather than ending its caller's process.
     FsoundStream* stream = static_cast<FsoundStream*>(calloc(1, sizeof(FsoundStream)));
     if (!stream) {
         free(decoded);
@@ -226,7 +212,7 @@ FsoundStream* FSOUND_Stream_Open__16(const char* data, uint32_t mode, int32_t of
     }
     stream->wave = wave;
     stream->decoded = decoded;
-    stream->step = (static_cast<uint64_t>(wave.rate) << 32) / static_cast<uint64_t>(output_rate);
+    stream->step = (uint64_t(wave.rate) << 32) / uint64_t(output_rate);
     stream->channel = -1;
     stream->next = streams;
     streams = stream;
@@ -238,11 +224,8 @@ namespace {
 
 // Whether a handle is one of the open streams.
 bool stream_known(const FsoundStream* stream) {
-    for (const FsoundStream* s = streams; s; s = s->next) {
-        if (s == stream) {
-            return true;
-        }
-    }
+    for (const FsoundStream* s = streams; s; s = s->next)
+        if (s == stream) return true;
     return false;
 }
 
@@ -258,20 +241,13 @@ int32_t FSOUND_Stream_Play__8(int32_t channel, FsoundStream* stream) {
         return -1;
     }
     device_lock();
-    if (channel == FSOUND_FREE) {
-        for (int32_t c = 0; c < channel_count && channel < 0; c++) {
-            channel = playing[c] ? channel : c;
-        }
-    }
+    if (channel == FSOUND_FREE)
+        for (int32_t c = 0; c < channel_count && channel < 0; c++) channel = playing[c] ? channel : c;
     if (channel >= 0) {
-        if (stream->channel >= 0) {
-            playing[stream->channel] = nullptr;
-        }
+        if (stream->channel >= 0) playing[stream->channel] = nullptr;
         // The stream that held a named channel no longer plays, so stopping it later leaves the
         // channel alone.
-        if (playing[channel]) {
-            playing[channel]->channel = -1;
-        }
+        if (playing[channel]) playing[channel]->channel = -1;
         playing[channel] = stream;
         stream->channel = channel;
         stream->position = 0;
@@ -290,9 +266,7 @@ int8_t FSOUND_Stream_Stop__4(FsoundStream* stream) {
     device_lock();
     const bool was_playing = stream->channel >= 0;
     device_unlock();
-    if (was_playing) {
-        capture_write();
-    }
+    if (was_playing) capture_write();
     device_lock();
     if (stream->channel >= 0) {
         playing[stream->channel] = nullptr;

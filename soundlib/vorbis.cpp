@@ -23,9 +23,7 @@ struct MemoryFile {
 
 size_t memory_read(void* out, size_t size, size_t count, void* source) {
     MemoryFile* file = static_cast<MemoryFile*>(source);
-    if (size == 0 || count == 0) {
-        return 0;
-    }
+    if (size == 0 || count == 0) return 0;
     size_t wanted = count > (file->size - file->at) / size ? (file->size - file->at) / size : count;
     memcpy(out, file->data + file->at, wanted * size);
     file->at += wanted * size;
@@ -35,12 +33,8 @@ size_t memory_read(void* out, size_t size, size_t count, void* source) {
 int memory_seek(void* source, ogg_int64_t offset, int whence) {
     MemoryFile* file = static_cast<MemoryFile*>(source);
     int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? int64_t(file->at) : int64_t(file->size);
-    if (whence != SEEK_SET && whence != SEEK_CUR && whence != SEEK_END) {
-        return -1;
-    }
-    if (offset < -base || offset > int64_t(file->size) - base) {
-        return -1;
-    }
+    if (whence != SEEK_SET && whence != SEEK_CUR && whence != SEEK_END) return -1;
+    if (offset < -base || offset > int64_t(file->size) - base) return -1;
     file->at = size_t(base + offset);
     return 0;
 }
@@ -73,18 +67,15 @@ const char* pages_check(const uint8_t* data, size_t size) {
             error = "a page of the Ogg stream is damaged";
             continue;
         }
-        if (walked == 0) {
+        if (walked == 0)
             serial = ogg_page_serialno(&page);
-        } else if (ogg_page_bos(&page) || ogg_page_serialno(&page) != serial) {
+        else if (ogg_page_bos(&page) || ogg_page_serialno(&page) != serial)
             error = "only a single Vorbis stream is played";
-        }
         walked += size_t(step);
         ended = ogg_page_eos(&page) != 0;
     }
     ogg_sync_clear(&sync);
-    if (!error && (walked != size || !ended)) {
-        error = "the Ogg stream is cut short";
-    }
+    if (!error && (walked != size || !ended)) error = "the Ogg stream is cut short";
     return error;
 }
 
@@ -95,27 +86,20 @@ bool vorbis_detected(const uint8_t* data, size_t size) {
 }
 
 const char* vorbis_decode(const uint8_t* data, size_t size, WaveInfo* info, uint8_t** pcm) {
-    if (!vorbis_detected(data, size) || size > size_t(0x7fffffff)) {
-        return "not an Ogg stream";
-    }
-    if (const char* error = pages_check(data, size)) {
-        return error;
-    }
+    if (!vorbis_detected(data, size) || size > size_t(0x7fffffff)) return "not an Ogg stream";
+    if (const char* error = pages_check(data, size)) return error;
     MemoryFile file{data, size, 0};
     const ov_callbacks callbacks{memory_read, memory_seek, nullptr, memory_tell};
     OggVorbis_File vorbis;
-    if (ov_open_callbacks(&file, &vorbis, nullptr, 0, callbacks) != 0) {
-        return "not an Ogg Vorbis stream";
-    }
+    if (ov_open_callbacks(&file, &vorbis, nullptr, 0, callbacks) != 0) return "not an Ogg Vorbis stream";
     const vorbis_info* format = ov_info(&vorbis, -1);
     const int64_t frames = ov_pcm_total(&vorbis, -1);
     const char* error = nullptr;
     if (!format || format->channels < 1 || format->channels > 2 || format->rate < 1000 ||
-        format->rate > 192000) {
+        format->rate > 192000)
         error = "only mono or stereo Vorbis from 1000 to 192000 Hz is played";
-    } else if (frames <= 0 || frames > MAX_FRAMES) {
+    else if (frames <= 0 || frames > MAX_FRAMES)
         error = "the Vorbis stream's length is out of range";
-    }
     const size_t bytes = error ? 0 : size_t(frames) * size_t(format->channels) * 2;
     uint8_t* samples = nullptr;
     size_t capacity = 0;
@@ -124,6 +108,8 @@ const char* vorbis_decode(const uint8_t* data, size_t size, WaveInfo* info, uint
     while (!error && filled < bytes) {
         // The buffer grows with what is decoded: a last page that claims a long stream costs
         // nothing until its audio is really there.
+        // realloc, not a vector: a stream too long for the memory is refused rather than ending
+        // the process that opened it.
         if (filled == capacity) {
             const size_t grown = std::min(bytes, std::max<size_t>(capacity * 2, size_t(1) << 20));
             uint8_t* larger = static_cast<uint8_t*>(realloc(samples, grown));
@@ -136,17 +122,15 @@ const char* vorbis_decode(const uint8_t* data, size_t size, WaveInfo* info, uint
         }
         long got = ov_read(&vorbis, reinterpret_cast<char*>(samples + filled),
                            int(capacity - filled > 65536 ? 65536 : capacity - filled), 0, 2, 1, &section);
-        if (got < 0) {
+        if (got < 0)
             error = "the Vorbis stream is damaged";
-        } else if (got == 0) {
+        else if (got == 0)
             error = "the Vorbis stream ends before its last page says";
-        }
         filled += got > 0 ? size_t(got) : 0;
     }
     char spare[64];
-    if (!error && ov_read(&vorbis, spare, sizeof spare, 0, 2, 1, &section) != 0) {
+    if (!error && ov_read(&vorbis, spare, sizeof spare, 0, 2, 1, &section) != 0)
         error = "the Vorbis stream goes on past its last page";
-    }
     if (!error) {
         *info = WaveInfo{format->channels, int32_t(format->rate), 16, samples, size_t(frames)};
         *pcm = samples;

@@ -8,7 +8,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <vector>
 
 using namespace part1;
@@ -16,7 +15,7 @@ using namespace part1;
 namespace {
 
 Picture noise_picture(uint32_t seed) {
-    Picture picture{static_cast<uint32_t*>(malloc(128 * 128 * 4)), 128, 128, 24};
+    Picture picture{new uint32_t[128 * 128], 128, 128, 24};
     for (int32_t i = 0; i < 128 * 128; ++i) {
         seed = seed * 1664525u + 1013904223u;
         picture.pixels[i] = seed >> 8;

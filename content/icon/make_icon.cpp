@@ -2,6 +2,8 @@
 //   make_icon intro.jpg SIZE out.png   one PNG (the menu icons at the hicolor sizes)
 //   make_icon intro.jpg SIZE out.inc   its RGB bytes as C array elements (the window's icon)
 //   make_icon intro.jpg out.ico        a Windows icon holding the sizes the desktop shows
+#include "platform/png_write.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -12,7 +14,6 @@
 
 // jpeglib.h needs size_t and FILE declared first.
 #include <jpeglib.h>
-#include <zlib.h>
 
 namespace {
 
@@ -83,47 +84,10 @@ std::vector<uint8_t> square_scale(const Image& image, int32_t size) {
     return out;
 }
 
-void store_be32(uint8_t* out, uint32_t value) {
-    out[0] = uint8_t(value >> 24);
-    out[1] = uint8_t(value >> 16);
-    out[2] = uint8_t(value >> 8);
-    out[3] = uint8_t(value);
-}
-
-void png_chunk(std::vector<uint8_t>* png, const char* type, const uint8_t* data, uint32_t size) {
-    uint8_t head[8], tail[4];
-    store_be32(head, size);
-    for (int i = 0; i < 4; ++i) head[4 + i] = uint8_t(type[i]);
-    uLong crc = crc32(0, head + 4, 4);
-    if (size > 0) crc = crc32(crc, data, size);
-    store_be32(tail, uint32_t(crc));
-    png->insert(png->end(), head, head + 8);
-    png->insert(png->end(), data, data + size);
-    png->insert(png->end(), tail, tail + 4);
-}
-
-// A PNG file's bytes: 8-bit RGB, every row unfiltered. Empty when packing fails.
-std::vector<uint8_t> png_encode(const std::vector<uint8_t>& rgb, int32_t size) {
-    const size_t row_bytes = size_t(size) * 3;
-    std::vector<uint8_t> rows(size_t(size) * (row_bytes + 1));
-    for (int32_t y = 0; y < size; ++y) {
-        rows[size_t(y) * (row_bytes + 1)] = 0;
-        for (size_t i = 0; i < row_bytes; ++i)
-            rows[size_t(y) * (row_bytes + 1) + 1 + i] = rgb[size_t(y) * row_bytes + i];
-    }
-    uLongf packed_size = compressBound(uLong(rows.size()));
-    std::vector<uint8_t> packed(packed_size);
-    if (compress2(packed.data(), &packed_size, rows.data(), uLong(rows.size()), 9) != Z_OK) return {};
-    packed.resize(packed_size);
-    uint8_t header[13];
-    store_be32(header, uint32_t(size));
-    store_be32(header + 4, uint32_t(size));
-    const uint8_t layout[5] = {8, 2, 0, 0, 0};
-    for (int i = 0; i < 5; ++i) header[8 + i] = layout[i];
-    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    png_chunk(&png, "IHDR", header, 13);
-    png_chunk(&png, "IDAT", packed.data(), uint32_t(packed.size()));
-    png_chunk(&png, "IEND", nullptr, 0);
+// A PNG file's bytes, deflated as tightly as zlib can. Empty when packing fails.
+std::vector<uint8_t> png_file(const std::vector<uint8_t>& rgb, int32_t size) {
+    std::vector<uint8_t> rows, png;
+    if (!png_encode(rgb.data(), size, size, 9, &rows, &png)) return {};
     return png;
 }
 
@@ -166,7 +130,7 @@ std::vector<uint8_t> ico_encode(const Image& image) {
     std::vector<std::vector<uint8_t>> images;
     for (int32_t size : SIZES) {
         const std::vector<uint8_t> rgb = square_scale(image, size);
-        images.push_back(size >= 256 ? png_encode(rgb, size) : icon_bitmap(rgb, size));
+        images.push_back(size >= 256 ? png_file(rgb, size) : icon_bitmap(rgb, size));
         if (images.back().empty()) return {};
     }
     std::vector<uint8_t> ico;
@@ -232,7 +196,7 @@ int main(int argc, char** argv) {
         bytes = ico_encode(image);
     } else {
         const std::vector<uint8_t> rgb = square_scale(image, int32_t(size));
-        bytes = ends_with(out, ".inc") ? c_elements(rgb) : png_encode(rgb, int32_t(size));
+        bytes = ends_with(out, ".inc") ? c_elements(rgb) : png_file(rgb, int32_t(size));
     }
     if (bytes.empty() || !file_write(out, bytes)) {
         std::fprintf(stderr, "make_icon: cannot write %s\n", out);

@@ -1,5 +1,6 @@
-// The show's music: an A minor song of seventeen 64-row orders whose drums, melody and sound
-// changes fall on the rows where the pictures pulse, change picture or show a new word.
+// The show's music: an A minor song of 64-row orders whose drums, melody and sound changes fall on
+// the rows where the pictures pulse, change picture or show a new word, its scenes on the orders
+// the stretch positions give them.
 #include "content/music/tovala_song.h"
 
 #include "content/music/music_synth.h"
@@ -76,6 +77,10 @@ class Pattern {
 };
 
 constexpr int32_t DRUM_PITCH = 48; // C-4: drums play as recorded
+
+// Which part of its scene an order is: its first, one between, or one from the position where its
+// second part starts (its second half, or the order it finishes in).
+enum class Part { opening, middle, second };
 
 void pads(Pattern& p, const Bars& bars, uint8_t instrument, int32_t volume, int32_t first_bar = 0,
           int32_t last_bar = 3) {
@@ -201,16 +206,19 @@ void riff_on_beats(Pattern& p, const Bars& bars, const Marks& marks, int32_t vol
     }
 }
 
+// The last bar, where a build into the next order starts.
+constexpr int32_t BUILD_ROW = 48;
+
 // The last bar builds into the next order: a snare roll getting faster and louder over a riser.
 void build(Pattern& p) {
-    static constexpr int32_t ROLL[] = {48, 52, 56, 58, 60, 61, 62};
+    static constexpr int32_t ROLL[] = {BUILD_ROW, 52, 56, 58, 60, 61, 62};
     for (size_t i = 0; i < std::size(ROLL); ++i)
         p.note(ROLL[i], CHANNEL_SNARE, DRUM_PITCH, INSTRUMENT_SNARE, 38 + static_cast<int32_t>(i) * 4);
     // The last row holds its breath, so the next order lands on quiet.
     p.effect(62, CHANNEL_SNARE, 'S', 0xC3);
     p.effect(63, CHANNEL_BASS, 'S', 0xC3);
     p.effect(63, CHANNEL_LEAD, 'D', 0x04);
-    p.note(48, CHANNEL_FX, DRUM_PITCH, INSTRUMENT_RISER, 44);
+    p.note(BUILD_ROW, CHANNEL_FX, DRUM_PITCH, INSTRUMENT_RISER, 44);
 }
 
 void crash(Pattern& p, int32_t row, int32_t volume = 44) {
@@ -276,6 +284,7 @@ void sing(Pattern& p, std::span<const WordStart> words, std::span<const int32_t>
             if (harmony) release(p, word.row, CHANNEL_KEYS);
             continue;
         }
+        if (next == melody.size()) break; // more words than notes: the rest are not sung
         int32_t note = melody[next++];
         p.note(word.row, CHANNEL_LEAD, note, INSTRUMENT_LEAD, volume);
         if (harmony)
@@ -289,39 +298,42 @@ void play_line(Pattern& p, std::span<const Step> line, int32_t channel, uint8_t 
 }
 
 // Intro: the chords swell in alone, a pluck joins, a riser leads to the zoom.
-void intro(Pattern& p) {
+void intro(Pattern& p, Part, const StretchPositions&) {
     for (int32_t bar = 0; bar < 4; ++bar) pads(p, VERSE, INSTRUMENT_PAD_WARM, 18 + bar * 6, bar, bar);
     arpeggio(p, VERSE, 2, 20, 32, 64);
-    p.note(48, CHANNEL_BASS, G.bass, INSTRUMENT_BASS, 30);
-    p.note(48, CHANNEL_FX, DRUM_PITCH, INSTRUMENT_RISER, 36);
+    p.note(BUILD_ROW, CHANNEL_BASS, G.bass, INSTRUMENT_BASS, 30);
+    p.note(BUILD_ROW, CHANNEL_FX, DRUM_PITCH, INSTRUMENT_RISER, 36);
 }
 
-// The zoom: four to the floor, then a break and a build into the words.
-void zoom(Pattern& p, bool second) {
+// The zoom: four to the floor; in the order it finishes in the drums stop with its finishing row,
+// then a break and a build into the words.
+void zoom(Pattern& p, Part part, const StretchPositions& at) {
+    const bool second = part == Part::second;
+    const int32_t drums_end = second ? at.zoom_finish_row + 1 : 64, groove_end = second ? BUILD_ROW : 64;
     pads(p, VERSE, INSTRUMENT_PAD_WARM, 26);
-    bass_line(p, VERSE, BassStyle::groove, 44, 0, second ? 48 : 64);
+    bass_line(p, VERSE, BassStyle::groove, 44, 0, groove_end);
     arpeggio(p, VERSE, 1, 22);
-    kicks(p, 0, second ? 44 : 64, 50);
-    hats(p, 2, second ? 48 : 64, 4, 38, false);
+    kicks(p, 0, drums_end, 50);
+    hats(p, 2, groove_end, 4, 38, false);
     if (!second) {
-        crash(p, 0);
+        if (part == Part::opening) crash(p, 0);
         return;
     }
-    backbeat(p, 0, 44, 58);
+    backbeat(p, 0, drums_end, 58);
     build(p);
 }
 
 // The words over the warp: the full groove under the sung melody.
-void warp(Pattern& p, int32_t part) {
-    const Bars& bars = part == 2 ? LIFT : VERSE;
+void warp(Pattern& p, Part part, const StretchPositions&) {
+    const Bars& bars = part == Part::second ? LIFT : VERSE;
     pads(p, bars, INSTRUMENT_PAD_WARM, 22);
-    bass_line(p, bars, part == 2 ? BassStyle::drive : BassStyle::groove, 46);
+    bass_line(p, bars, part == Part::second ? BassStyle::drive : BassStyle::groove, 46);
     kicks(p, 0, 64, 50);
     backbeat(p, 0, 56, 60);
     hats(p, 0, 64, 2, 38, true);
-    if (part == 0) crash(p, 0);
-    if (part == 1) arpeggio(p, bars, 2, 16);
-    if (part == 2) {
+    if (part == Part::opening) crash(p, 0);
+    if (part == Part::middle) arpeggio(p, bars, 2, 16);
+    if (part == Part::second) {
         sing(p, LYRIC_SECOND.list(), MELODY_SECOND, 46, nullptr);
         static constexpr int32_t FILL[] = {56, 58, 60, 61, 62, 63};
         for (size_t i = 0; i < std::size(FILL); ++i)
@@ -335,7 +347,7 @@ void warp(Pattern& p, int32_t part) {
 // The heat pictures: the drums drop to half time under warm pads, and every change of picture
 // strikes a stab, bright for picture 1 and dark for picture 0; picture 1 also lifts a glass
 // shimmer over the pads, which falls away in the row before picture 0.
-void heat(Pattern& p, bool second) {
+void heat(Pattern& p, Part part, const StretchPositions&) {
     bass_line(p, VERSE, BassStyle::groove, 36);
     pads(p, VERSE, INSTRUMENT_PAD_WARM, 20);
     for (int32_t row = 0; row < 64; ++row) {
@@ -355,91 +367,115 @@ void heat(Pattern& p, bool second) {
             release(p, row - 1, CHANNEL_LEAD);
         }
     }
-    if (!second) {
-        crash(p, 0);
+    if (part != Part::second) {
+        if (part == Part::opening) crash(p, 0);
         for (int32_t row = 8; row < 64; row += 16)
             p.note(row, CHANNEL_SNARE, DRUM_PITCH, INSTRUMENT_SNARE, 58);
         hats(p, 0, 64, 1, 26, false);
         return;
     }
-    kicks(p, 0, 48, 50);
-    backbeat(p, 0, 48, 50);
-    hats(p, 0, 48, 2, 30, false);
+    kicks(p, 0, BUILD_ROW, 50);
+    backbeat(p, 0, BUILD_ROW, 50);
+    hats(p, 0, BUILD_ROW, 2, 30, false);
     build(p);
 }
 
 // The pulse scene: drums, bass and riff strike together on the marked rows.
-void pulse(Pattern& p, int32_t part) {
-    const Bars& bars = part == 2 ? TURN : VERSE;
-    const Marks& marks = part == 2 ? pulse_beats_b : pulse_beats_a;
+void pulse(Pattern& p, Part part, const StretchPositions&) {
+    const bool second = part == Part::second;
+    const Bars& bars = second ? TURN : VERSE;
+    const Marks& marks = second ? pulse_beats_b : pulse_beats_a;
     beat_drums(p, marks, 18);
     bass_on_beats(p, bars, marks, 44);
     pads(p, bars, INSTRUMENT_PAD_WARM, 14);
     arpeggio(p, bars, 2, 16);
-    if (part == 0) crash(p, 0, 50);
-    if (part > 0) riff_on_beats(p, bars, marks, part == 2 ? 34 : 28);
-    if (part == 2) p.note(38, CHANNEL_FX, DRUM_PITCH, INSTRUMENT_CRASH, 40);
+    if (part == Part::opening) crash(p, 0, 50);
+    if (part != Part::opening) riff_on_beats(p, bars, marks, second ? 34 : 28);
+    if (second) p.note(38, CHANNEL_FX, DRUM_PITCH, INSTRUMENT_CRASH, 40);
 }
 
 // The plane scene: a breather with a slow line, the beat returning in the second half.
-void plane(Pattern& p, bool second) {
+void plane(Pattern& p, Part part, const StretchPositions&) {
+    const bool second = part == Part::second;
     const Bars& bars = second ? RETURN : DRIFT;
     pads(p, bars, INSTRUMENT_PAD_GLASS, second ? 24 : 20);
     bass_line(p, bars, BassStyle::hold, second ? 40 : 34);
     play_line(p, second ? std::span<const Step>(RETURN_LINE) : std::span<const Step>(DRIFT_LINE),
               CHANNEL_LEAD, INSTRUMENT_LEAD, second ? 38 : 32);
     if (!second) {
-        crash(p, 0);
+        if (part == Part::opening) crash(p, 0);
         hats(p, 2, 64, 4, 32, false);
         return;
     }
-    arpeggio(p, bars, 2, 18, 0, 48);
-    kicks(p, 16, 48, 46);
-    hats(p, 0, 48, 2, 34, false);
-    backbeat(p, 32, 48, 54);
+    arpeggio(p, bars, 2, 18, 0, BUILD_ROW);
+    kicks(p, 16, BUILD_ROW, 46);
+    hats(p, 0, BUILD_ROW, 2, 34, false);
+    backbeat(p, 32, BUILD_ROW, 54);
     build(p);
 }
 
 // The marble scene: the words again, louder and harmonised, over drums and bass that strike on
 // the marble's marked rows.
-void marble(Pattern& p, int32_t part) {
-    const Bars& bars = part == 2 ? LIFT : VERSE;
-    const Marks& marks = part == 2 ? marble_beats_b : marble_beats_a;
+void marble(Pattern& p, Part part, const StretchPositions&) {
+    const bool second = part == Part::second;
+    const Bars& bars = second ? LIFT : VERSE;
+    const Marks& marks = second ? marble_beats_b : marble_beats_a;
     beat_drums(p, marks, 18);
     bass_on_beats(p, bars, marks, 44);
     pads(p, bars, INSTRUMENT_PAD_WARM, 14);
-    if (part == 0) crash(p, 0, 50);
+    if (part == Part::opening) crash(p, 0, 50);
     RowChords rows = chords_by_bar(bars);
-    if (part == 2)
+    if (second)
         sing(p, LYRIC_SECOND.list(), MELODY_SECOND, 32, &rows);
     else
         sing(p, LYRIC_FIRST.list(), MELODY_FIRST, 32, &rows);
 }
 
-// The greeting: the last words land on the home chord at row 14, which rings until the show
-// fades out after row 30.
-void greeting(Pattern& p) {
-    static constexpr int32_t CHORD_ROWS[] = {0, 8, 14};
+// The greeting: the last words land on the home chord, which rings until the show fades out
+// after the greeting's end row; a kick every beat and a snare roll lead into it.
+void greeting(Pattern& p, Part, const StretchPositions& at) {
+    const WordStarts words = word_starts(greeting_spans, 0, at.greeting_end_row, greeting_blank_word);
+    int32_t home = 0;
+    for (const WordStart& word : words.list())
+        if (!word.blank) home = word.row;
+    const int32_t roll = std::max(home - 4, 0), approach = std::max(home - 6, 0);
+    const int32_t chord_rows[] = {0, approach, home};
     static constexpr Chord CHORDS[] = {F, G, AM};
     RowChords rows{};
-    for (int32_t row = 0; row < 64; ++row) rows[static_cast<size_t>(row)] = row < 8 ? F : row < 14 ? G : AM;
+    for (int32_t row = 0; row < 64; ++row)
+        rows[static_cast<size_t>(row)] = row < approach ? F : row < home ? G : AM;
     for (size_t i = 0; i < 3; ++i) {
         for (int32_t v = 0; v < 3; ++v)
-            p.note(CHORD_ROWS[i], CHANNEL_PAD + v, CHORDS[i].voices[static_cast<size_t>(v)],
+            p.note(chord_rows[i], CHANNEL_PAD + v, CHORDS[i].voices[static_cast<size_t>(v)],
                    INSTRUMENT_PAD_WARM, 30);
-        p.note(CHORD_ROWS[i], CHANNEL_BASS, CHORDS[i].bass, INSTRUMENT_BASS, 46);
+        p.note(chord_rows[i], CHANNEL_BASS, CHORDS[i].bass, INSTRUMENT_BASS, 46);
     }
-    sing(p, GREETING.list(), MELODY_GREETING, 50, &rows, true);
+    sing(p, words.list(), MELODY_GREETING, 50, &rows, true);
     crash(p, 0, 50);
-    for (int32_t row : {0, 4, 8}) p.note(row, CHANNEL_DRUM, DRUM_PITCH, INSTRUMENT_KICK, 52);
-    for (int32_t row : {10, 11, 12, 13})
-        p.note(row, CHANNEL_SNARE, DRUM_PITCH, INSTRUMENT_SNARE, 44 + (row - 10) * 6);
-    p.note(14, CHANNEL_DRUM, DRUM_PITCH, INSTRUMENT_KICK, 56);
-    p.note(14, CHANNEL_FX, DRUM_PITCH, INSTRUMENT_CRASH, 54);
-    // The held chord dies away slowly from row 28 on.
-    for (int32_t row = 28; row < 64; ++row)
+    for (int32_t row = 0; row < roll; row += 4) p.note(row, CHANNEL_DRUM, DRUM_PITCH, INSTRUMENT_KICK, 52);
+    for (int32_t row = roll; row < home; ++row)
+        p.note(row, CHANNEL_SNARE, DRUM_PITCH, INSTRUMENT_SNARE, 44 + (row - roll) * 6);
+    p.note(home, CHANNEL_DRUM, DRUM_PITCH, INSTRUMENT_KICK, 56);
+    p.note(home, CHANNEL_FX, DRUM_PITCH, INSTRUMENT_CRASH, 54);
+    // The held chord dies away slowly from two rows before the end on.
+    for (int32_t row = std::max(at.greeting_end_row - 2, 0); row < 64; ++row)
         for (int32_t channel = CHANNEL_BASS; channel <= CHANNEL_KEYS; ++channel)
             p.effect(row, channel, 'D', 0x01);
+}
+
+using SceneWriter = void (*)(Pattern& p, Part part, const StretchPositions& at);
+
+// A scene's music: its first order, the order its second part starts on (NO_SECOND: its last
+// order, the one that leads into the next scene) and what writes an order of it.
+constexpr int32_t NO_SECOND = -1;
+struct SceneMusic {
+    int32_t first, second;
+    SceneWriter write;
+};
+
+Part part_of(int32_t order, int32_t first, int32_t second) {
+    if (order >= second) return Part::second;
+    return order == first ? Part::opening : Part::middle;
 }
 
 } // namespace
@@ -449,7 +485,7 @@ void beat_drums_write(S3mPattern& pattern, const int32_t (&marks)[64], int32_t h
     beat_drums(p, marks, hat_volume);
 }
 
-S3mSong tovala_song() {
+S3mSong tovala_song(const StretchPositions& at) {
     S3mSong song;
     song.title = "tovala";
     song.initial_speed = MUSIC_SPEED;
@@ -459,26 +495,28 @@ S3mSong tovala_song() {
     song.channel_count = MUSIC_CHANNELS;
     song.channel_pan = {7, 8, 10, 7, 3, 8, 12, 8, 5, 10};
     song.instruments = music_instruments();
-    song.patterns.resize(MUSIC_ORDERS);
-    for (int32_t order = 0; order < MUSIC_ORDERS; ++order) song.orders.push_back(static_cast<uint8_t>(order));
-
-    auto at = [&](int32_t order) { return Pattern(song.patterns[static_cast<size_t>(order)]); };
-    Pattern first = at(0);
-    intro(first);
-    // Each scene writes the orders from its first up to the next scene's first.
-    const auto scene_orders = [&](int32_t first, int32_t next, auto write) {
-        for (int32_t order = first; order < next; ++order) {
-            Pattern p = at(order);
-            write(p, order - first, order == next - 1);
-        }
+    // The scenes in the show's order; each writes the orders from its first up to the next one's.
+    const SceneMusic scenes[] = {
+        {0, NO_SECOND, intro},
+        {at.zoom_order, at.zoom_finish_order, zoom},
+        {at.warp_order, at.warp_second_order, warp},
+        {at.heat_order, NO_SECOND, heat},
+        {at.pulse_order, at.pulse_second_order, pulse},
+        {at.plane_order, NO_SECOND, plane},
+        {at.marble_order, at.marble_second_order, marble},
+        {at.greeting_order, NO_SECOND, greeting},
     };
-    scene_orders(zoom_order, warp_order, [](Pattern& p, int32_t, bool last) { zoom(p, last); });
-    scene_orders(warp_order, heat_order, [](Pattern& p, int32_t part, bool) { warp(p, part); });
-    scene_orders(heat_order, pulse_order, [](Pattern& p, int32_t, bool last) { heat(p, last); });
-    scene_orders(pulse_order, plane_order, [](Pattern& p, int32_t part, bool) { pulse(p, part); });
-    scene_orders(plane_order, marble_order, [](Pattern& p, int32_t, bool last) { plane(p, last); });
-    scene_orders(marble_order, greeting_order, [](Pattern& p, int32_t part, bool) { marble(p, part); });
-    Pattern last = at(greeting_order);
-    greeting(last);
+    const int32_t order_count = at.greeting_order + 1;
+    song.patterns.resize(static_cast<size_t>(order_count));
+    for (int32_t order = 0; order < order_count; ++order) song.orders.push_back(static_cast<uint8_t>(order));
+    for (size_t i = 0; i < std::size(scenes); ++i) {
+        const SceneMusic& scene = scenes[i];
+        const int32_t next = i + 1 < std::size(scenes) ? scenes[i + 1].first : order_count;
+        const int32_t second = scene.second == NO_SECOND ? next - 1 : scene.second;
+        for (int32_t order = scene.first; order < next; ++order) {
+            Pattern p(song.patterns[static_cast<size_t>(order)]);
+            scene.write(p, part_of(order, scene.first, second), at);
+        }
+    }
     return song;
 }

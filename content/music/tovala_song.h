@@ -1,4 +1,5 @@
-// The show's music "tovala.s3m": seventeen orders in A minor, arranged against the show's rows.
+// The show's music "tovala.s3m": an order list in A minor, arranged against the show's rows and
+// stretch positions.
 #pragma once
 
 #include "content/s3m/s3m_writer.h"
@@ -19,9 +20,11 @@ inline constexpr int32_t MUSIC_CHANNELS = 10;
 
 inline constexpr uint8_t MUSIC_SPEED = 6;
 inline constexpr uint8_t MUSIC_TEMPO = 132; // a row lasts 15 / 132 s: order 16 row 30 at 119.8 s
-inline constexpr int32_t MUSIC_ORDERS = greeting_order + 1;
+inline constexpr int32_t MUSIC_ORDERS = show_positions.greeting_order + 1; // the greeting is the last
 
-S3mSong tovala_song();
+// The song whose scenes take the orders the positions give them, one pattern an order: each scene
+// its orders from its first up to the next scene's, its builds and ends on the rows named there.
+S3mSong tovala_song(const StretchPositions& at = show_positions);
 
 // The drums of a scene that jumps on the rows where marks is nonzero, as the song writes them into
 // its patterns; a mark near the end also looks at the first rows of marks, as of the next order.

@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <strings.h>
 #include <vector>
 
 #if defined(_WIN32)
@@ -74,11 +73,7 @@ int pak_list(const char* archive) {
 int pak_extract(const char* archive, const char* name, const char* out) {
     pak_open(archive);
     MemberFile member = pak_member_open(name);
-    if (!out) { // the stored spelling of the name
-        const PakEntry* entries = pak_entries();
-        for (int32_t i = 0; i < pak_entry_count(); ++i)
-            if (strcasecmp(entries[i].name, name) == 0) out = entries[i].name;
-    }
+    if (!out) out = pak_entries()[pak_entry_find(name)].name; // the stored spelling of the name
     bool to_stdout = strcmp(out, "-") == 0;
 #if defined(_WIN32)
     if (to_stdout) _setmode(_fileno(stdout), _O_BINARY); // the member's bytes exactly, no CR before LF

@@ -4,6 +4,7 @@
 
 #include "player/engine3d/camera.h"
 #include "player/engine3d/float_to_int.h"
+#include "player/resources/names.h"
 #include "player/resources/pak.h"
 #include "player/runtime/startup.h"
 
@@ -11,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 #include <utility>
 
 namespace {
@@ -112,10 +112,6 @@ void name_read() {
 void name_store(char* field, size_t size) {
     memcpy(field, name_buffer, size - 1);
     field[size - 1] = 0;
-}
-
-bool names_match(const char* stored, const char* name) {
-    return strcasecmp(stored, name) == 0;
 }
 
 void chunks_read(int32_t end);
@@ -248,7 +244,7 @@ void camera_read() {
 void material_read() {
     name_read();
     for (int32_t i = 0; i < material_count; i++)
-        if (names_match(material_names[i], name_buffer)) return;
+        if (names_equal(material_names[i], name_buffer)) return;
     if (material_count == MATERIAL_ROOM) load_fail("invalid 3DS file: more than 2000 materials!\n");
     name_store(material_names[material_count++], WHOLE_NAME);
 }
@@ -257,13 +253,13 @@ void node_header_read() {
     name_read();
     if (node_kind == NodeKind::mesh) {
         for (int32_t i = 0; i < scene->object_count; i++) {
-            if (names_match(mesh_names[i], name_buffer)) {
+            if (names_equal(mesh_names[i], name_buffer)) {
                 owner_mesh = scene->objects[i];
                 return;
             }
         }
     } else if (node_kind == NodeKind::camera || node_kind == NodeKind::target) {
-        if (names_match(camera_name, name_buffer)) return;
+        if (names_equal(camera_name, name_buffer)) return;
     }
     load_fail("invalid 3ds file : keyframer data for non existing object found!\n");
 }

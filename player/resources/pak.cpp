@@ -1,5 +1,6 @@
 // The PAK archive: its directory, read once, and members read whole from the working folder or unpacked.
 #include "player/resources/pak.h"
+#include "player/resources/names.h"
 #include "player/runtime/startup.h"
 #include "platform/system.h"
 
@@ -20,16 +21,6 @@ uint32_t read_u16(const uint8_t* p) {
 }
 uint32_t read_u32(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-char ascii_lower(char c) {
-    return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
-}
-
-bool names_equal(const char* a, const char* b) {
-    for (; *a && *b; ++a, ++b)
-        if (ascii_lower(*a) != ascii_lower(*b)) return false;
-    return *a == *b;
 }
 
 MemberFile member_make(uint8_t* data, int32_t size, const char* name) {
@@ -95,10 +86,15 @@ int32_t pak_entry_count() {
     return entry_count;
 }
 
-MemberFile pak_member_open(const char* name) {
+int32_t pak_entry_find(const char* name) {
     int32_t found = -1;
     for (int32_t i = 0; i < entry_count; ++i)
         if (names_equal(entries[i].name, name)) found = i;
+    return found;
+}
+
+MemberFile pak_member_open(const char* name) {
+    const int32_t found = pak_entry_find(name);
     if (found < 0) fatal_error("file not found [%s]", name);
     const PakEntry entry = entries[found];
 

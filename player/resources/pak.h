@@ -53,3 +53,6 @@ MemberFile pak_member_open(const char* name);
 // The directory read by pak_open (tests and the pak tool).
 const PakEntry* pak_entries();
 int32_t pak_entry_count();
+
+// The index of the last directory entry of that name (letter case ignored), or -1.
+int32_t pak_entry_find(const char* name);

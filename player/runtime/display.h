@@ -1,11 +1,14 @@
-// The show's window and display: the Framebuffer, the mode ladder, and presenting a frame in
-// whatever pixel format the screen has.
+// The show's window and display: the Framebuffer, the mode ladder, presenting a frame in whatever
+// pixel format the screen has, and the window's keys.
 #pragma once
 
 #include "platform/window.h"
+#include "player/runtime/pixel_convert.h"
 
 #include <cstdint>
+#include <vector>
 
+struct DisplayDevice;
 struct Surface;
 
 // The show's frame: the display opens at this size and the scenes draw at it.
@@ -21,42 +24,47 @@ extern int32_t fb_pixel_count;
 inline constexpr int32_t ROW_OFFSET_COUNT = 2000;
 extern int32_t row_offset[ROW_OFFSET_COUNT];
 
-// The pixels given to the latest present_frame (what a screenshot writes).
-extern const uint32_t* last_frame;
-
-// The display's state, exposed for its tests.
-enum class PixelLayout { none, rgb555, rgb565 };
-extern bool full_screen;
-extern int32_t screen_format; // bits a pixel, a doubled format below, or 0 for none
-// A 16- or 15-bit screen at twice the frame's size: each pixel drawn as a 2x2 block.
-inline constexpr int32_t FORMAT_16_DOUBLED = 216;
-inline constexpr int32_t FORMAT_15_DOUBLED = 215;
-extern PixelLayout pixel_layout;
-extern bool flip_chain;
-extern bool offscreen_blit;
-extern Rect client_rect;
-extern Rect saved_window_rect;
-
 // The makers' web page that F8 opens.
 inline constexpr const char* MAKERS_ADDRESS = "https://tvkwin.example.org/";
 
-// Opens the window and the display and allocates the Framebuffer; presents it once, cleared.
+// Everything the display holds: its objects, the mode the ladder chose and how a frame reaches the
+// screen.
+struct Display {
+    Window* window;
+    DisplayDevice* device;
+    Surface* primary;
+    Surface* back_buffer;  // full screen: drawn on, then flipped
+    Surface* offscreen;    // in a window: drawn on, then blitted onto the client rectangle
+    int32_t width, height; // the frame's size, at which the display opened
+    std::vector<uint32_t> framebuffer_storage;
+    bool full_screen = true;
+    int32_t screen_format; // bits a pixel, a doubled format, or 0 for none
+    PixelLayout pixel_layout;
+    bool flip_chain;
+    bool offscreen_blit;
+    Rect client_rect;
+    Rect saved_window_rect;     // where the window was before full screen, for going back
+    const uint32_t* last_frame; // the pixels given to the latest frame_show (what a screenshot writes)
+    bool end_requested;         // Escape or a closed window: the frame loop ends the show
+};
+
+// The display's state, for reading (the screenshot, tests).
+const Display& display_state();
+
+// Opens the window (in it or full screen) and the display and allocates the Framebuffer; presents
+// it once, cleared.
 bool display_open(int32_t width, int32_t height, bool windowed);
 
 // A whole frame step after drawing: frame_show, frame_time_advance, music_poll_position and
-// poll_messages (a quit message ends the process).
+// poll_messages (Escape, a closed window or a quit message end the show).
 void present_frame(const uint32_t* pixels);
 
 // Converts the pixels into the screen's format and shows them (flip or blit).
 void frame_show(const uint32_t* pixels);
 
-// Counts the shown frame and, on the virtual clock, moves time on by one frame (and captures it).
+// Counts the shown frame and, on the virtual clock, prints its hash, captures it and moves time on
+// by one frame.
 void frame_time_advance(const uint32_t* pixels);
-
-// Converts width x height Framebuffer pixels into a locked surface of the given format.
-// Writes nothing outside surface_height rows of surface_pitch bytes.
-void convert_frame(const uint32_t* pixels, int32_t width, int32_t height, int32_t format, PixelLayout layout,
-                   uint8_t* surface, int32_t surface_pitch, int32_t surface_width, int32_t surface_height);
 
 // Releases and rebuilds the display objects after a switch between full screen and window.
 void display_recreate();
@@ -67,14 +75,12 @@ void display_release();
 // Frees the Framebuffer (shutdown).
 void display_free_framebuffer();
 
+// The window's messages: paints, the cursor, closing, and the show's keys.
 intptr_t window_proc(Window* window, uint32_t message, uintptr_t wparam, intptr_t lparam);
 
-// Dispatches every queued message; true when a quit message was taken, or when SIGINT or
-// SIGTERM came during a show in real time.
+// Dispatches the queued messages until one ends the show; true when one did (Escape, a closed
+// window, a quit message), or when SIGINT or SIGTERM came during a show in real time.
 bool poll_messages();
 
 // The show's window (nullptr before display_open).
 Window* display_window();
-
-// The surface on the screen (tests; nullptr before display_open).
-Surface* display_primary();

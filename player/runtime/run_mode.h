@@ -22,11 +22,19 @@ struct ShowRun {
 void show_run_start(const ShowRun& run);
 const ShowRun& show_run();
 
-// Called by every present: moves virtual time on by one frame, writes the frame when capturing and
-// prints "frame F hash H" (64-bit FNV-1a of the pixels, in hexadecimal) for every hash_every-th frame.
-// The first write that fails is a fatal error naming the file and the system's reason; the file
-// is removed and the complete ones stay.
+// Every present calls these four in turn, for the frame it shows; in real time, and once the
+// capture has ended, they do nothing.
+// During a capture, a SIGINT or SIGTERM noted since the last frame finishes the capture at the
+// frames written so far and ends the process with status 130.
+void capture_end_if_interrupted();
+// Prints "frame F hash H" (platform/capture_hash.h) for every hash_every-th frame.
+void show_hash_print(const uint32_t* pixels);
+// Writes one frame in capture_every to the video or as a PNG file. The first write that fails is
+// a fatal error naming the file and the system's reason; the file is removed and the complete
+// ones stay.
 void capture_frame(const uint32_t* pixels);
+// Moves virtual time on by one frame.
+void show_clock_step();
 
 // Ends the capture: writes show.wav (the music as heard, fade-out included), closes the video and
 // joins the two in show.mp4; a failure is fatal as for the frames.

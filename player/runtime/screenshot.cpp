@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -47,18 +48,18 @@ bool write_tga(const char* path, const uint32_t* pixels, int32_t width, int32_t 
 }
 
 void screenshot() {
+    const uint32_t* last_frame = display_state().last_frame;
     if (!last_frame) return;
     // A name already taken (an earlier run's shot, or a link planted there) is passed over, never
     // written through: the shot takes the next free number.
     for (int32_t tries = 0; tries < 10000; ++tries) {
         char name[32]; // room for any counter value, not only four digits
         std::snprintf(name, sizeof name, "shot%4i.tga", shot_counter++);
-        char path[4096];
-        if (!output_path(name, path, sizeof path)) return;
-        if (write_tga(path, last_frame, fb_width, fb_height)) return;
+        const std::string path = output_path(name);
+        if (write_tga(path.c_str(), last_frame, fb_width, fb_height)) return;
         if (errno == EEXIST) continue;
         if (!write_failure_told)
-            std::fprintf(stderr, "cannot write %s: %s: the show goes on without it\n", path,
+            std::fprintf(stderr, "cannot write %s: %s: the show goes on without it\n", path.c_str(),
                          std::strerror(errno));
         write_failure_told = true;
         return;

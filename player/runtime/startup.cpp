@@ -39,7 +39,6 @@ void startup(char* line, int command) {
     write_log_banner();
     show_clock_start();
     tables_init();
-    full_screen = !has_option("windowed");
     engine_tables_init();
     music_released = framebuffer_released = display_released = false;
 }
@@ -64,9 +63,7 @@ void write_log_banner() {
     // (a link at its name included, never what the link points to).
     const std::string plus(65, '+');
     const std::string text = plus + "\r\n+++ " + SHOW_TITLE + "\r\n" + plus + "\r\n";
-    char path[4096];
-    const int error = output_path("log.txt", path, sizeof path) ? file_replace(path, text.data(), text.size())
-                                                                : ENAMETOOLONG;
+    const int error = file_replace(output_path("log.txt").c_str(), text.data(), text.size());
     if (error)
         std::fprintf(stderr, "cannot write log.txt: %s: the show goes on without it\n", std::strerror(error));
 }

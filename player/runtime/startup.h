@@ -4,7 +4,7 @@
 inline constexpr const char* SHOW_TITLE = "tvk/win v1.0 (alpha)";
 
 // Upper-cases and keeps the command line, draws 256 random numbers, writes the log banner,
-// starts the show clock, builds the tables and sets full_screen from "windowed".
+// starts the show clock and builds the tables.
 void startup(char* command_line, int show_command);
 
 // Whether the upper-cased command line holds the word anywhere (the word is upper-cased in place).

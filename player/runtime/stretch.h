@@ -30,9 +30,11 @@ struct StretchTiming {
     double total_ms, worst_ms;
 };
 
-// Plays the stretch: begin, then draw, present and test until the test is met, then end.
-// With timing, every frame is timed into it.
+// Plays the stretch: begin; then each frame every layer's draw into fb, frame_show,
+// frame_time_advance, music_poll_position and poll_messages (a quit message ends the process), and
+// the end test, until it is met; then end. These are present_frame's steps, taken here one by one.
+// With timing, every frame (its draws and those steps) is timed into it.
 void run_stretch(const Stretch& stretch, StretchTiming* timing = nullptr);
 
-// Frames presented since the start (counted by present_frame).
+// Frames shown since the start (counted by frame_time_advance).
 extern uint32_t frames_presented;

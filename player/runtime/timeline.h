@@ -14,7 +14,3 @@ void timeline_play();
 // The stretches (tests).
 const Stretch& timeline_stretch(int32_t index);
 int32_t timeline_stretch_count();
-
-// The intro's zoom factor at a show clock value, t0 being the clock at order 1 row 0:
-// (3999 - ((clock - t0) mod 4000)) * 0.00025.
-float timeline_zoom_factor(int32_t clock, int32_t t0);

@@ -16,6 +16,10 @@
 
 int32_t plane_scene_start_time;
 
+void plane_scene_start() {
+    plane_scene_start_time = show_clock();
+}
+
 namespace {
 
 constexpr int32_t W = SHOW_WIDTH;

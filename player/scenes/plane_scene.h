@@ -7,8 +7,11 @@
 
 struct Scene;
 
-// The show clock when the plane's stretch began (set by the timeline).
+// The show clock when the plane's stretch began (set by plane_scene_start).
 extern int32_t plane_scene_start_time;
+
+// The plane's stretch begins now: its camera and strip move from here.
+void plane_scene_start();
 
 // Loads "vlak.3ds", "atg7.jpg" and "scroll.jpg"; allocates the feedback texture and the strip.
 void plane_scene_init();

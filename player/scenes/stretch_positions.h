@@ -18,3 +18,29 @@ inline constexpr int32_t plane_order = 11;
 inline constexpr int32_t marble_order = 13, marble_second_order = 15;
 // The greeting; the show ends on greeting_end_row of its order.
 inline constexpr int32_t greeting_order = 16, greeting_end_row = 30;
+
+// All of them as one record, for the composer, and for tests that hand it a moved copy.
+struct StretchPositions {
+    int32_t zoom_order, zoom_finish_order, zoom_finish_row;
+    int32_t warp_order, warp_second_order;
+    int32_t heat_order;
+    int32_t pulse_order, pulse_second_order;
+    int32_t plane_order;
+    int32_t marble_order, marble_second_order;
+    int32_t greeting_order, greeting_end_row;
+};
+inline constexpr StretchPositions show_positions = {
+    .zoom_order = zoom_order,
+    .zoom_finish_order = zoom_finish_order,
+    .zoom_finish_row = zoom_finish_row,
+    .warp_order = warp_order,
+    .warp_second_order = warp_second_order,
+    .heat_order = heat_order,
+    .pulse_order = pulse_order,
+    .pulse_second_order = pulse_second_order,
+    .plane_order = plane_order,
+    .marble_order = marble_order,
+    .marble_second_order = marble_second_order,
+    .greeting_order = greeting_order,
+    .greeting_end_row = greeting_end_row,
+};

@@ -3,6 +3,8 @@
 
 #include "platform/simd.h"
 #include "player/runtime/display.h"
+#include "player/runtime/music.h"
+#include "player/scenes/still_picture.h"
 
 #include <new>
 
@@ -47,6 +49,16 @@ const uint16_t* blended_row(const uint32_t* source, int32_t source_row, int32_t 
     blended_source_row[slot] = source_row;
     return blended_rows[slot];
 }
+
+// The intro's zoom: the clock its cycles count from, the factors of the latest frames, and the
+// finishing stretch's start and verdict.
+struct ZoomRun {
+    int32_t start;
+    float last, previous;
+    int32_t finish_start;
+    bool cycle_over;
+};
+ZoomRun zoom;
 
 } // namespace
 
@@ -93,4 +105,47 @@ void zoom_fade_render(uint32_t* pixels, const uint32_t* source, float factor) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_and_si128(packed, colour));
         }
     }
+}
+
+// The factor falls from 0.99975 to 0 in steps of 0.00025 over each second (4000 counts).
+float zoom_fade_factor(int32_t clock, int32_t start) {
+    int32_t cycle = int32_t(uint32_t(clock) - uint32_t(start)) % 4000;
+    if (cycle < 0) cycle += 4000;
+    return float((3999 - cycle) * 0.00025);
+}
+
+void zoom_fade_layers_init() {
+    still_picture_init();
+    zoom_fade_init();
+}
+
+void zoom_fade_start() {
+    zoom.start = show_clock();
+}
+
+void zoom_fade_draw(uint32_t* pixels) {
+    zoom.last = zoom_fade_factor(show_clock(), zoom.start);
+    zoom_fade_render(pixels, still_picture_intro(), zoom.last);
+}
+
+void zoom_finish_begin() {
+    zoom.finish_start = show_clock();
+    zoom.previous = zoom.last;
+}
+
+// Draws while the factor keeps falling; the frame where it jumps back up (above the last factor of
+// the zoom's own stretch, or above the frame before) is shown unchanged and ends the stretch. When
+// the zoom's last frame fell on the cycle's first count, its factor is the largest there is, and
+// only the jump above the frame before can end it; at a frame rate so low that the factor never
+// changes between frames, a whole cycle gone by ends it.
+void zoom_finish_draw(uint32_t* pixels) {
+    const float z = zoom_fade_factor(show_clock(), zoom.start);
+    zoom.cycle_over =
+        z > zoom.last || z > zoom.previous || uint32_t(show_clock()) - uint32_t(zoom.finish_start) >= 4000;
+    zoom.previous = z;
+    if (!zoom.cycle_over) zoom_fade_render(pixels, still_picture_intro(), z);
+}
+
+bool zoom_finished() {
+    return zoom.cycle_over;
 }

@@ -103,22 +103,27 @@ const std::vector<int32_t> GREETING_WORDS = words_by_row(greeting_spans, 0);
 
 // ---- Patterns against the show ----
 
-struct BeatCase {
-    int32_t order;
-    const int32_t* marks;
+// A scene that jumps on a beat table: its orders, table A up to its second part, B from there.
+struct BeatScene {
+    int32_t first, second, next;
+    const int32_t *marks_a, *marks_b;
 };
 
 // The drum channel plays on exactly the marked rows while the pulse and marble scenes run.
 TEST(TovalaPatterns, DrumHitsFallOnTheMarkedRows) {
     const Module& m = module();
-    ASSERT_GE(m.by_order.size(), 17u);
-    const BeatCase cases[] = {{8, pulse_beats_a},   {9, pulse_beats_a},   {10, pulse_beats_b},
-                              {13, marble_beats_a}, {14, marble_beats_a}, {15, marble_beats_b}};
-    for (const BeatCase& c : cases)
-        for (int32_t row = 0; row < 64; ++row) {
-            bool hit =
-                pitched(m.by_order[static_cast<size_t>(c.order)][static_cast<size_t>(row)][CHANNEL_DRUM]);
-            EXPECT_EQ(hit, c.marks[row] != 0) << "order " << c.order << " row " << row;
+    ASSERT_GE(m.by_order.size(), size_t(MUSIC_ORDERS));
+    const BeatScene scenes[] = {
+        {pulse_order, pulse_second_order, plane_order, pulse_beats_a, pulse_beats_b},
+        {marble_order, marble_second_order, greeting_order, marble_beats_a, marble_beats_b}};
+    for (const BeatScene& scene : scenes)
+        for (int32_t order = scene.first; order < scene.next; ++order) {
+            const int32_t* marks = order < scene.second ? scene.marks_a : scene.marks_b;
+            for (int32_t row = 0; row < 64; ++row) {
+                bool hit =
+                    pitched(m.by_order[static_cast<size_t>(order)][static_cast<size_t>(row)][CHANNEL_DRUM]);
+                EXPECT_EQ(hit, marks[row] != 0) << "order " << order << " row " << row;
+            }
         }
 }
 
@@ -154,14 +159,15 @@ struct WordCase {
 // A melody note starts on every row where a new word appears, and nowhere else.
 TEST(TovalaPatterns, MelodyNotesStartWithTheWords) {
     const Module& m = module();
-    ASSERT_GE(m.by_order.size(), 17u);
-    const WordCase cases[] = {{warp_order, &LYRIC_FIRST_WORDS, lyric_blank_word, 64},
-                              {warp_order + 1, &LYRIC_FIRST_WORDS, lyric_blank_word, 64},
-                              {warp_second_order, &LYRIC_SECOND_WORDS, lyric_blank_word, 64},
-                              {marble_order, &LYRIC_FIRST_WORDS, lyric_blank_word, 64},
-                              {marble_order + 1, &LYRIC_FIRST_WORDS, lyric_blank_word, 64},
-                              {marble_second_order, &LYRIC_SECOND_WORDS, lyric_blank_word, 64},
-                              {greeting_order, &GREETING_WORDS, greeting_blank_word, greeting_end_row}};
+    ASSERT_GE(m.by_order.size(), size_t(MUSIC_ORDERS));
+    // The warp's and the marble's orders sing the lyrics' first half up to their second parts.
+    std::vector<WordCase> cases = {{greeting_order, &GREETING_WORDS, greeting_blank_word, greeting_end_row}};
+    for (int32_t order = warp_order; order < heat_order; ++order)
+        cases.push_back({order, order < warp_second_order ? &LYRIC_FIRST_WORDS : &LYRIC_SECOND_WORDS,
+                         lyric_blank_word, 64});
+    for (int32_t order = marble_order; order < greeting_order; ++order)
+        cases.push_back({order, order < marble_second_order ? &LYRIC_FIRST_WORDS : &LYRIC_SECOND_WORDS,
+                         lyric_blank_word, 64});
     for (const WordCase& c : cases)
         for (int32_t row = 0; row < c.end_row; ++row) {
             int32_t word = (*c.words)[static_cast<size_t>(row)];
@@ -176,9 +182,9 @@ TEST(TovalaPatterns, MelodyNotesStartWithTheWords) {
 // picture, and only then.
 TEST(TovalaPatterns, PictureChangesChangeTheSound) {
     const Module& m = module();
-    ASSERT_GE(m.by_order.size(), 17u);
+    ASSERT_GE(m.by_order.size(), size_t(MUSIC_ORDERS));
     std::map<int32_t, std::set<uint8_t>> instruments_of_picture;
-    for (int32_t order : {6, 7})
+    for (int32_t order = heat_order; order < pulse_order; ++order)
         for (int32_t row = 1; row < 64; ++row) {
             bool change = heat_picture_of_row(row) != heat_picture_of_row(row - 1);
             const Note& keys = m.by_order[static_cast<size_t>(order)][static_cast<size_t>(row)][CHANNEL_KEYS];
@@ -194,7 +200,7 @@ TEST(TovalaPatterns, ModuleShapeAndDeterminism) {
     std::vector<uint8_t> first = s3m_write(tovala_song());
     EXPECT_EQ(first, s3m_write(tovala_song()));
     const Module& m = module();
-    EXPECT_GE(m.orders.size(), 17u);
+    EXPECT_EQ(m.orders.size(), size_t(MUSIC_ORDERS));
     for (size_t i = 0; i < m.orders.size(); ++i) EXPECT_LT(m.orders[i], 254) << "order " << i;
     std::set<int32_t> channels_used;
     for (const auto& rows : m.by_order)
@@ -202,6 +208,78 @@ TEST(TovalaPatterns, ModuleShapeAndDeterminism) {
             for (int32_t ch = 0; ch < 32; ++ch)
                 if (pitched(row[static_cast<size_t>(ch)])) channels_used.insert(ch);
     EXPECT_GE(channels_used.size(), 8u);
+}
+
+// ---- The song's shape from the stretch positions, moved in a copy ----
+
+StretchPositions moved(int32_t StretchPositions::*position, int32_t value) {
+    StretchPositions at = show_positions;
+    at.*position = value;
+    return at;
+}
+
+bool struck(const S3mSong& song, int32_t order, int32_t row, int32_t channel, int32_t instrument) {
+    const S3mCell& cell = song.patterns[static_cast<size_t>(order)].cells[row][channel];
+    return cell.note != S3M_NO_NOTE && cell.instrument == instrument;
+}
+
+// Wherever the positions put the scenes, the song follows: a crash opens each scene's first order
+// and no other, a riser builds in the order before the zoom, the warp, the pulse and the marble,
+// the pulse's and the marble's drums take beat table B from their second parts, the zoom's drums
+// stop with its finishing row, and the greeting fades from two rows before its end.
+TEST(TovalaPositions, TheSongFollowsMovedPositions) {
+    const struct {
+        const char* what;
+        StretchPositions at;
+    } cases[] = {
+        {"the show's", show_positions},
+        {"zoom finishing on row 27", moved(&StretchPositions::zoom_finish_row, 27)},
+        {"zoom finishing on row 55", moved(&StretchPositions::zoom_finish_row, 55)},
+        {"warp's second half an order sooner", moved(&StretchPositions::warp_second_order, warp_order + 1)},
+        {"pulse's second part an order later", moved(&StretchPositions::pulse_second_order, plane_order)},
+        {"marble an order later", moved(&StretchPositions::marble_order, marble_order + 1)},
+        {"greeting ending on row 24", moved(&StretchPositions::greeting_end_row, 24)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const StretchPositions& at = c.at;
+        const S3mSong song = tovala_song(at);
+        ASSERT_EQ(song.orders.size(), size_t(at.greeting_order + 1));
+        const std::set<int32_t> scene_starts = {at.zoom_order,    at.warp_order,  at.heat_order,
+                                                at.pulse_order,   at.plane_order, at.marble_order,
+                                                at.greeting_order};
+        const std::set<int32_t> built_into = {at.zoom_order, at.warp_order, at.pulse_order, at.marble_order};
+        for (int32_t order = 0; order <= at.greeting_order; ++order) {
+            EXPECT_EQ(struck(song, order, 0, CHANNEL_FX, INSTRUMENT_CRASH), scene_starts.count(order) == 1)
+                << "order " << order;
+            bool riser = false;
+            for (int32_t row = 0; row < 64; ++row)
+                riser |= struck(song, order, row, CHANNEL_FX, INSTRUMENT_RISER);
+            EXPECT_EQ(riser, built_into.count(order + 1) == 1) << "order " << order;
+        }
+        const BeatScene scenes[] = {
+            {at.pulse_order, at.pulse_second_order, at.plane_order, pulse_beats_a, pulse_beats_b},
+            {at.marble_order, at.marble_second_order, at.greeting_order, marble_beats_a, marble_beats_b}};
+        for (const BeatScene& scene : scenes)
+            for (int32_t order = scene.first; order < scene.next; ++order)
+                for (int32_t row = 0; row < 64; ++row) {
+                    const int32_t* marks = order < scene.second ? scene.marks_a : scene.marks_b;
+                    const S3mCell& drum = song.patterns[static_cast<size_t>(order)].cells[row][CHANNEL_DRUM];
+                    EXPECT_EQ(drum.note != S3M_NO_NOTE, marks[row] != 0)
+                        << "order " << order << " row " << row;
+                }
+        int32_t last_kick = -1;
+        for (int32_t row = 0; row < 64; ++row)
+            if (struck(song, at.zoom_finish_order, row, CHANNEL_DRUM, INSTRUMENT_KICK)) last_kick = row;
+        EXPECT_LE(last_kick, at.zoom_finish_row);
+        EXPECT_GT(last_kick, at.zoom_finish_row - 4);
+        const S3mPattern& greeting = song.patterns[static_cast<size_t>(at.greeting_order)];
+        for (int32_t row = 0; row < 64; ++row) {
+            const S3mCell& bass = greeting.cells[row][CHANNEL_BASS];
+            const bool fading = bass.effect == s3m_effect('D') && bass.parameter == 0x01;
+            EXPECT_EQ(fading, row >= at.greeting_end_row - 2) << "greeting row " << row;
+        }
+    }
 }
 
 // The archive build runs the composer with one output path.
@@ -296,13 +374,14 @@ uint32_t position(uint32_t order, uint32_t row) {
 TEST(TovalaHeard, TheShowEndsAtAboutTwoMinutes) {
     const Heard& h = heard();
     ASSERT_TRUE(h.loaded);
-    ASSERT_TRUE(h.first_seen.count(position(1, 0))) << "the intro never hands over at order 1 row 0";
+    ASSERT_TRUE(h.first_seen.count(position(zoom_order, 0))) << "the intro never hands over to the zoom";
     ASSERT_TRUE(h.first_seen.count(position(greeting_order, greeting_end_row)));
     double end = h.first_seen.at(position(greeting_order, greeting_end_row));
     EXPECT_GE(end, 110.0);
     EXPECT_LE(end, 130.0);
-    double intro = h.first_seen.at(position(1, 0));
-    std::printf("order 1 row 0 at %.2f s, order 16 row 30 at %.2f s\n", intro, end);
+    double intro = h.first_seen.at(position(zoom_order, 0));
+    std::printf("order %d row 0 at %.2f s, order %d row %d at %.2f s\n", zoom_order, intro, greeting_order,
+                greeting_end_row, end);
     EXPECT_GT(intro, 5.0);
     EXPECT_LT(intro, 10.0);
 }
@@ -336,7 +415,7 @@ TEST(TovalaHeard, LevelsPerOrderAreMusical) {
     ASSERT_FALSE(h.audio.empty());
     std::vector<Level> levels;
     std::printf("order  start s  RMS dBFS  peak\n");
-    for (uint32_t order = 0; order < 17; ++order) {
+    for (uint32_t order = 0; order < uint32_t(MUSIC_ORDERS); ++order) {
         ASSERT_TRUE(h.first_seen.count(position(order, 0))) << "order " << order;
         double from = h.first_seen.at(position(order, 0));
         double to = order < greeting_order ? h.first_seen.at(position(order + 1, 0))
@@ -349,9 +428,10 @@ TEST(TovalaHeard, LevelsPerOrderAreMusical) {
         EXPECT_GT(l.rms_db, -30.0) << "order " << order;
         EXPECT_LT(l.rms_db, -8.0) << "order " << order;
     }
-    EXPECT_LT(levels[0].rms_db + 3.0, levels[3].rms_db);
-    EXPECT_LT(levels[11].rms_db + 2.0, levels[10].rms_db);
-    EXPECT_LT(levels[11].rms_db + 2.0, levels[13].rms_db);
+    EXPECT_LT(levels[0].rms_db + 3.0, levels[warp_order].rms_db);
+    // The plane's first order against the pulse's last before it and the marble after it.
+    EXPECT_LT(levels[plane_order].rms_db + 2.0, levels[plane_order - 1].rms_db);
+    EXPECT_LT(levels[plane_order].rms_db + 2.0, levels[marble_order].rms_db);
 }
 
 } // namespace

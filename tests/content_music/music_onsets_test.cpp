@@ -99,10 +99,11 @@ double onset_db(const Rendering& r, int32_t order, int32_t row) {
     return 10.0 * std::log10((after + FLOOR) / (before + FLOOR));
 }
 
+// A scene that jumps on a beat table: its orders, table A up to its second part, B from there.
 struct Scene {
     const char* name;
-    int32_t orders[3];
-    const int32_t* beats[3];
+    int32_t first, second, next;
+    const int32_t *beats_a, *beats_b;
 };
 
 struct Figures {
@@ -112,11 +113,12 @@ struct Figures {
 
 Figures beat_figures(const Rendering& r, const Scene& scene) {
     Figures f;
-    for (int32_t i = 0; i < 3; ++i) {
-        std::printf("%s order %2d:", scene.name, scene.orders[i]);
+    for (int32_t order = scene.first; order < scene.next; ++order) {
+        const int32_t* beats = order < scene.second ? scene.beats_a : scene.beats_b;
+        std::printf("%s order %2d:", scene.name, order);
         for (int32_t row = 0; row < 64; ++row) {
-            double db = onset_db(r, scene.orders[i], row);
-            bool marked = scene.beats[i][row] != 0;
+            double db = onset_db(r, order, row);
+            bool marked = beats[row] != 0;
             std::printf(" %c%.0f", marked ? '*' : ' ', db);
             if (marked) {
                 f.marked++;
@@ -143,8 +145,9 @@ Figures beat_figures(const Rendering& r, const Scene& scene) {
 TEST(TovalaOnsets, BeatTableRowsCarryTheStrongestHits) {
     const Rendering& r = full_mix();
     ASSERT_FALSE(r.mono.empty());
-    const Scene scenes[] = {{"pulse", {8, 9, 10}, {pulse_beats_a, pulse_beats_a, pulse_beats_b}},
-                            {"marble", {13, 14, 15}, {marble_beats_a, marble_beats_a, marble_beats_b}}};
+    const Scene scenes[] = {
+        {"pulse", pulse_order, pulse_second_order, plane_order, pulse_beats_a, pulse_beats_b},
+        {"marble", marble_order, marble_second_order, greeting_order, marble_beats_a, marble_beats_b}};
     for (const Scene& scene : scenes) {
         Figures f = beat_figures(r, scene);
         EXPECT_EQ(f.marked_hits, f.marked) << scene.name;
@@ -164,8 +167,12 @@ TEST(TovalaOnsets, EveryWordStartsAHeardNote) {
     const Rendering lead = render_song({CHANNEL_LEAD});
     const Rendering& mix = full_mix();
     ASSERT_FALSE(lead.mono.empty());
-    const Lyric lyrics[] = {{3, &LYRIC_FIRST},  {4, &LYRIC_FIRST},   {5, &LYRIC_SECOND}, {13, &LYRIC_FIRST},
-                            {14, &LYRIC_FIRST}, {15, &LYRIC_SECOND}, {16, &GREETING}};
+    // The warp's and the marble's orders sing the lyrics' first half up to their second parts.
+    std::vector<Lyric> lyrics = {{greeting_order, &GREETING}};
+    for (int32_t order = warp_order; order < heat_order; ++order)
+        lyrics.push_back({order, order < warp_second_order ? &LYRIC_FIRST : &LYRIC_SECOND});
+    for (int32_t order = marble_order; order < greeting_order; ++order)
+        lyrics.push_back({order, order < marble_second_order ? &LYRIC_FIRST : &LYRIC_SECOND});
     for (const Lyric& lyric : lyrics) {
         std::printf("words of order %2d, lead/mix dB:", lyric.order);
         for (const WordStart& word : lyric.words->list()) {
@@ -185,7 +192,7 @@ TEST(TovalaOnsets, EveryHeatPictureChangeStrikesASound) {
         render_song({CHANNEL_PAD, CHANNEL_PAD + 1, CHANNEL_PAD + 2, CHANNEL_LEAD, CHANNEL_KEYS});
     const Rendering& mix = full_mix();
     ASSERT_FALSE(voices.mono.empty());
-    for (int32_t order : {6, 7}) {
+    for (int32_t order = heat_order; order < pulse_order; ++order) {
         std::printf("heat changes of order %d, voices/mix dB:", order);
         for (uint32_t row = 1; row < 64; ++row) {
             if (heat_picture_of_row(row) == heat_picture_of_row(row - 1)) continue;

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Lists, and fails on, includes of platform libraries from the show's own code, of the platform's
-# backend table, system calls and shared records from outside platform/, of the x86
+# backend table, system calls and shared records from outside platform/ and its tests, of the x86
 # intrinsic headers anywhere but the one header that chooses the vector path, and unqualified
 # math functions in the show's code.
 cd "$1" || exit 2
@@ -16,8 +16,10 @@ for file in $(find player part1 host -name '*.cpp' -o -name '*.h'); do
     fi
 done
 for file in $(find player part1 host soundlib content bench fuzz tests web -name '*.cpp' -o -name '*.h' -o -name '*.c'); do
+    # The platform's own tests may check its backend table.
+    [ "$file" != "${file#tests/platform/}" ] && continue
     if grep -n -E '#[[:space:]]*include[[:space:]]*[<"]platform/(backend|os|platform_internal)\.h' "$file"; then
-        echo "$file includes the platform's own inside: only platform/ may"
+        echo "$file includes the platform's own inside: only platform/ and its tests may"
         status=1
     fi
 done

@@ -30,8 +30,8 @@ void file_write(const fs::path& path) {
 } // namespace
 
 TEST(Folders, ProgramFileFindsThisProgramInItsFolder) {
-    char found[4096];
-    ASSERT_TRUE(program_file_find("test_folders", found, sizeof found));
+    std::string found;
+    ASSERT_TRUE(program_file_find("test_folders", &found));
     EXPECT_TRUE(fs::equivalent(found, program_folder() / "test_folders"));
 }
 
@@ -55,11 +55,11 @@ TEST(Folders, DataFileFoundInSearchOrder) {
         if (c.in_work) file_write(work.path / name);
         if (c.beside) file_write(beside);
         if (c.installed) file_write(installed);
-        char out[4096];
-        EXPECT_EQ(data_file_find(name.c_str(), out, sizeof out), c.in_work || c.beside || c.installed);
+        std::string out;
+        EXPECT_EQ(data_file_find(name.c_str(), &out), c.in_work || c.beside || c.installed);
         EXPECT_EQ(fs::path(out).lexically_normal(), fs::path(c.expected).lexically_normal());
         // A file of the working folder is no shipped file.
-        EXPECT_EQ(program_file_find(name.c_str(), out, sizeof out), c.beside || c.installed);
+        EXPECT_EQ(program_file_find(name.c_str(), &out), c.beside || c.installed);
         fs::remove(work.path / name);
         fs::remove(beside);
         fs::remove(installed);
@@ -74,11 +74,9 @@ TEST(Folders, DataFileFoundInSearchOrder) {
 // when missing, from XDG_DATA_HOME when it is absolute, else from HOME.
 TEST(Folders, OutputGoesToWorkingFolderElseDataHome) {
     TempDir home;
-    char out[4096];
     {
         EnvironmentSet xdg("XDG_DATA_HOME", (home.path / "xdg").c_str());
-        ASSERT_TRUE(output_path("log.txt", out, sizeof out));
-        EXPECT_STREQ(out, "log.txt");
+        EXPECT_EQ(output_path("log.txt"), "log.txt");
     }
     if (!fs::is_directory("/proc/self")) GTEST_SKIP() << "no read-only folder to stand in (/proc)";
     const std::string data = (home.path / "data").string();
@@ -94,11 +92,9 @@ TEST(Folders, OutputGoesToWorkingFolderElseDataHome) {
     EnvironmentSet home_set("HOME", home.path.c_str());
     for (const Case& c : cases) {
         EnvironmentSet xdg("XDG_DATA_HOME", c.xdg);
-        ASSERT_TRUE(output_path("shot   0.tga", out, sizeof out));
-        EXPECT_EQ(fs::path(out), c.expected);
+        EXPECT_EQ(fs::path(output_path("shot   0.tga")), c.expected);
         EXPECT_TRUE(fs::is_directory(c.expected.parent_path()));
     }
-    EXPECT_FALSE(output_path("log.txt", out, 8));
 }
 
 // A capture folder is made when missing and taken as it is when present; anything else says why.

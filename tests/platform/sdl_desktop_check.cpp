@@ -88,8 +88,9 @@ int main(int argc, char** argv) {
     for (const auto& press : presses) {
         const int status = xdotool_on_window("key", press.keys);
         settle();
-        const bool as_expected = status == 0 && full_screen == press.full_screen_after;
-        std::printf("%s: xdotool %d, %s\n", press.keys, status, full_screen ? "full screen" : "window");
+        const bool as_expected = status == 0 && display_state().full_screen == press.full_screen_after;
+        std::printf("%s: xdotool %d, %s\n", press.keys, status,
+                    display_state().full_screen ? "full screen" : "window");
         passed = passed && as_expected;
     }
     display_release();

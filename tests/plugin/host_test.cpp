@@ -73,28 +73,6 @@ TEST(Host, TheFrameRateSetsTheFrameCountNotTheShowsLength) {
     EXPECT_EQ(ms, frames * 40);
 }
 
-// A run-length 24-bit TGA, top row first, as 0x00RRGGBB pixels; empty when it is not one.
-std::vector<uint32_t> capture_frame(const std::string& bytes, int32_t* width, int32_t* height) {
-    std::vector<uint32_t> pixels;
-    if (bytes.size() < 18 || bytes[2] != 10 || bytes[16] != 24 || uint8_t(bytes[17]) != 0x20) return pixels;
-    *width = uint8_t(bytes[12]) | uint8_t(bytes[13]) << 8;
-    *height = uint8_t(bytes[14]) | uint8_t(bytes[15]) << 8;
-    const size_t count = size_t(*width) * size_t(*height);
-    size_t at = 18;
-    auto pixel = [&](size_t i) {
-        return uint32_t(uint8_t(bytes[i])) | uint32_t(uint8_t(bytes[i + 1])) << 8 |
-               uint32_t(uint8_t(bytes[i + 2])) << 16;
-    };
-    while (pixels.size() < count && at < bytes.size()) {
-        const uint8_t packet = uint8_t(bytes[at++]);
-        const size_t n = (packet & 0x7F) + 1u;
-        if (at + (packet & 0x80 ? 3 : 3 * n) > bytes.size() || pixels.size() + n > count) return {};
-        for (size_t i = 0; i < n; ++i) pixels.push_back(pixel(packet & 0x80 ? at : at + 3 * i));
-        at += packet & 0x80 ? 3 : 3 * n;
-    }
-    return at == bytes.size() ? pixels : std::vector<uint32_t>{};
-}
-
 // The music a capture heard against the uncompressed original from its start: the waves lie on
 // each other, and over the first measured frames (when there are that many) the loudness and
 // every octave band's level are within 1 dB.
@@ -135,13 +113,13 @@ TEST(Host, CaptureWritesEveryFrameAndTheMusicAsHeard) {
 
     int32_t width = 0, height = 0;
     const std::vector<uint32_t> first =
-        capture_frame(file_bytes(working.path / "out/frame00000.tga"), &width, &height);
+        tga_frame_read(file_bytes(working.path / "out/frame00000.tga"), &width, &height);
     ASSERT_EQ(first.size(), 320u * 240u);
     EXPECT_EQ(width, 320);
     for (uint32_t p : first) ASSERT_EQ(p, 0u) << "the show opens on black";
     // At 34 s the last picture is held at full; it is the carried picture 14, centred.
     const std::vector<uint32_t> full =
-        capture_frame(file_bytes(working.path / "out/frame00340.tga"), &width, &height);
+        tga_frame_read(file_bytes(working.path / "out/frame00340.tga"), &width, &height);
     ASSERT_EQ(full.size(), 320u * 240u);
     part1::Picture picture{};
     const part1::CarriedFile file = part1::carried_picture(14);
@@ -168,7 +146,7 @@ TEST(Host, CaptureWritesEveryFrameAndTheMusicAsHeard) {
 int32_t frames_complete(const std::filesystem::path& folder) {
     return ::frames_complete(folder, "frame%05d.tga", [](const std::string& bytes) {
         int32_t width = 0, height = 0;
-        return capture_frame(bytes, &width, &height).size() == 320u * 240u;
+        return tga_frame_read(bytes, &width, &height).size() == 320u * 240u;
     });
 }
 
@@ -286,7 +264,7 @@ TEST(Host, EachCarriedPictureShowsAtFullInItsTurn) {
         char name[32];
         snprintf(name, sizeof name, "out/frame%05d.tga", ms / 125);
         int32_t width = 0, height = 0;
-        const std::vector<uint32_t> frame = capture_frame(file_bytes(working.path / name), &width, &height);
+        const std::vector<uint32_t> frame = tga_frame_read(file_bytes(working.path / name), &width, &height);
         ASSERT_EQ(frame.size(), 320u * 240u) << name;
         part1::Picture picture{};
         const part1::CarriedFile file = part1::carried_picture(i);
@@ -318,7 +296,7 @@ TEST(Host, FrameHashesAreThoseOfTheShownFramesAndTheRecordedOnes) {
         char name[32];
         snprintf(name, sizeof name, "out/frame%05d.tga", number);
         int32_t width = 0, height = 0;
-        const std::vector<uint32_t> frame = capture_frame(file_bytes(working.path / name), &width, &height);
+        const std::vector<uint32_t> frame = tga_frame_read(file_bytes(working.path / name), &width, &height);
         ASSERT_EQ(frame.size(), 320u * 240u) << name;
         uint64_t hash = 14695981039346656037ull;
         for (uint32_t pixel : frame)

@@ -134,7 +134,7 @@ TEST(PictureLoad, RefusesWhatItCannotDecodeAndLeavesThePictureEmpty) {
 }
 
 Picture solid(int32_t width, int32_t height, uint32_t colour) {
-    Picture picture{static_cast<uint32_t*>(malloc(size_t(width) * height * 4)), width, height, 24};
+    Picture picture{new uint32_t[size_t(width) * height], width, height, 24};
     for (int32_t i = 0; i < width * height; ++i) picture.pixels[i] = colour + uint32_t(i);
     return picture;
 }

@@ -1,11 +1,10 @@
-// The display: conversions to every screen format, the mode ladder, presenting and the window's keys.
+// The display: the mode ladder, presenting and the window's keys.
 #include "platform/headless.h"
 #include "platform/system.h"
 #include "player/runtime/display.h"
 #include "player/runtime/screenshot.h"
 #include "player/runtime/startup.h"
 #include "tests/support/environment_set.h"
-#include "tests/support/pixel_bytes.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -18,101 +17,6 @@
 #include <vector>
 
 namespace {
-
-uint16_t word_at(const uint8_t* p) {
-    return uint16_t(p[0] | p[1] << 8);
-}
-
-TEST(Convert, OnePixelInEveryFormat) {
-    for (const PixelBytes& c : PIXEL_BYTES) {
-        const PixelLayout layout = c.bits > 16 ? PixelLayout::none
-                                   : c.rgb555  ? PixelLayout::rgb555
-                                               : PixelLayout::rgb565;
-        const int32_t format = c.bits;
-        std::vector<uint8_t> surface(8, 0xCD);
-        convert_frame(&c.pixel, 1, 1, format, layout, surface.data(), 8, 1, 1);
-        for (size_t i = 0; i < c.bytes.size(); ++i)
-            EXPECT_EQ(surface[i], c.bytes[i]) << "format " << format << " byte " << i;
-        for (size_t i = c.bytes.size(); i < 8; ++i) EXPECT_EQ(surface[i], 0xCD) << "format " << format;
-    }
-}
-
-TEST(Convert, RowsFollowAPitchWiderThanTheRowAndLeaveTheGapAlone) {
-    const int32_t w = 16, h = 3;
-    std::vector<uint32_t> frame(w * h);
-    for (int32_t i = 0; i < w * h; ++i) frame[i] = 0x00010203u * uint32_t(i + 1);
-    for (int32_t format : {32, 24, 16}) {
-        const int32_t bytes = format == 32 ? 4 : format == 24 ? 3 : 2;
-        const int32_t pitch = w * bytes + 7; // odd, so rows are not aligned either
-        std::vector<uint8_t> surface(size_t(pitch) * h, 0xCD);
-        convert_frame(frame.data(), w, h, format, PixelLayout::rgb565, surface.data(), pitch, w, h);
-        for (int32_t y = 0; y < h; ++y) {
-            for (int32_t x = 0; x < w; ++x) {
-                const uint8_t* p = &surface[size_t(y) * pitch + size_t(x) * bytes];
-                const uint32_t v = frame[y * w + x];
-                if (format == 16) {
-                    const uint32_t r = (v >> 16) & 0xFF, g = (v >> 8) & 0xFF, b = v & 0xFF;
-                    EXPECT_EQ(word_at(p), ((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
-                } else {
-                    EXPECT_EQ(p[0], v & 0xFF);
-                    EXPECT_EQ(p[1], (v >> 8) & 0xFF);
-                    EXPECT_EQ(p[2], (v >> 16) & 0xFF);
-                }
-            }
-            for (int32_t i = w * bytes; i < pitch; ++i)
-                EXPECT_EQ(surface[size_t(y) * pitch + i], 0xCD) << "format " << format << " gap byte " << i;
-        }
-    }
-}
-
-TEST(Convert, FormatsWithoutAPictureDrawNothing) {
-    const uint32_t frame[8] = {0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF,
-                               0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF};
-    const struct {
-        int32_t format;
-        PixelLayout layout;
-    } cases[] = {{8, PixelLayout::none},
-                 {16, PixelLayout::none},
-                 {15, PixelLayout::none},
-                 {FORMAT_16_DOUBLED, PixelLayout::none},
-                 {0, PixelLayout::none}};
-    for (const auto& c : cases) {
-        std::vector<uint8_t> surface(64, 0xCD);
-        convert_frame(frame, 8, 1, c.format, c.layout, surface.data(), 64, 8, 1);
-        for (uint8_t b : surface) ASSERT_EQ(b, 0xCD) << "format " << c.format;
-    }
-}
-
-TEST(Convert, DoubledModesStayInsideTheLockedSurface) {
-    std::vector<uint32_t> frame(320 * 200);
-    for (int32_t i = 0; i < 320 * 200; ++i) frame[i] = uint32_t(i) * 2654435761u & 0xFFFFFF;
-    // Exactly 640x400: ASan sees any byte written past the end.
-    std::vector<uint8_t> surface(1280 * 400, 0xCD);
-    convert_frame(frame.data(), 320, 200, FORMAT_15_DOUBLED, PixelLayout::rgb555, surface.data(), 1280, 640,
-                  400);
-    for (int32_t y : {0, 1, 199, 398, 399}) {
-        for (int32_t x : {0, 1, 319, 638, 639}) {
-            const uint32_t v = frame[(y / 2) * 320 + x / 2];
-            const uint32_t r = (v >> 16) & 0xFF, g = (v >> 8) & 0xFF, b = v & 0xFF;
-            EXPECT_EQ(word_at(&surface[size_t(y) * 1280 + size_t(x) * 2]),
-                      ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3))
-                << x << "," << y;
-        }
-    }
-    // A taller surface gets the picture centred, black around it.
-    std::vector<uint8_t> tall(1280 * 480, 0xCD);
-    convert_frame(frame.data(), 320, 200, FORMAT_16_DOUBLED, PixelLayout::rgb565, tall.data(), 1280, 640,
-                  480);
-    EXPECT_EQ(word_at(&tall[0]), 0);
-    EXPECT_EQ(word_at(&tall[size_t(479) * 1280 + 1278]), 0);
-    const uint32_t v = frame[0];
-    EXPECT_EQ(word_at(&tall[size_t(40) * 1280]),
-              (((v >> 16) & 0xFF) >> 3) << 11 | (((v >> 8) & 0xFF) >> 2) << 5 | (v & 0xFF) >> 3);
-    // A surface smaller than the frame is filled and no further.
-    std::vector<uint8_t> small(100 * 2 * 30, 0xCD);
-    convert_frame(frame.data(), 320, 200, FORMAT_16_DOUBLED, PixelLayout::rgb565, small.data(), 200, 100, 30);
-    convert_frame(frame.data(), 320, 200, 24, PixelLayout::none, small.data(), 200, 66, 30);
-}
 
 struct DisplayTest : ::testing::Test {
     TempDir dir;
@@ -134,10 +38,10 @@ struct DisplayTest : ::testing::Test {
 
 TEST_F(DisplayTest, FullScreenTakesTheFirstRungAndFlips) {
     open("");
-    EXPECT_TRUE(full_screen);
-    EXPECT_EQ(screen_format, 32);
-    EXPECT_TRUE(flip_chain);
-    EXPECT_FALSE(offscreen_blit);
+    EXPECT_TRUE(display_state().full_screen);
+    EXPECT_EQ(display_state().screen_format, 32);
+    EXPECT_TRUE(display_state().flip_chain);
+    EXPECT_FALSE(display_state().offscreen_blit);
     ASSERT_NE(fb, nullptr);
     EXPECT_EQ(row_offset[1999], 1999 * 320);
     const int32_t flips = headless_screen().flips;
@@ -181,8 +85,8 @@ TEST_F(DisplayTest, EveryRungIsReachedOnTheScreenThatLeadsThere) {
         headless_set_smallest_mode(c.smallest_width, c.smallest_height);
         if (c.refuse16) headless_set_mode(16, false, FORMAT_RGB555);
         open("");
-        EXPECT_EQ(screen_format, c.format) << c.name;
-        EXPECT_EQ(pixel_layout, c.layout) << c.name;
+        EXPECT_EQ(display_state().screen_format, c.format) << c.name;
+        EXPECT_EQ(display_state().pixel_layout, c.layout) << c.name;
         fill(0);
         fb[0] = fb[319] = fb[199 * 320] = 0x00FFFFFF;
         present_frame(fb);
@@ -229,20 +133,20 @@ TEST(SdlScreen, ScreenBitsLeadToTheirRung) {
         std::string line;
         startup(line.data(), SW_SHOWNORMAL);
         ASSERT_TRUE(display_open(320, 200, false));
-        EXPECT_EQ(screen_format, c.format) << c.bits;
-        EXPECT_EQ(pixel_layout, c.layout) << c.bits;
-        EXPECT_TRUE(flip_chain) << c.bits;
+        EXPECT_EQ(display_state().screen_format, c.format) << c.bits;
+        EXPECT_EQ(display_state().pixel_layout, c.layout) << c.bits;
+        EXPECT_TRUE(display_state().flip_chain) << c.bits;
         std::fill(fb, fb + fb_pixel_count, 0x00FF8040u);
         present_frame(fb);
         SurfaceLock lock{};
-        ASSERT_TRUE(surface_lock(display_primary(), &lock)) << c.bits;
+        ASSERT_TRUE(surface_lock(display_state().primary, &lock)) << c.bits;
         for (const auto& [x, y] :
              {std::pair{0, 0}, std::pair{319, 0}, std::pair{0, 199}, std::pair{319, 199}}) {
             const uint8_t* p = lock.bits + size_t(y) * size_t(lock.pitch) + size_t(x) * c.pixel.size();
             EXPECT_EQ(std::vector<uint8_t>(p, p + c.pixel.size()), c.pixel)
                 << c.bits << " at " << x << "," << y;
         }
-        surface_unlock(display_primary());
+        surface_unlock(display_state().primary);
         display_release();
         platform_shutdown();
     }
@@ -258,9 +162,9 @@ TEST_F(DisplayTest, NoRungAtAllStillPresentsSafely) {
 
 TEST_F(DisplayTest, WindowedBlitsOntoTheClientRectangle) {
     open("windowed");
-    EXPECT_FALSE(full_screen);
-    EXPECT_TRUE(offscreen_blit);
-    EXPECT_EQ(screen_format, 32);
+    EXPECT_FALSE(display_state().full_screen);
+    EXPECT_TRUE(display_state().offscreen_blit);
+    EXPECT_EQ(display_state().screen_format, 32);
     window_set_pos(display_window(), true, 200, 100, 648, 418, 0); // the viewer makes the window larger
     present_frame(fb); // the paint message refreshes the client rectangle
     present_frame(fb);
@@ -275,7 +179,7 @@ TEST_F(DisplayTest, WindowedBlitsOntoTheClientRectangle) {
 TEST_F(DisplayTest, AnEightBitDesktopShowsNothingButTheShowGoesOn) {
     headless_set_desktop(1024, 768, FORMAT_PAL8);
     open("windowed");
-    EXPECT_EQ(screen_format, 8);
+    EXPECT_EQ(display_state().screen_format, 8);
     fill(0x00FFFFFF);
     key(VK_F1);
     present_frame(fb);
@@ -307,18 +211,18 @@ TEST_F(DisplayTest, KeysOfTheWindowHandler) {
 
     key('A'); // not a key of the show: nothing changes
     present_frame(fb);
-    EXPECT_FALSE(full_screen);
+    EXPECT_FALSE(display_state().full_screen);
 
     key(VK_F2);
     present_frame(fb);
-    EXPECT_TRUE(full_screen);
-    EXPECT_TRUE(flip_chain);
-    EXPECT_EQ(saved_window_rect.left, 100);
+    EXPECT_TRUE(display_state().full_screen);
+    EXPECT_TRUE(display_state().flip_chain);
+    EXPECT_EQ(display_state().saved_window_rect.left, 100);
 
     key(VK_F2);
     present_frame(fb);
-    EXPECT_FALSE(full_screen);
-    EXPECT_TRUE(offscreen_blit);
+    EXPECT_FALSE(display_state().full_screen);
+    EXPECT_TRUE(display_state().offscreen_blit);
     Rect after;
     window_get_rect(display_window(), &after);
     EXPECT_EQ(after.left, before.left);
@@ -329,7 +233,7 @@ TEST_F(DisplayTest, KeysOfTheWindowHandler) {
     key(VK_F2);
     key(VK_F8); // in full screen: back to a window, then the makers' page
     present_frame(fb);
-    EXPECT_FALSE(full_screen);
+    EXPECT_FALSE(display_state().full_screen);
     EXPECT_STREQ(headless_last_shell_open(), MAKERS_ADDRESS);
 
     EXPECT_EQ(window_send_message(display_window(), WM_SETCURSOR, 0, 0), 0);
@@ -366,6 +270,47 @@ TEST_F(DisplayTest, EscapeAndClosingEndTheShowWithSuccess) {
         ::testing::ExitedWithCode(0), "");
 }
 
+// Escape and a closed window only ask for the end: the handler returns, the window stays, and the
+// frame loop ends the show at its next poll, before any key queued after them.
+TEST_F(DisplayTest, TheEndIsAskedForAndTheFrameLoopEndsTheShow) {
+    open("windowed");
+    const struct {
+        uint32_t message;
+        bool queued; // posted and taken by the frame loop, or sent straight to the handler
+    } cases[] = {{WM_KEYDOWN, false}, {WM_CLOSE, false}, {WM_KEYDOWN, true}, {WM_CLOSE, true}};
+    for (const auto& c : cases) {
+        EXPECT_EXIT(
+            {
+                if (c.queued)
+                    window_post_message(display_window(), c.message, VK_ESCAPE, 0);
+                else
+                    window_send_message(display_window(), c.message, VK_ESCAPE, 0);
+                Rect rect;
+                if (c.queued || (display_state().end_requested && window_get_rect(display_window(), &rect)))
+                    std::fputs("asked\n", stderr);
+                key(VK_F1);
+                present_frame(fb);
+            },
+            ::testing::ExitedWithCode(0), "asked")
+            << c.message << (c.queued ? " queued" : " sent");
+    }
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        EXPECT_NE(entry.path().filename().string().rfind("shot", 0), 0u) << entry.path();
+}
+
+// The display opens as asked, whatever an earlier F2 left behind.
+TEST_F(DisplayTest, OpensInTheModeAskedWhateverCameBefore) {
+    for (const bool windowed : {true, false, true}) {
+        open(windowed ? "windowed" : "");
+        EXPECT_EQ(display_state().full_screen, !windowed) << windowed;
+        EXPECT_EQ(display_state().offscreen_blit, windowed) << windowed;
+        key(VK_F2);
+        present_frame(fb);
+        EXPECT_EQ(display_state().full_screen, windowed) << windowed;
+        display_release();
+    }
+}
+
 // SIGINT and SIGTERM take Escape's way out at the next present, with the status a shell reports
 // for a process the signal ended.
 TEST_F(DisplayTest, ASignalEndsTheShowAsEscapeDoesWithTheSignalsStatus) {
@@ -386,9 +331,9 @@ TEST_F(DisplayTest, ASignalEndsTheShowAsEscapeDoesWithTheSignalsStatus) {
 TEST_F(DisplayTest, TheLastFrameGoesWithTheFramebuffer) {
     open("");
     present_frame(fb);
-    EXPECT_EQ(last_frame, fb);
+    EXPECT_EQ(display_state().last_frame, fb);
     display_free_framebuffer();
-    EXPECT_EQ(last_frame, nullptr);
+    EXPECT_EQ(display_state().last_frame, nullptr);
     const int32_t shots = screenshot_counter();
     screenshot();
     EXPECT_EQ(screenshot_counter(), shots);

@@ -45,7 +45,6 @@ TEST(Options, FoundAnywhereWhateverTheLetterCase) {
         platform_init("headless");
         startup(line.data(), SW_SHOWNORMAL);
         EXPECT_EQ(has_option(c.word), c.found) << c.line << " / " << c.word;
-        EXPECT_EQ(full_screen, !has_option("windowed"));
     }
     std::string word = "windowed";
     has_option(word.data());

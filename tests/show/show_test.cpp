@@ -2,7 +2,15 @@
 // positions, the end, captures that repeat byte for byte, fill a disk or are interrupted.
 #include "player/runtime/stretch.h"
 #include "player/runtime/timeline.h"
+#include "player/scenes/heat_overlay.h"
+#include "player/scenes/marble_scene.h"
+#include "player/scenes/plane_scene.h"
+#include "player/scenes/pulse_scene.h"
+#include "player/scenes/still_picture.h"
 #include "player/scenes/stretch_positions.h"
+#include "player/scenes/warp_scene.h"
+#include "player/scenes/zoom_fade.h"
+#include "tests/show/stretch_find.h"
 #include "tests/support/capture_frames.h"
 #include "tests/support/temp_dir.h"
 
@@ -108,28 +116,62 @@ TEST(Show, PlaysEveryStretchInOrderAtItsMusicPositionAndEnds) {
     std::string out;
     ASSERT_EQ(player_run("--headless --trace", &out), 0) << file_bytes("stderr.txt");
     const std::vector<TraceLine> trace = trace_parse(out);
-    ASSERT_EQ(trace.size(), 15u) << out;
-    for (int i = 0; i < 14; ++i) {
-        EXPECT_EQ(trace[i].what, "stretch");
-        EXPECT_EQ(trace[i].stretch, i);
-        if (i > 0) {
-            EXPECT_GT(trace[i].frame, trace[i - 1].frame) << "stretch " << i << " drew no frame before";
+    const int32_t count = timeline_stretch_count();
+    ASSERT_EQ(trace.size(), size_t(count) + 1) << out;
+    // Each stretch begins, and the show ends, on the first frame its predecessor's end test meets
+    // (at 60 frames a second a frame never skips an order or the row a position names).
+    for (int32_t i = 0; i <= count; ++i) {
+        const TraceLine& line = trace[size_t(i)];
+        EXPECT_EQ(line.what, i < count ? "stretch" : "end") << i;
+        EXPECT_EQ(line.stretch, i < count ? i : -1);
+        if (i == 0) continue;
+        EXPECT_GT(line.frame, trace[size_t(i) - 1].frame) << "stretch " << i - 1 << " drew no frame";
+        const Stretch& before = timeline_stretch(i - 1);
+        switch (before.test) {
+        case EndTest::position:
+            EXPECT_EQ(line.row, before.row) << "stretch " << i;
+            [[fallthrough]];
+        case EndTest::order:
+            EXPECT_EQ(line.order, before.order) << "stretch " << i;
+            break;
+        case EndTest::row:
+            EXPECT_EQ(line.order, trace[size_t(i) - 1].order) << "stretch " << i;
+            EXPECT_GE(line.row, before.row) << "stretch " << i;
+            break;
+        case EndTest::custom:
+            break;
         }
     }
-    EXPECT_EQ(trace[1].order, unsigned(zoom_order));
-    EXPECT_EQ(trace[1].row, 0u);
-    EXPECT_EQ(trace[2].order, unsigned(zoom_finish_order));
-    EXPECT_EQ(trace[3].order, unsigned(zoom_finish_order));
-    EXPECT_GE(trace[3].row, unsigned(zoom_finish_row));
+    // Each scene begins on the order its position names.
+    const struct {
+        void (*draw)(uint32_t*);
+        bool last; // the scene's last stretch, else its first
+        int32_t order;
+    } starts[] = {
+        {zoom_fade_layer.draw, false, zoom_order},
+        {warp_scene_layer.draw, false, warp_order},
+        {warp_scene_layer.draw, true, warp_second_order},
+        {heat_overlay_layer.draw, false, heat_order},
+        {pulse_scene_layer_a.draw, false, pulse_order},
+        {pulse_scene_layer_b.draw, false, pulse_second_order},
+        {plane_scene_layer.draw, false, plane_order},
+        {marble_scene_layer_a.draw, false, marble_order},
+        {marble_scene_layer_b.draw, false, marble_second_order},
+        {greeting_picture_layer.draw, false, greeting_order},
+    };
+    for (const auto& start : starts) {
+        const int32_t i = stretch_drawing(start.draw, start.last);
+        ASSERT_GE(i, 0) << start.order;
+        EXPECT_EQ(trace[size_t(i)].order, unsigned(start.order)) << "stretch " << i;
+    }
     // The zoom cycle ends within a second of show clock after the finishing row.
-    EXPECT_LE(trace[4].clock - trace[3].clock, 4000 + 4 * 17);
-    const int32_t orders[] = {warp_order,   warp_second_order,   heat_order,
-                              pulse_order,  pulse_second_order,  plane_order,
-                              marble_order, marble_second_order, greeting_order};
-    for (int i = 5; i < 14; ++i) EXPECT_EQ(trace[i].order, unsigned(orders[i - 5])) << "stretch " << i;
-    EXPECT_EQ(trace[14].what, "end");
-    EXPECT_EQ(trace[14].order, unsigned(greeting_order));
-    EXPECT_EQ(trace[14].row, unsigned(greeting_end_row));
+    const int32_t finish = stretch_drawing(zoom_finish_draw);
+    ASSERT_GE(finish, 0);
+    EXPECT_EQ(trace[size_t(finish)].order, unsigned(zoom_finish_order));
+    EXPECT_GE(trace[size_t(finish)].row, unsigned(zoom_finish_row));
+    EXPECT_LE(trace[size_t(finish) + 1].clock - trace[size_t(finish)].clock, 4000 + 4 * 17);
+    EXPECT_EQ(trace.back().order, unsigned(greeting_order));
+    EXPECT_EQ(trace.back().row, unsigned(greeting_end_row));
 }
 
 // One row of the benchmark's table: its name (a stretch's number, "show" or "copy") and columns;
@@ -168,11 +210,12 @@ TEST(Show, TheBenchmarkPrintsARowPerStretchOfItsFramesAndTimes) {
     std::string out;
     ASSERT_EQ(player_run("--benchmark --trace", &out), 0) << file_bytes("stderr.txt");
     const std::vector<TraceLine> trace = trace_parse(out);
-    ASSERT_EQ(trace.size(), 15u) << out;
+    const size_t count = size_t(timeline_stretch_count());
+    ASSERT_EQ(trace.size(), count + 1) << out;
     const std::vector<BenchmarkRow> rows = benchmark_rows(out);
-    ASSERT_EQ(rows.size(), 16u) << out;
-    const BenchmarkRow& show = rows[14];
-    const BenchmarkRow& copy = rows[15];
+    ASSERT_EQ(rows.size(), count + 2) << out;
+    const BenchmarkRow& show = rows[count];
+    const BenchmarkRow& copy = rows[count + 1];
     ASSERT_EQ(show.name, "show");
     ASSERT_EQ(copy.name, "copy");
     ASSERT_GT(copy.mean, 0.0);
@@ -183,15 +226,15 @@ TEST(Show, TheBenchmarkPrintsARowPerStretchOfItsFramesAndTimes) {
         EXPECT_NEAR(row.ratio, ratio, 0.05 + ratio * (0.00005 / row.mean + 0.00005 / copy.mean)) << row.name;
     };
     double drawn_ms = 0;
-    for (int i = 0; i < 14; ++i) {
-        const BenchmarkRow& row = rows[size_t(i)];
+    for (size_t i = 0; i < count; ++i) {
+        const BenchmarkRow& row = rows[i];
         EXPECT_EQ(row.name, std::to_string(i));
-        EXPECT_EQ(row.frames, trace[size_t(i) + 1].frame - trace[size_t(i)].frame) << "stretch " << i;
+        EXPECT_EQ(row.frames, trace[i + 1].frame - trace[i].frame) << "stretch " << i;
         EXPECT_GE(row.worst + 0.0001, row.mean) << "stretch " << i;
         consistent(row);
         drawn_ms += row.frames * row.mean;
     }
-    EXPECT_EQ(show.frames, trace[14].frame - trace[0].frame);
+    EXPECT_EQ(show.frames, trace[count].frame - trace[0].frame);
     EXPECT_NEAR(show.mean * show.frames, drawn_ms, 0.0001 * show.frames);
     consistent(show);
     EXPECT_EQ(copy.frames, show.frames);
@@ -245,18 +288,22 @@ TEST(Show, ReachesTheGreetingAndItsEndAtEveryFrameRate) {
         std::string out;
         ASSERT_EQ(player_run("--headless --trace --fps " + std::to_string(fps), &out), 0) << fps;
         const std::vector<TraceLine> trace = trace_parse(out);
-        ASSERT_EQ(trace.size(), 15u) << "fps " << fps << "\n" << out;
-        EXPECT_EQ(trace[13].stretch, 13) << fps;
-        EXPECT_EQ(trace[13].order, unsigned(greeting_order)) << fps;
+        const size_t count = size_t(timeline_stretch_count());
+        ASSERT_EQ(trace.size(), count + 1) << "fps " << fps << "\n" << out;
+        EXPECT_EQ(trace[count - 1].stretch, int(count) - 1) << fps;
+        EXPECT_EQ(trace[count - 1].order, unsigned(greeting_order)) << fps;
         // The zoom's last cycle takes at most a second (4000 counts) and the frames around it.
         const int32_t frame = 4000 / fps + 1;
-        EXPECT_LE(trace[4].clock - trace[3].clock, 4000 + 2 * frame) << "fps " << fps << "\n" << out;
-        EXPECT_EQ(trace[14].what, "end") << fps;
-        EXPECT_EQ(trace[14].order, unsigned(greeting_order)) << fps;
-        // The end is read on the first frame at row 30 or later; a row lasts 6 ticks of 2.5/132 s.
+        const size_t finish = size_t(stretch_drawing(zoom_finish_draw));
+        EXPECT_LE(trace[finish + 1].clock - trace[finish].clock, 4000 + 2 * frame) << "fps " << fps << "\n"
+                                                                                   << out;
+        EXPECT_EQ(trace[count].what, "end") << fps;
+        EXPECT_EQ(trace[count].order, unsigned(greeting_order)) << fps;
+        // The end is read on the first frame at the greeting's end row or later; a row lasts 6
+        // ticks of 2.5/132 s.
         const unsigned rows_a_frame = unsigned(132.0 / 15.0 / fps) + 1;
-        EXPECT_GE(trace[14].row, 30u) << fps;
-        EXPECT_LE(trace[14].row, 30u + rows_a_frame) << fps;
+        EXPECT_GE(trace[count].row, unsigned(greeting_end_row)) << fps;
+        EXPECT_LE(trace[count].row, unsigned(greeting_end_row) + rows_a_frame) << fps;
     }
 }
 
@@ -396,17 +443,23 @@ TEST(Show, FramesAtFixedTimesMatchTheStoredExpectation) {
     EXPECT_EQ(out, file_bytes(std::string(TVK_SOURCE_DIR) + "/tests/show/frame_hashes.txt"));
 }
 
-TEST(Timeline, ARowPastTheEndOfTheZoomLetsStretchTwoRunOneFrame) {
-    // Stretch 1 reading order 2 with the row already past 43 ends, and stretch 2 is met at once.
-    EXPECT_TRUE(stretch_end_met(timeline_stretch(1), 2, 50));
-    EXPECT_TRUE(stretch_end_met(timeline_stretch(2), 2, 50));
-    EXPECT_FALSE(stretch_end_met(timeline_stretch(1), 1, 63));
-    EXPECT_FALSE(stretch_end_met(timeline_stretch(2), 2, 42));
-    EXPECT_TRUE(stretch_end_met(timeline_stretch(0), 1, 0));
-    EXPECT_FALSE(stretch_end_met(timeline_stretch(0), 0, 63));
-    EXPECT_TRUE(stretch_end_met(timeline_stretch(13), 16, 30));
-    EXPECT_FALSE(stretch_end_met(timeline_stretch(13), 16, 29));
-    EXPECT_EQ(timeline_stretch_count(), 14);
+TEST(Timeline, ARowPastTheEndOfTheZoomLetsItsLastStretchRunOneFrame) {
+    // The zoom's first stretch reading its finishing order with the row already past the finishing
+    // row ends, and the second is met at once.
+    const int32_t zoom = stretch_drawing(zoom_fade_draw);
+    ASSERT_GE(zoom, 1);
+    ASSERT_EQ(stretch_drawing(zoom_fade_draw, true), zoom + 1);
+    const Stretch &first = timeline_stretch(zoom), &second = timeline_stretch(zoom + 1);
+    EXPECT_TRUE(stretch_end_met(first, zoom_finish_order, zoom_finish_row + 7));
+    EXPECT_TRUE(stretch_end_met(second, zoom_finish_order, zoom_finish_row + 7));
+    EXPECT_FALSE(stretch_end_met(first, zoom_finish_order - 1, 63));
+    EXPECT_FALSE(stretch_end_met(second, zoom_finish_order, zoom_finish_row - 1));
+    // The still picture before it holds until the zoom's first row, and the show ends on its end row.
+    EXPECT_TRUE(stretch_end_met(timeline_stretch(zoom - 1), zoom_order, 0));
+    EXPECT_FALSE(stretch_end_met(timeline_stretch(zoom - 1), zoom_order - 1, 63));
+    const Stretch& last = timeline_stretch(timeline_stretch_count() - 1);
+    EXPECT_TRUE(stretch_end_met(last, greeting_order, greeting_end_row));
+    EXPECT_FALSE(stretch_end_met(last, greeting_order, greeting_end_row - 1));
 }
 
 TEST(Timeline, TheZoomFallsEachSecondAndJumpsBack) {
@@ -421,7 +474,7 @@ TEST(Timeline, TheZoomFallsEachSecondAndJumpsBack) {
         {3000, 1000, 0.49975f},
         {int32_t(0x80000000u), int32_t(0x7FFFFFFFu), 0.9995f}, // across the sign change
     };
-    for (const auto& c : cases) EXPECT_FLOAT_EQ(timeline_zoom_factor(c.clock, c.t0), c.z) << c.clock;
+    for (const auto& c : cases) EXPECT_FLOAT_EQ(zoom_fade_factor(c.clock, c.t0), c.z) << c.clock;
 }
 
 } // namespace

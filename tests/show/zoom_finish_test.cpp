@@ -8,6 +8,8 @@
 #include "player/runtime/startup.h"
 #include "player/runtime/stretch.h"
 #include "player/runtime/timeline.h"
+#include "player/scenes/zoom_fade.h"
+#include "tests/show/stretch_find.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -38,14 +40,16 @@ void clock_counts(int64_t counts) {
 }
 
 TEST_F(ZoomFinish, EndsWithinACycleAndAFrameAndShowsTheFrameBeforeAtTheEnd) {
-    const Stretch& zoom = timeline_stretch(2);
-    const Stretch& finish = timeline_stretch(3);
+    const int32_t finish_index = stretch_drawing(zoom_finish_draw);
+    ASSERT_EQ(stretch_drawing(zoom_fade_draw, true), finish_index - 1);
+    const Stretch& zoom = timeline_stretch(finish_index - 1);
+    const Stretch& finish = timeline_stretch(finish_index);
     std::vector<uint32_t> before(64000);
     // Where in its cycle the last frame of the zoom fell (counts come in fours), and the frame rates.
     for (int32_t offset : {0, 4, 2000, 3996}) {
         for (int32_t fps : {60, 7, 1}) {
             const int64_t frame = 4000 / fps;
-            timeline_stretch(0).end(); // t0 is now
+            zoom_fade_start();
             clock_counts(4000 * 3 + offset);
             zoom.layers[0].draw(fb);
             present_frame(fb);
