@@ -27,7 +27,9 @@ uint64_t monotonic_us() {
     return ticks_rescale(uint64_t(os_counter() - start), uint64_t(os_counter_frequency()), 1000000);
 }
 
-void monotonic_sleep_us(uint64_t microseconds) { os_sleep(uint32_t((microseconds + 999) / 1000)); }
+void monotonic_sleep_us(uint64_t microseconds) {
+    os_sleep(uint32_t((microseconds + 999) / 1000));
+}
 
 uint32_t clock_ms() {
     return uint32_t((virtual_on ? virtual_us.load() : real_us()) / 1000);

@@ -62,7 +62,9 @@ std::string os_output_folder() {
         folder = std::string(home) + "/.local/share/tvkwin";
     if (folder.empty() || !folder_make(folder)) return "";
     static bool told;
-    if (!told) fprintf(stderr, "the working folder is read-only: screenshots and log.txt go to %s\n", folder.c_str());
+    if (!told)
+        fprintf(stderr, "the working folder is read-only: screenshots and log.txt go to %s\n",
+                folder.c_str());
     told = true;
     return folder + "/";
 }

@@ -15,7 +15,7 @@ struct SharpScale {
     int32_t src_w, src_h, dst_w, dst_h;
     std::vector<SharpTap> columns, rows;
     std::vector<uint16_t> column_weights; // each column's weight in four 16-bit lanes, for blending 4 at once
-    std::vector<uint32_t> widened[2]; // source rows scaled to the target's width
+    std::vector<uint32_t> widened[2];     // source rows scaled to the target's width
     int32_t widened_row[2];
 };
 

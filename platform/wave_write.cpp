@@ -39,7 +39,8 @@ void wave_samples_write(const int16_t* samples, size_t count, uint8_t* out) {
     for (size_t i = 0; i < count; ++i) store_u16(out + 2 * i, uint16_t(samples[i]));
 }
 
-bool wave_file_write(std::FILE* file, const int16_t* samples, int64_t frames, int32_t channels, int32_t rate) {
+bool wave_file_write(std::FILE* file, const int16_t* samples, int64_t frames, int32_t channels,
+                     int32_t rate) {
     const uint64_t count = uint64_t(frames) * uint64_t(channels);
     if (count * 2 > WAVE_DATA_LIMIT) {
         errno = EFBIG;

@@ -12,7 +12,6 @@
 #include "soundlib/vorbis.h"
 #include "soundlib/wave.h"
 
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>

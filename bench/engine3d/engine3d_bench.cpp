@@ -60,8 +60,8 @@ void BM_SphereFrame(benchmark::State& state) {
     screen_prepare();
     Scene scene;
     scene_init(&scene);
-    MeshObject* sphere = scene_add_sphere(&scene, int32_t(state.range(0)), 150.0f,
-                                          int32_t(state.range(1)), texture.data());
+    MeshObject* sphere =
+        scene_add_sphere(&scene, int32_t(state.range(0)), 150.0f, int32_t(state.range(1)), texture.data());
     float angle = 0;
     double copy = frame_copy_seconds();
     auto start = std::chrono::steady_clock::now();

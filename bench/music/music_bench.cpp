@@ -65,8 +65,7 @@ void BM_DecodeInRealTime(benchmark::State& state) {
     clock_use_virtual(true);
     music_device_init(MUSIC_DEVICE_NOSOUND, 44100);
     std::vector<uint8_t> bytes = s3m_write(busy_song(int32_t(state.range(0))));
-    uint32_t handle =
-        music_device_load(bytes.data(), int32_t(bytes.size()), MUSIC_RAMP | MUSIC_INTERPOLATE);
+    uint32_t handle = music_device_load(bytes.data(), int32_t(bytes.size()), MUSIC_RAMP | MUSIC_INTERPOLATE);
     music_device_start();
     music_device_play(handle);
     int64_t seconds = 0;
@@ -80,8 +79,7 @@ void BM_DecodeInRealTime(benchmark::State& state) {
         benchmark::DoNotOptimize(music_device_position(handle));
     }
     // CPU seconds per second of music, as a percentage of one core.
-    state.counters["core_percent"] =
-        100.0 * (thread_cpu_seconds() - cpu_start) / double(seconds);
+    state.counters["core_percent"] = 100.0 * (thread_cpu_seconds() - cpu_start) / double(seconds);
     music_device_free();
     clock_use_virtual(false);
 }

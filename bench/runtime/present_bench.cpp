@@ -54,7 +54,8 @@ void sdl_convert(benchmark::State& state) {
     const std::vector<uint32_t> frame = frame_make();
     std::vector<uint8_t> surface(W * H * bytes);
     for (auto _ : state) {
-        SDL_ConvertPixels(W, H, SDL_PIXELFORMAT_RGB888, frame.data(), W * 4, target, surface.data(), W * bytes);
+        SDL_ConvertPixels(W, H, SDL_PIXELFORMAT_RGB888, frame.data(), W * 4, target, surface.data(),
+                          W * bytes);
         benchmark::DoNotOptimize(surface.data());
         benchmark::ClobberMemory();
     }

@@ -18,7 +18,8 @@ namespace {
 EffectRuntime runtime;
 std::vector<uint32_t> picture(64000);
 
-void scene_write(const char* name, const Model3dsMesh& first, const Model3dsMesh& second, const float* camera) {
+void scene_write(const char* name, const Model3dsMesh& first, const Model3dsMesh& second,
+                 const float* camera) {
     Model3ds model;
     model.meshes = {first, second};
     model.has_camera = true;
@@ -42,8 +43,8 @@ void setup_once() {
     scene_write("19.3ds", square_mesh("nineteen", 0, 0, 0, 60, "xz", 16),
                 square_mesh("backdrop", 0, 300, 0, 600, "xz", 16), pulse_camera);
     const float plane_camera[3] = {0, 0, 270};
-    scene_write("vlak.3ds", square_mesh("floor", 0, 0, 0, 300, "xy", 24), square_mesh("tile", 60, 40, 40, 40, "xy", 8),
-                plane_camera);
+    scene_write("vlak.3ds", square_mesh("floor", 0, 0, 0, 300, "xy", 24),
+                square_mesh("tile", 60, 40, 40, 40, "xy", 8), plane_camera);
     scenes3d_start(&runtime);
     pulse_scene_init();
     plane_scene_init();

@@ -183,8 +183,7 @@ std::vector<uint8_t> model3ds_encode(const Model3ds& model) {
         model3ds_put_u32(out, model.first_frame);
         model3ds_put_u32(out, model.last_frame);
         model3ds_chunk_end(out, segment);
-        for (size_t i = 0; i < model.nodes.size(); i++)
-            node_write(out, model.nodes[i], uint16_t(i));
+        for (size_t i = 0; i < model.nodes.size(); i++) node_write(out, model.nodes[i], uint16_t(i));
         model3ds_chunk_end(out, keyframer);
     }
     model3ds_chunk_end(out, root);

@@ -86,8 +86,7 @@ void pads(Pattern& p, const Bars& bars, uint8_t instrument, int32_t volume, int3
           int32_t last_bar = 3) {
     for (int32_t bar = first_bar; bar <= last_bar; ++bar)
         for (int32_t v = 0; v < 3; ++v)
-            p.note(bar * 16, CHANNEL_PAD + v, bars[size_t(bar)].voices[size_t(v)],
-                   instrument, volume);
+            p.note(bar * 16, CHANNEL_PAD + v, bars[size_t(bar)].voices[size_t(v)], instrument, volume);
 }
 
 enum class BassStyle { hold, groove, drive };
@@ -199,8 +198,8 @@ void riff_on_beats(Pattern& p, const Bars& bars, const Marks& marks, int32_t vol
         if (!marks[row]) continue;
         const Chord& chord = bars[size_t(std::min((row + 1) / 16, 3))];
         int32_t step = CONTOUR[hit++ % std::size(CONTOUR)];
-        p.note(row, CHANNEL_LEAD, chord.voices[size_t(step % 3)] + 12 + 12 * (step / 3),
-               INSTRUMENT_LEAD, volume);
+        p.note(row, CHANNEL_LEAD, chord.voices[size_t(step % 3)] + 12 + 12 * (step / 3), INSTRUMENT_LEAD,
+               volume);
         for (int32_t after = row + 1; after < 64 && !marks[after]; ++after)
             p.effect(after, CHANNEL_LEAD, 'D', 0x02);
     }
@@ -241,8 +240,7 @@ using RowChords = std::array<Chord, 64>;
 
 RowChords chords_by_bar(const Bars& bars) {
     RowChords rows{};
-    for (int32_t row = 0; row < 64; ++row)
-        rows[size_t(row)] = bars[size_t(row / 16)];
+    for (int32_t row = 0; row < 64; ++row) rows[size_t(row)] = bars[size_t(row / 16)];
     return rows;
 }
 
@@ -337,8 +335,7 @@ void warp(Pattern& p, Part part, const StretchPositions&) {
         sing(p, LYRIC_SECOND.list(), MELODY_SECOND, 46, nullptr);
         static constexpr int32_t FILL[] = {56, 58, 60, 61, 62, 63};
         for (size_t i = 0; i < std::size(FILL); ++i)
-            p.note(FILL[i], CHANNEL_SNARE, DRUM_PITCH + 5 - int32_t(i), INSTRUMENT_TOM,
-                   40 + 3 * int32_t(i));
+            p.note(FILL[i], CHANNEL_SNARE, DRUM_PITCH + 5 - int32_t(i), INSTRUMENT_TOM, 40 + 3 * int32_t(i));
     } else {
         sing(p, LYRIC_FIRST.list(), MELODY_FIRST, 46, nullptr);
     }
@@ -442,12 +439,10 @@ void greeting(Pattern& p, Part, const StretchPositions& at) {
     const int32_t chord_rows[] = {0, approach, home};
     static constexpr Chord CHORDS[] = {F, G, AM};
     RowChords rows{};
-    for (int32_t row = 0; row < 64; ++row)
-        rows[size_t(row)] = row < approach ? F : row < home ? G : AM;
+    for (int32_t row = 0; row < 64; ++row) rows[size_t(row)] = row < approach ? F : row < home ? G : AM;
     for (size_t i = 0; i < 3; ++i) {
         for (int32_t v = 0; v < 3; ++v)
-            p.note(chord_rows[i], CHANNEL_PAD + v, CHORDS[i].voices[size_t(v)],
-                   INSTRUMENT_PAD_WARM, 30);
+            p.note(chord_rows[i], CHANNEL_PAD + v, CHORDS[i].voices[size_t(v)], INSTRUMENT_PAD_WARM, 30);
         p.note(chord_rows[i], CHANNEL_BASS, CHORDS[i].bass, INSTRUMENT_BASS, 46);
     }
     sing(p, words.list(), MELODY_GREETING, 50, &rows, true);

@@ -80,7 +80,8 @@ int pak_extract(const char* archive, const char* name, const char* out) {
 #endif
     bool ok;
     if (to_stdout)
-        ok = (member.size == 0 || fwrite(member.data, 1, size_t(member.size), stdout) == size_t(member.size)) &&
+        ok = (member.size == 0 ||
+              fwrite(member.data, 1, size_t(member.size), stdout) == size_t(member.size)) &&
              fflush(stdout) == 0;
     else
         ok = file_replace(out, member.data, size_t(member.size)) == 0;
@@ -101,7 +102,8 @@ int pak_create(const char* archive, char** files, int count) {
     std::string error;
     if (!pak_build(members, &bytes, &error)) fail(error.c_str());
 
-    if (file_replace(archive, bytes.data(), bytes.size()) != 0) fail((std::string("cannot write ") + archive).c_str());
+    if (file_replace(archive, bytes.data(), bytes.size()) != 0)
+        fail((std::string("cannot write ") + archive).c_str());
     return 0;
 }
 

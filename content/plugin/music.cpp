@@ -130,8 +130,7 @@ void note_play(Voice voice, double start, double length, double midi, float volu
             }
             sample *= 0.33f;
         } else if (voice == Voice::bass) {
-            sample = table_read(saw_table, phases[0]) * 0.7f +
-                     float(std::sin(2 * PI * phases[0])) * 0.6f;
+            sample = table_read(saw_table, phases[0]) * 0.7f + float(std::sin(2 * PI * phases[0])) * 0.6f;
             phases[0] += hz / RATE;
         } else if (voice == Voice::lead) {
             double vibrato = 1 + 0.004 * std::sin(2 * PI * 5.5 * t) * std::fmin(t * 2, 1.0);

@@ -39,8 +39,7 @@ Colour palette(float t, Colour a, Colour b, Colour c, Colour d) {
 }
 
 float hash(int x, int y, int seed) {
-    uint32_t h = uint32_t(x) * 374761393u + uint32_t(y) * 668265263u +
-                 uint32_t(seed) * 2246822519u;
+    uint32_t h = uint32_t(x) * 374761393u + uint32_t(y) * 668265263u + uint32_t(seed) * 2246822519u;
     h = (h ^ (h >> 13)) * 1274126177u;
     return float((h ^ (h >> 16)) & 0xFFFFFF) / 16777216.0f;
 }

@@ -56,9 +56,7 @@ std::vector<uint8_t> vorbis_encode(const int16_t* samples, size_t frames, int ch
             float** buffer = vorbis_analysis_buffer(&dsp, int(count));
             for (size_t i = 0; i < count; i++) {
                 for (int c = 0; c < channels; c++) {
-                    buffer[c][i] =
-                        samples[(done + i) * size_t(channels) + size_t(c)] /
-                        32768.0f;
+                    buffer[c][i] = samples[(done + i) * size_t(channels) + size_t(c)] / 32768.0f;
                 }
             }
         }

@@ -35,8 +35,7 @@ uint32_t align_paragraph(std::vector<uint8_t>& out) {
 }
 
 uint32_t sample_count(const S3mInstrument& instrument) {
-    return uint32_t(instrument.sixteen_bit ? instrument.samples16.size()
-                                                        : instrument.samples8.size());
+    return uint32_t(instrument.sixteen_bit ? instrument.samples16.size() : instrument.samples8.size());
 }
 
 void write_instrument_header(std::vector<uint8_t>& out, size_t at, const S3mInstrument& instrument) {

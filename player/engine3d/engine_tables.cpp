@@ -36,7 +36,6 @@ void engine_tables_init() {
     for (int32_t level = 0; level < 256; level++) {
         float angle = float(level) * 0.0061359233f;
         int32_t lift = -int32_t(255.0 * std::pow(std::cos(double(angle)), 0.85) - 255.0);
-        for (int32_t v = 0; v < 256; v++)
-            highlight_table[level * 256 + v] = uint8_t(std::min(255, v + lift));
+        for (int32_t v = 0; v < 256; v++) highlight_table[level * 256 + v] = uint8_t(std::min(255, v + lift));
     }
 }

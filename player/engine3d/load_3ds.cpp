@@ -103,8 +103,7 @@ void name_read() {
     for (;;) {
         int32_t c = member_getc(&file);
         if (c == 0 || c == -1) break;
-        if (length < int32_t(sizeof name_buffer) - 1)
-            name_buffer[length++] = char(c);
+        if (length < int32_t(sizeof name_buffer) - 1) name_buffer[length++] = char(c);
     }
 }
 
@@ -373,8 +372,7 @@ void chunk_act(uint16_t id, int32_t end) {
     case 0xB008:
         scene->key_start = int32_t(u32_read());
         scene->key_end = int32_t(u32_read());
-        scene->key_length = int32_t(uint32_t(scene->key_end) -
-                                                 uint32_t(scene->key_start));
+        scene->key_length = int32_t(uint32_t(scene->key_end) - uint32_t(scene->key_start));
         break;
     case 0xB010:
         node_header_read();

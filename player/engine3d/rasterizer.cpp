@@ -78,16 +78,14 @@ template <int N> void edge_walk(EdgeRow* table, const Corner& from, const Corner
     for (int k = 0; k < N; k++) {
         int64_t exact = edge_step(int64_t(to.attributes[k]) - from.attributes[k], height);
         step[k] = uint32_t(exact);
-        value[k] =
-            uint32_t(from.attributes[k]) * 65536u + step[k] * uint32_t(skipped);
+        value[k] = uint32_t(from.attributes[k]) * 65536u + step[k] * uint32_t(skipped);
     }
     // 32 bits serve when every value x takes fits them, the step past the last row included.
     int64_t x_after = x + step_x * (int64_t(last) - first + 1);
     bool narrow = step_x >= INT32_MIN && step_x <= INT32_MAX && std::min(x, x_after) >= INT32_MIN &&
                   std::max(x, x_after) <= INT32_MAX;
     if (narrow)
-        edge_rows<N, int32_t>(table, first, last, int32_t(x), int32_t(step_x),
-                              value, step);
+        edge_rows<N, int32_t>(table, first, last, int32_t(x), int32_t(step_x), value, step);
     else
         edge_rows<N, int64_t>(table, first, last, x, step_x, value, step);
 }
@@ -105,8 +103,7 @@ int32_t span_step(int32_t high, int32_t low, int64_t width) {
 // Sorts the corners, fills both edge tables and the per-pixel steps, and gives the rows to draw.
 // False for a triangle without area or wholly above or below the screen: it draws nothing.
 template <int N> bool triangle_prepare(Corner a, Corner b, Corner c, int32_t* first_row, int32_t* end_row) {
-    int64_t cross = (int64_t(a.x) - c.x) * (int64_t(b.y) - c.y) -
-                    (int64_t(b.x) - c.x) * (int64_t(a.y) - c.y);
+    int64_t cross = (int64_t(a.x) - c.x) * (int64_t(b.y) - c.y) - (int64_t(b.x) - c.x) * (int64_t(a.y) - c.y);
     if (cross == 0) return false;
     if (c.y < a.y) std::swap(a, c);
     if (b.y < a.y) std::swap(a, b);
@@ -265,8 +262,7 @@ inline void affine_span(uint32_t* out, int32_t count, uint32_t u, uint32_t v, ui
 
 void texture_span(int32_t first, int32_t count, int32_t u, int32_t v, int32_t du, int32_t dv,
                   const uint32_t* texture, uint32_t* pixels) {
-    affine_span(pixels + first, count, uint32_t(u), uint32_t(v),
-                uint32_t(du), uint32_t(dv), texture);
+    affine_span(pixels + first, count, uint32_t(u), uint32_t(v), uint32_t(du), uint32_t(dv), texture);
 }
 
 namespace {
@@ -307,8 +303,8 @@ void affine_triangle(int32_t xa, int32_t ya, int32_t xb, int32_t yb, int32_t xc,
         int32_t left, count;
         uint32_t start[2];
         if (row_span<2>(y, screen_width, &left, &count, start))
-            affine_span(pixels + row_offset[y] + left, count, start[0], start[1],
-                        uint32_t(span_steps[0]), uint32_t(span_steps[1]), texture);
+            affine_span(pixels + row_offset[y] + left, count, start[0], start[1], uint32_t(span_steps[0]),
+                        uint32_t(span_steps[1]), texture);
     }
 }
 

@@ -99,8 +99,7 @@ void render_list_sort(Scene* scene) {
         from = to;
         to = swap;
     }
-    if (from != scene->render_list)
-        memcpy(scene->render_list, from, size_t(count) * sizeof(RenderItem));
+    if (from != scene->render_list) memcpy(scene->render_list, from, size_t(count) * sizeof(RenderItem));
 }
 
 void scene_render(Scene* scene, uint32_t* pixels) {

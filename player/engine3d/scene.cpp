@@ -45,8 +45,7 @@ MeshObject* scene_add_mesh(Scene* scene, int32_t face_count, int32_t vertex_coun
     if (scene->object_count >= SCENE_MAX_OBJECTS)
         fatal_error("a scene holds at most %d meshes", int(SCENE_MAX_OBJECTS));
     if (face_count < 0 || vertex_count < 0 || face_count > MESH_MAX_ITEMS || vertex_count > MESH_MAX_ITEMS)
-        fatal_error("a mesh of %d faces and %d vertices cannot be built", int(face_count),
-                    int(vertex_count));
+        fatal_error("a mesh of %d faces and %d vertices cannot be built", int(face_count), int(vertex_count));
     MeshObject* mesh = static_cast<MeshObject*>(engine_calloc(1, sizeof(MeshObject)));
     size_t vertices = size_t(vertex_count);
     size_t faces = size_t(face_count);
@@ -85,8 +84,7 @@ MeshObject* scene_add_mesh(Scene* scene, int32_t face_count, int32_t vertex_coun
 MeshObject* scene_add_sphere(Scene* scene, int32_t n, float radius, int32_t render_mode,
                              const uint32_t* texture) {
     if (n < 2 || n > SPHERE_MAX_RINGS)
-        fatal_error("a sphere needs 2 to %d rings, not %d", int(SPHERE_MAX_RINGS),
-                    int(n));
+        fatal_error("a sphere needs 2 to %d rings, not %d", int(SPHERE_MAX_RINGS), int(n));
     int32_t m = n - 1;
     MeshObject* mesh = scene_add_mesh(scene, 2 * m * m, n * n, render_mode, texture);
     float ring_step = 3.1415927f / float(m);

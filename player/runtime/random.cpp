@@ -10,4 +10,6 @@ int32_t random_next() {
     return int32_t((state >> 16) & 0x7FFF);
 }
 
-void random_reset() { state = 1; }
+void random_reset() {
+    state = 1;
+}

@@ -16,14 +16,14 @@ constexpr int32_t GLYPH = 32;
 constexpr int32_t WORD_BYTES = 30;
 constexpr int32_t CAPTION_Y = 164;
 
-constexpr const char* lyric_words[20] = {"JA",  "RIG", "ON",  "ZE",  "LIE", "VE",   "TEK",  "MORV", "ANE", "IS",
-                                         " ",   "O",   "WAT", "IS",  "HET", "VAN",  "DAAG", "TOCH", "EEN", "FEEST"};
+constexpr const char* lyric_words[20] = {"JA",   "RIG", "ON",   "ZE",   "LIE", "VE",   "TEK",
+                                         "MORV", "ANE", "IS",   " ",    "O",   "WAT",  "IS",
+                                         "HET",  "VAN", "DAAG", "TOCH", "EEN", "FEEST"};
 
 constexpr const char* greeting_words[8] = {"NOU", "KNUL", "GE", "FE", "LI", "CI", "TEERD", "      "};
 static_assert(lyric_words[lyric_blank_word][0] == ' ' && greeting_words[greeting_blank_word][0] == ' ');
 
-template <int32_t N, size_t S>
-constexpr auto table_from(const RowSpan (&spans)[S]) {
+template <int32_t N, size_t S> constexpr auto table_from(const RowSpan (&spans)[S]) {
     struct Table {
         int32_t entry[N];
     } table{};
@@ -64,14 +64,17 @@ void lyric_caption_init() {
         fatal_error("font.jpg is %dx%d, expected %dx%d", width, height, GLYPH, 26 * GLYPH);
 }
 
-void greeting_caption_init() { word_list_fill(greeting_list, greeting_words, 8); }
+void greeting_caption_init() {
+    word_list_fill(greeting_list, greeting_words, 8);
+}
 
 void caption_glyph_blit(int32_t x, int32_t y, char ch, uint32_t* pixels) {
     if (ch == ' ' || ch < 'A' || ch > 'Z' || !font) return;
     if (x < 0 || y < 0 || x + GLYPH > fb_width || y + GLYPH > fb_height) return;
     const uint32_t* src = font + (ch - 'A') * GLYPH * GLYPH;
     uint32_t* dst = pixels + y * fb_width + x;
-    for (int32_t row = 0; row < GLYPH; ++row, dst += fb_width, src += GLYPH) add_saturated_row(dst, src, GLYPH);
+    for (int32_t row = 0; row < GLYPH; ++row, dst += fb_width, src += GLYPH)
+        add_saturated_row(dst, src, GLYPH);
 }
 
 void lyric_caption_draw_first(uint32_t* pixels) {
@@ -93,4 +96,6 @@ void greeting_caption_draw(uint32_t* pixels) {
     word_draw(greeting_list[greeting_table.entry[r]], pixels);
 }
 
-void greeting_caption_reset() { row4_flag = false; }
+void greeting_caption_reset() {
+    row4_flag = false;
+}

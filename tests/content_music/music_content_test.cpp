@@ -120,8 +120,7 @@ TEST(TovalaPatterns, DrumHitsFallOnTheMarkedRows) {
         for (int32_t order = scene.first; order < scene.next; ++order) {
             const int32_t* marks = order < scene.second ? scene.marks_a : scene.marks_b;
             for (int32_t row = 0; row < 64; ++row) {
-                bool hit =
-                    pitched(m.by_order[size_t(order)][size_t(row)][CHANNEL_DRUM]);
+                bool hit = pitched(m.by_order[size_t(order)][size_t(row)][CHANNEL_DRUM]);
                 EXPECT_EQ(hit, marks[row] != 0) << "order " << order << " row " << row;
             }
         }
@@ -172,8 +171,7 @@ TEST(TovalaPatterns, MelodyNotesStartWithTheWords) {
         for (int32_t row = 0; row < c.end_row; ++row) {
             int32_t word = (*c.words)[size_t(row)];
             bool starts = word != c.blank && (row == 0 || word != (*c.words)[size_t(row - 1)]);
-            bool note =
-                pitched(m.by_order[size_t(c.order)][size_t(row)][CHANNEL_LEAD]);
+            bool note = pitched(m.by_order[size_t(c.order)][size_t(row)][CHANNEL_LEAD]);
             EXPECT_EQ(note, starts) << "order " << c.order << " row " << row;
         }
 }
@@ -342,8 +340,8 @@ const Heard& heard() {
         clock_use_virtual(true);
         if (!music_device_init(MUSIC_DEVICE_DEFAULT, RATE)) return r;
         std::vector<uint8_t> bytes = s3m_write(tovala_song());
-        uint32_t handle = music_device_load(bytes.data(), int32_t(bytes.size()),
-                                            MUSIC_RAMP | MUSIC_INTERPOLATE);
+        uint32_t handle =
+            music_device_load(bytes.data(), int32_t(bytes.size()), MUSIC_RAMP | MUSIC_INTERPOLATE);
         if (!handle || !music_device_start() || !music_device_play(handle)) return r;
         r.loaded = true;
         // Steps of 5 ms: every row (114 ms) is seen many times.
@@ -392,8 +390,7 @@ struct Level {
 };
 
 Level level_of(const std::vector<int16_t>& audio, double from, double to) {
-    size_t a = size_t(from * RATE) * 2,
-           b = std::min(audio.size(), size_t(to * RATE) * 2);
+    size_t a = size_t(from * RATE) * 2, b = std::min(audio.size(), size_t(to * RATE) * 2);
     Level l{-200, 0, 0};
     if (a >= b) return l;
     double sum = 0;

@@ -98,8 +98,7 @@ class Transform : public testing::Test {
     void TearDown() override { scene_release(&scene); }
     MeshObject* mesh_of(std::vector<float> vertices, std::vector<int32_t> corners, int32_t mode) {
         int32_t faces = int32_t(corners.size() / 3);
-        MeshObject* mesh =
-            scene_add_mesh(&scene, faces, int32_t(vertices.size() / 3), mode, nullptr);
+        MeshObject* mesh = scene_add_mesh(&scene, faces, int32_t(vertices.size() / 3), mode, nullptr);
         for (size_t i = 0; i < vertices.size(); i++) mesh->vertices[i] = vertices[i];
         for (int32_t f = 0; f < faces; f++)
             mesh->faces[f] = Face{corners[3 * f], corners[3 * f + 1], corners[3 * f + 2], 0, 0, 0, 0, 0, 0};

@@ -41,8 +41,7 @@ class Rasterizer : public testing::Test {
     }
     uint32_t at(int32_t x, int32_t y) const { return pixels[y * 320 + x]; }
     int32_t written() const {
-        return int32_t(
-            std::count_if(pixels, pixels + 64000, [](uint32_t p) { return p != UNTOUCHED; }));
+        return int32_t(std::count_if(pixels, pixels + 64000, [](uint32_t p) { return p != UNTOUCHED; }));
     }
     static uint32_t texel(int32_t u, int32_t v) { return uint32_t((v & 255) << 8 | (u & 255)); }
 };

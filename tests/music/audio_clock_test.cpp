@@ -103,9 +103,7 @@ TEST(AudioHeard, FollowsAnOutputThatGivesATimestamp) {
     constexpr double START_SECONDS = 0.75; // output time when frame 0 is heard
     constexpr int64_t QUANTUM_US = 128 * 1000000 / RATE;
     auto output_time = [](int64_t t) { return 0.5 + t * 1.00005e-6; };
-    auto truth = [&](int64_t t) {
-        return int64_t(std::floor((output_time(t) - START_SECONDS) * RATE));
-    };
+    auto truth = [&](int64_t t) { return int64_t(std::floor((output_time(t) - START_SECONDS) * RATE)); };
     expect_heard_within_1ms(
         200, BLOCK,
         [&](int32_t k, int64_t written) {

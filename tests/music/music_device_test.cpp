@@ -45,8 +45,7 @@ class MusicDevice : public ::testing::Test {
     uint32_t play(const S3mSong& song, int32_t device = MUSIC_DEVICE_DEFAULT) {
         EXPECT_TRUE(music_device_init(device, TEST_RATE));
         std::vector<uint8_t> bytes = s3m_write(song);
-        uint32_t handle =
-            music_device_load(bytes.data(), int32_t(bytes.size()), MUSIC_INTERPOLATE);
+        uint32_t handle = music_device_load(bytes.data(), int32_t(bytes.size()), MUSIC_INTERPOLATE);
         EXPECT_NE(handle, 0u);
         EXPECT_TRUE(music_device_start());
         EXPECT_TRUE(music_device_play(handle));
@@ -151,8 +150,7 @@ TEST_P(PlaybackRate, SlowsTheRowsInProportion) {
     int64_t ahead = rate == TEST_RATE ? 0 : 64 + 2 * TEST_RATE / rate;
     for (uint32_t row = 0; row < 3; ++row) {
         EXPECT_EQ(at_frame(handle, int64_t(output_per_row * row) + 1), (Position{0, row}));
-        EXPECT_EQ(at_frame(handle, int64_t(output_per_row * (row + 1)) - ahead),
-                  (Position{0, row}));
+        EXPECT_EQ(at_frame(handle, int64_t(output_per_row * (row + 1)) - ahead), (Position{0, row}));
     }
 }
 

@@ -39,8 +39,7 @@ class HeadlessOutput : public ::testing::Test {
         EXPECT_TRUE(music_device_init(MUSIC_DEVICE_DEFAULT, TEST_RATE));
         EXPECT_EQ(music_device_kind(), MusicDeviceKind::output);
         std::vector<uint8_t> bytes = s3m_write(steady_song(1, 125, 1));
-        const uint32_t handle =
-            music_device_load(bytes.data(), int32_t(bytes.size()), MUSIC_INTERPOLATE);
+        const uint32_t handle = music_device_load(bytes.data(), int32_t(bytes.size()), MUSIC_INTERPOLATE);
         EXPECT_NE(handle, 0u);
         EXPECT_TRUE(music_device_set_attributes(handle, playback_rate, MUSIC_KEEP_VOLUME, MUSIC_KEEP_PAN));
         EXPECT_TRUE(music_device_start());

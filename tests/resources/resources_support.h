@@ -38,4 +38,3 @@ std::vector<uint8_t> random_bytes(size_t n, uint32_t seed);
 
 // A smooth, colourful picture of the show's kind, 3 bytes a pixel (R, G, B).
 std::vector<uint8_t> picture_rgb(int width, int height, uint32_t seed);
-

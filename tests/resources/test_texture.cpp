@@ -103,8 +103,10 @@ TEST_F(Texture, PicturesThatCannotBeTexturesAreFatalErrors) {
         const char* message_start;
     };
     const Case cases[] = {
-        {"notjpeg.jpg", "notjpeg.jpg: Not a JPEG file"}, {"empty.jpg", "empty.jpg: Empty input file"},
-        {"grey.jpg", "grey.jpg is not a colour JPEG"},   {"header.jpg", "header.jpg: "},
+        {"notjpeg.jpg", "notjpeg.jpg: Not a JPEG file"},
+        {"empty.jpg", "empty.jpg: Empty input file"},
+        {"grey.jpg", "grey.jpg is not a colour JPEG"},
+        {"header.jpg", "header.jpg: "},
         {"cutseg.jpg", "cutseg.jpg: "},
         {"absent.jpg", "file not found [absent.jpg]"},
     };

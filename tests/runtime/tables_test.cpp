@@ -36,7 +36,8 @@ TEST_F(TablesTest, CurveRowSamples) {
         {254, {252, 253, 253, 254, 254, 254, 255}},
     };
     for (const auto& r : rows)
-        for (int i = 0; i < 7; ++i) EXPECT_EQ(curve_table[r.row * 256 + inputs[i]], r.values[i]) << r.row << "," << inputs[i];
+        for (int i = 0; i < 7; ++i)
+            EXPECT_EQ(curve_table[r.row * 256 + inputs[i]], r.values[i]) << r.row << "," << inputs[i];
     for (int32_t j = 0; j < 256; ++j) {
         EXPECT_EQ(curve_table[0 * 256 + j], 0);
         EXPECT_EQ(curve_table[127 * 256 + j], j);

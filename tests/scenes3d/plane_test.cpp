@@ -138,7 +138,9 @@ struct PlaneFileCase {
     const char* name;
 };
 
-void PrintTo(const PlaneFileCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const PlaneFileCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 struct PlaneFiles : ::testing::TestWithParam<PlaneFileCase> {};
 

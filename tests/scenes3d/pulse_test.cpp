@@ -145,7 +145,9 @@ struct PulseFileCase {
     const char* name;
 };
 
-void PrintTo(const PulseFileCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const PulseFileCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 struct PulseFiles : ::testing::TestWithParam<PulseFileCase> {};
 

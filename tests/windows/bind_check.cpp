@@ -17,7 +17,8 @@ int main() {
     std::sort(std::begin(sorted), std::end(sorted));
     const bool null_entry = sorted[0] == nullptr;
     const bool shared_entry = std::adjacent_find(std::begin(sorted), std::end(sorted)) != std::end(sorted);
-    std::printf("bound %d names%s%s\n", part1::SOUND_ENTRY_COUNT, null_entry ? ", one of them to nothing" : "",
+    std::printf("bound %d names%s%s\n", part1::SOUND_ENTRY_COUNT,
+                null_entry ? ", one of them to nothing" : "",
                 shared_entry ? ", two of them to one function" : "");
     part1::sound_unbind(binding);
     return null_entry || shared_entry ? 1 : 0;
