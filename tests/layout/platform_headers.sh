@@ -1,8 +1,8 @@
 #!/bin/sh
-# Lists, and fails on, includes of platform libraries from the show's own code, of the platform's
-# backend table, system calls and shared records from outside platform/ and its tests, of the x86
-# intrinsic headers anywhere but the one header that chooses the vector path, and unqualified
-# math functions in the show's code.
+# Lists, and fails on, includes of platform libraries or the operating system's headers from the
+# show's own code and the sound library, of the platform's backend table, system calls and shared
+# records from outside platform/ and its tests, of the x86 intrinsic headers anywhere but the one
+# header that chooses the vector path, and unqualified math functions in the show's code.
 cd "$1" || exit 2
 status=0
 for file in $(find player part1 host -name '*.cpp' -o -name '*.h'); do
@@ -12,6 +12,13 @@ for file in $(find player part1 host -name '*.cpp' -o -name '*.h'); do
     fi
     if [ "$file" != player/resources/texture.cpp ] && grep -n -E '#[[:space:]]*include[[:space:]]*[<"]jpeglib\.h' "$file"; then
         echo "$file includes libjpeg: only the picture loader may"
+        status=1
+    fi
+done
+# The operating system is reached through platform/ alone.
+for file in $(find player part1 host soundlib -name '*.cpp' -o -name '*.h'); do
+    if grep -n -E '#[[:space:]]*include[[:space:]]*<(csignal|signal\.h|unistd\.h|windows\.h|fcntl\.h|io\.h|direct\.h|dlfcn\.h|spawn\.h|strings\.h|sys/)' "$file"; then
+        echo "$file includes a header of the operating system: only platform/ may"
         status=1
     fi
 done
