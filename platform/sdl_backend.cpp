@@ -4,6 +4,7 @@
 #include "platform/os.h"
 #include "platform/platform_internal.h"
 #include "platform/present_schedule.h"
+#include "platform/sdl_keys.h"
 #include "platform/sdl_present.h"
 #include "platform/sdl_window_icon.h"
 #include "platform/sdl_x11.h"
@@ -34,57 +35,6 @@ Window* window_of(uint32_t sdl_id) {
     for (Window* window : windows_all())
         if (sdl_of(window) && SDL_GetWindowID(sdl_of(window)) == sdl_id) return window;
     return nullptr;
-}
-
-uintptr_t virtual_key(SDL_Keycode key) {
-    if (key >= SDLK_a && key <= SDLK_z) return uintptr_t('A' + (key - SDLK_a));
-    if (key >= SDLK_0 && key <= SDLK_9) return uintptr_t('0' + (key - SDLK_0));
-    if (key >= SDLK_F1 && key <= SDLK_F12) return VK_F1 + uintptr_t(key - SDLK_F1);
-    switch (key) {
-    case SDLK_ESCAPE:
-        return VK_ESCAPE;
-    case SDLK_RETURN:
-        return VK_RETURN;
-    case SDLK_SPACE:
-        return VK_SPACE;
-    case SDLK_BACKSPACE:
-        return VK_BACK;
-    case SDLK_TAB:
-        return VK_TAB;
-    case SDLK_LSHIFT:
-    case SDLK_RSHIFT:
-        return VK_SHIFT;
-    case SDLK_LCTRL:
-    case SDLK_RCTRL:
-        return VK_CONTROL;
-    case SDLK_LALT:
-    case SDLK_RALT:
-        return VK_MENU;
-    case SDLK_PAUSE:
-        return VK_PAUSE;
-    case SDLK_PAGEUP:
-        return VK_PRIOR;
-    case SDLK_PAGEDOWN:
-        return VK_NEXT;
-    case SDLK_END:
-        return VK_END;
-    case SDLK_HOME:
-        return VK_HOME;
-    case SDLK_LEFT:
-        return VK_LEFT;
-    case SDLK_UP:
-        return VK_UP;
-    case SDLK_RIGHT:
-        return VK_RIGHT;
-    case SDLK_DOWN:
-        return VK_DOWN;
-    case SDLK_INSERT:
-        return VK_INSERT;
-    case SDLK_DELETE:
-        return VK_DELETE;
-    default:
-        return 0;
-    }
 }
 
 void desktop_size(int32_t* width, int32_t* height) {
@@ -257,7 +207,7 @@ void sdl_pump_events() {
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
             Window* window = window_of(event.key.windowID);
-            const uintptr_t key = virtual_key(event.key.keysym.sym);
+            const uintptr_t key = sdl_virtual_key(event.key.keysym.sym);
             if (!window || !key || (event.type == SDL_KEYDOWN && event.key.repeat)) continue;
             // With Alt held a key is a system key, as on Windows.
             const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
