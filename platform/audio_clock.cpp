@@ -25,9 +25,11 @@ int64_t audio_played_at(double start_seconds, double stamp_seconds, double age_s
     return played == played ? int64_t(std::clamp(played, -9.0e18, 9.0e18)) : 0;
 }
 
-void audio_clock_note_fill(AudioClock* clock, int64_t frames_rendered, int32_t latency, int64_t now_us) {
+void audio_clock_note_fill(AudioClock* clock, int64_t frames_rendered, int32_t latency, int32_t block_frames,
+                           int64_t now_us) {
     clock->first_heard = frames_rendered - latency;
     clock->last_heard = frames_rendered - 1;
+    clock->held = std::max<int64_t>(latency - block_frames, 0);
     clock->fill_us = now_us;
 }
 
@@ -35,5 +37,6 @@ int64_t audio_clock_heard(const AudioClock& clock, int64_t now_us, int32_t rate)
     if (clock.fill_us < 0) return -1;
     const int64_t elapsed = std::max<int64_t>(now_us - clock.fill_us, 0);
     const int64_t frame = clock.first_heard + elapsed * rate / 1000000;
-    return std::max(std::min(frame, clock.last_heard), clock.first_heard);
+    const int64_t reach = std::min(clock.last_heard, clock.first_heard + clock.held + rate / 60);
+    return std::max(std::min(frame, reach), clock.first_heard);
 }

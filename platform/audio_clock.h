@@ -30,15 +30,20 @@ int64_t audio_played_at(double start_seconds, double stamp_seconds, double age_s
 struct AudioClock {
     int64_t first_heard; // the frame being heard when the fill ran
     int64_t last_heard;  // the last frame written, which nothing is heard beyond
+    int64_t held;        // the frames the output held besides the block filled, which it plays unaided
     int64_t fill_us;     // when the fill ran; -1 before the first
 };
 
-inline constexpr AudioClock AUDIO_CLOCK_NONE = {0, 0, -1};
+inline constexpr AudioClock AUDIO_CLOCK_NONE = {0, 0, 0, -1};
 
-// Notes a fill that ran at now_us and rendered frames_rendered in all, of which latency frames
-// were not yet heard.
-void audio_clock_note_fill(AudioClock* clock, int64_t frames_rendered, int32_t latency, int64_t now_us);
+// Notes a fill of block_frames that ran at now_us and rendered frames_rendered in all, of which
+// latency frames (the block included) were not yet heard.
+void audio_clock_note_fill(AudioClock* clock, int64_t frames_rendered, int32_t latency, int32_t block_frames,
+                           int64_t now_us);
 
 // The frame being heard at now_us: the last fill's, advanced at rate frames a second, never past
-// the last frame written. Negative before frame 0 is heard, and before the first fill.
+// the last frame written. When the next fill is late, the output may have run dry: the estimate
+// then stops a sixtieth of a second (a frame of the picture) past what the output held besides the
+// block, so that the picture never runs ahead of the sound by more. Negative before frame 0 is
+// heard, and before the first fill.
 int64_t audio_clock_heard(const AudioClock& clock, int64_t now_us, int32_t rate);

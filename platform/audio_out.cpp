@@ -23,6 +23,10 @@ int32_t audio_out_latency_frames(AudioOut* out) {
     return backend().audio.latency_frames(out);
 }
 
+bool audio_out_lost(AudioOut* out) {
+    return backend().audio.lost(out);
+}
+
 void audio_out_close(AudioOut* out) {
     backend().audio.close(out);
 }

@@ -10,8 +10,6 @@ struct AudioOut;
 // is none, from the present), never while the output is locked by audio_out_lock.
 using AudioFill = void (*)(int16_t* samples, int32_t frames, void* user);
 
-inline constexpr int32_t AUDIO_LOST = -1;
-
 // An output at *rate, pulled through fill; nullptr when there is none (the caller then plays
 // silently). An output with a rate of its own (the page's) opens at that one and says so in *rate.
 // Before platform_init (a library that only plays sound) the output of the backend TVKWIN_BACKEND
@@ -22,7 +20,9 @@ void audio_out_start(AudioOut* out);
 void audio_out_lock(AudioOut* out);
 void audio_out_unlock(AudioOut* out);
 // Asked by the fill: the frames handed through fill and not yet heard, the block being filled
-// included (audio_latency); or AUDIO_LOST once the output has stopped for good (it never started,
-// or stopped advancing): the caller then goes on without it.
+// included (audio_latency).
 int32_t audio_out_latency_frames(AudioOut* out);
+// Whether the output has stopped for good (it never started, or stopped advancing): the caller
+// then goes on without it. Asked from any thread without the lock, which it never takes.
+bool audio_out_lost(AudioOut* out);
 void audio_out_close(AudioOut* out);

@@ -67,6 +67,7 @@ struct AudioOps {
     void (*lock)(AudioOut* out);
     void (*unlock)(AudioOut* out);
     int32_t (*latency_frames)(AudioOut* out);
+    bool (*lost)(AudioOut* out);
     void (*close)(AudioOut* out);
 };
 

@@ -53,6 +53,7 @@ constexpr Slot AUDIO_SLOTS[] = {{"open", offsetof(AudioOps, open)},
                                 {"lock", offsetof(AudioOps, lock)},
                                 {"unlock", offsetof(AudioOps, unlock)},
                                 {"latency_frames", offsetof(AudioOps, latency_frames)},
+                                {"lost", offsetof(AudioOps, lost)},
                                 {"close", offsetof(AudioOps, close)}};
 constexpr Slot TEST_CONTROL_SLOTS[] = {{"pitch_padding", offsetof(TestControlOps, pitch_padding)},
                                        {"locks_fail", offsetof(TestControlOps, locks_fail)},

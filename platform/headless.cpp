@@ -246,7 +246,11 @@ void headless_audio_start(AudioOut* out) {
 
 int32_t headless_audio_latency(AudioOut* out) {
     const HeadlessAudio* audio = headless_audio(out);
-    return audio_stopped ? AUDIO_LOST : audio_latency(audio->written, audio->played);
+    return audio_latency(audio->written, audio->played);
+}
+
+bool headless_audio_lost(AudioOut*) {
+    return audio_stopped;
 }
 
 void headless_audio_close(AudioOut* out) {
@@ -307,6 +311,7 @@ extern const Backend headless_backend = {
         .lock = [](AudioOut* out) { headless_audio(out)->lock.lock(); },
         .unlock = [](AudioOut* out) { headless_audio(out)->lock.unlock(); },
         .latency_frames = headless_audio_latency,
+        .lost = headless_audio_lost,
         .close = headless_audio_close,
     },
     .test_controls = &HEADLESS_TEST_CONTROLS,

@@ -61,5 +61,5 @@ void headless_set_audio_block(int32_t frames);
 // The sound output plays at this rate of its own, whatever the rate asked (0: the rate asked).
 void headless_set_audio_rate(int32_t rate);
 
-// The sound output stops for good: its thread pulls no more and its latency says AUDIO_LOST.
+// The sound output stops for good: its thread pulls no more and it reports itself lost.
 void headless_stop_audio();

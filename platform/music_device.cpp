@@ -53,6 +53,7 @@ bool music_device_init(int32_t number, uint32_t rate) {
         std::lock_guard<std::mutex> hold(shared.heard.lock);
         shared.heard.ring.count = 0;
         shared.heard.clock = AUDIO_CLOCK_NONE;
+        shared.heard.work = MusicFillWork{};
     }
     shared.song_end.store(-1);
     shared.slide_end.store(-1);
@@ -144,6 +145,11 @@ bool music_device_is_sliding() {
 
 bool music_device_finished(uint32_t handle) {
     return handle_is_current(handle) && device.kind->finished(&device);
+}
+
+MusicFillWork music_device_fill_work() {
+    std::lock_guard<std::mutex> hold(device.shared.heard.lock);
+    return device.shared.heard.work;
 }
 
 void music_device_free() {

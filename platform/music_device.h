@@ -64,6 +64,15 @@ bool music_device_is_sliding();
 // Whether the module has been heard to its end (a jump back to a row already played ends it).
 bool music_device_finished(uint32_t handle);
 
+// The sound output's fills since init: how many, and the audio thread's work in them as a share of
+// the time their frames play (the sum, for the mean, and the worst). No fills without an output.
+struct MusicFillWork {
+    int64_t fills;
+    double share_sum;
+    double worst_share;
+};
+MusicFillWork music_device_fill_work();
+
 // Stops and releases everything; the captured audio stays until the next init.
 void music_device_free();
 

@@ -26,6 +26,7 @@ struct MusicHeard {
     std::mutex lock;
     PositionRing ring;
     AudioClock clock; // what the last fill told of the frames heard
+    MusicFillWork work;
 };
 
 // Everything the audio thread may touch.

@@ -13,8 +13,17 @@ constexpr int64_t STALL_MICROSECONDS = 500000;
 
 // The audio thread: renders the fill's frames in blocks, the position sampled after each, so the
 // heard row is resolved to a block (1.5 ms at 44100 Hz).
+// Adds a fill's work (its time from entry to end, lock waits included) as a share of its frames' time.
+void fill_work_note(MusicFillWork* work, int64_t work_us, int32_t frames, int32_t rate) {
+    const double share = double(work_us) * rate / (double(frames) * 1000000);
+    ++work->fills;
+    work->share_sum += share;
+    work->worst_share = std::max(work->worst_share, share);
+}
+
 void output_fill(int16_t* out, int32_t frames, void* user) {
     MusicShared* shared = static_cast<MusicShared*>(user);
+    const int64_t entered = music_now_us();
     music_render_hold(shared, [&](MusicRender& render) {
         const int64_t now = music_now_us();
         const Playback& playback = render.playback;
@@ -38,7 +47,8 @@ void output_fill(int16_t* out, int32_t frames, void* user) {
         }
         const int32_t latency = audio_out_latency_frames(shared->out);
         std::lock_guard<std::mutex> hold(shared->heard.lock);
-        audio_clock_note_fill(&shared->heard.clock, playback.rendered, latency, now);
+        audio_clock_note_fill(&shared->heard.clock, playback.rendered, latency, frames, now);
+        fill_work_note(&shared->heard.work, music_now_us() - entered, frames, int32_t(shared->rate));
     });
 }
 
@@ -60,12 +70,11 @@ bool output_stalled(MusicHeard* heard) {
 
 // An output that never started or stopped for good leaves the music on the no-sound clock, which
 // goes on from the frames already rendered, silent for the rest of the run. True when it did.
+// Asked without the output's lock: a caller holding it and put aside by the scheduler would keep
+// the audio thread from its fill.
 bool output_lost(MusicDevice* device) {
     MusicShared& shared = device->shared;
-    audio_out_lock(shared.out);
-    const int32_t latency = audio_out_latency_frames(shared.out);
-    audio_out_unlock(shared.out);
-    if (latency != AUDIO_LOST) return false;
+    if (!audio_out_lost(shared.out)) return false;
     audio_out_close(shared.out);
     shared.out = nullptr;
     device->kind = &MUSIC_NOSOUND;

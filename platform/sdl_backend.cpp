@@ -303,6 +303,16 @@ void sdl_audio_callback(void* user, Uint8* stream, int length) {
     audio->fill(reinterpret_cast<int16_t*>(stream), audio->block, audio->user);
 }
 
+// The device's buffer, which is also about what a sound server is asked to keep queued: a sixth
+// of a second or more (8192 frames at 44.1 or 48 kHz). A buffer of 23 ms ran dry whenever the
+// audio thread or the server's waited that long for a processor, as they do on a busy machine;
+// the show's clock follows the frames heard, so a longer buffer costs no sync.
+uint16_t sdl_audio_buffer_frames(int32_t rate) {
+    uint32_t frames = 1024;
+    while (frames < uint32_t(rate) / 6 && frames < 32768) frames *= 2;
+    return uint16_t(frames);
+}
+
 AudioOut* sdl_audio_open(int32_t* rate, AudioFill fill, void* user) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
     SdlAudio* audio = new SdlAudio{0, fill, user, 0, 0, 0};
@@ -310,7 +320,7 @@ AudioOut* sdl_audio_open(int32_t* rate, AudioFill fill, void* user) {
     want.freq = *rate;
     want.format = AUDIO_S16SYS;
     want.channels = 2;
-    want.samples = 1024;
+    want.samples = sdl_audio_buffer_frames(*rate);
     want.callback = sdl_audio_callback;
     want.userdata = audio;
     SDL_AudioSpec have{};
@@ -345,6 +355,11 @@ int32_t sdl_audio_latency_frames(AudioOut* out) {
     const SdlAudio* audio = sdl_audio(out);
     return audio_latency(audio->written,
                          audio_played_queued(audio->written, audio->block, audio->buffer_frames));
+}
+
+// SDL2 drops a device that was unplugged or whose server went away.
+bool sdl_audio_lost(AudioOut* out) {
+    return SDL_GetAudioDeviceStatus(sdl_audio(out)->device) == SDL_AUDIO_STOPPED;
 }
 
 void sdl_audio_close(AudioOut* out) {
@@ -388,6 +403,7 @@ extern const Backend sdl2_backend = {
             .lock = sdl_audio_lock,
             .unlock = sdl_audio_unlock,
             .latency_frames = sdl_audio_latency_frames,
+            .lost = sdl_audio_lost,
             .close = sdl_audio_close,
         },
     .test_controls = nullptr,

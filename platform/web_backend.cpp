@@ -159,14 +159,18 @@ EM_JS(int32_t, web_js_audio_open, (int32_t * rate), {
 
 EM_JS(void, web_js_audio_start, (), { sound_output_start(Module.page.output, Module.page.audio); });
 
+// 1 when the output is lost for good (the page then says so), else 0.
+EM_JS(int32_t, web_js_audio_lost, (), {
+    const page = Module.page;
+    if (!sound_output_lost(page.output, page.audio, page.clickedAt)) return 0;
+    page.soundLost();
+    return 1;
+});
+
 // The output's frame 0 was heard at context time *origin, and context time *stamp was being heard
-// *age seconds ago. 1 when it says so, 0 before it has played, -1 when it is lost for good.
+// *age seconds ago. 1 when it says so, 0 before it has played.
 EM_JS(int32_t, web_js_audio_heard, (double* origin, double* stamp, double* age), {
     const page = Module.page;
-    if (sound_output_lost(page.output, page.audio, page.clickedAt)) {
-        page.soundLost();
-        return -1;
-    }
     const heard = sound_output_heard(page.output, page.audio);
     if (!heard) return 0;
     HEAPF64[origin >> 3] = heard[0];
@@ -310,9 +314,11 @@ void web_audio_unlock(AudioOut*) {}
 int32_t web_audio_latency_frames(AudioOut* out) {
     double origin = 0, stamp = 0, age = 0;
     const int32_t heard = web_js_audio_heard(&origin, &stamp, &age);
-    if (heard < 0) return AUDIO_LOST;
     const int64_t played = heard ? audio_played_at(origin, stamp, age, out->rate) : 0;
     return audio_latency(out->written + out->filling, played);
+}
+bool web_audio_lost(AudioOut*) {
+    return web_js_audio_lost() != 0;
 }
 
 void web_audio_close(AudioOut*) {
@@ -375,6 +381,7 @@ extern const Backend web_backend = {
             .lock = web_audio_lock,
             .unlock = web_audio_unlock,
             .latency_frames = web_audio_latency_frames,
+            .lost = web_audio_lost,
             .close = web_audio_close,
         },
     .test_controls = nullptr,

@@ -2,6 +2,7 @@
 #include "player/runtime/timeline.h"
 
 #include "platform/folders.h"
+#include "platform/music_device.h"
 #include "player/resources/pak.h"
 #include "player/runtime/benchmark_report.h"
 #include "player/runtime/run_mode.h"
@@ -18,6 +19,7 @@
 #include "player/scenes/zoom_fade.h"
 
 #include <algorithm>
+#include <cinttypes>
 #include <cstdio>
 #include <string>
 
@@ -82,6 +84,15 @@ void trace_line(const char* what, int32_t stretch) {
     std::fflush(stdout);
 }
 
+// What the audio thread's fills cost, when a sound output played.
+void trace_fill_work() {
+    const MusicFillWork work = music_device_fill_work();
+    if (work.fills == 0) return;
+    std::printf("audio fills %" PRId64 " work mean %.2f%% worst %.2f%% of their time\n", work.fills,
+                100.0 * work.share_sum / double(work.fills), 100.0 * work.worst_share);
+    std::fflush(stdout);
+}
+
 } // namespace
 
 const Stretch& timeline_stretch(int32_t index) {
@@ -108,6 +119,9 @@ void timeline_play() {
         if (show_run().trace) trace_line("stretch", i);
         run_stretch(stretches[i], timed ? &timings[i] : nullptr);
     }
-    if (show_run().trace) trace_line("end", -1);
+    if (show_run().trace) {
+        trace_line("end", -1);
+        trace_fill_work();
+    }
     if (timed) benchmark_report_print(timings, STRETCH_COUNT);
 }

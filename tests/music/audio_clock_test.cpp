@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 
@@ -39,7 +40,7 @@ void expect_heard_within_1ms(int32_t fills, int32_t block,
     Fill fill = fill_at(0, block);
     for (int32_t k = 0; k < fills; ++k) {
         written += block;
-        audio_clock_note_fill(&clock, written, fill.latency, fill.at_us);
+        audio_clock_note_fill(&clock, written, fill.latency, block, fill.at_us);
         const Fill next = fill_at(k + 1, written + block);
         for (int64_t t = fill.at_us; t < next.at_us; t += 250) {
             const int64_t expected = truth(t); // below 0 before frame 0 is heard
@@ -79,6 +80,53 @@ TEST(AudioHeard, FollowsAnOutputThatAsksAsItsBufferStartsPlaying) {
             return Fill{at, audio_latency(written, audio_played_queued(written, BLOCK, BLOCK))};
         },
         [](int64_t t) { return frames_in(t - START_US); });
+}
+
+// An output as SDL2 drives a sound server: the server plays its queue (of a device buffer at most)
+// without a pause while it lasts; the audio thread moves the block it holds into the queue as room
+// appears and asks for the next block once it has moved it all (again at once when the queue ran
+// dry). The thread is kept from running for a while: the queue runs dry and the sound stops until
+// the thread runs again. The estimate, held from going back as the music device holds it, may run
+// ahead of the frame heard by a sixtieth of a second at most, and is the frame heard again once the
+// asks come at their pace.
+TEST(AudioHeard, FollowsAnOutputThatRanDryWithoutRunningAhead) {
+    constexpr int32_t BLOCK = 2048;
+    constexpr int64_t STEP_US = 250;
+    struct Stall {
+        int64_t from_us, to_us;
+    };
+    const Stall stalls[] = {{2000000, 2030000}, {2000000, 2300000}, {2010000, 2700000}};
+    for (const Stall& stall : stalls) {
+        AudioClock clock = AUDIO_CLOCK_NONE;
+        // The queue starts a device buffer of silence ahead of frame 0.
+        int64_t written = 0, held = 0, queued = BLOCK, played = -BLOCK, latest = -2 * BLOCK;
+        double due = 0.0; // frames the server's clock owes it
+        for (int64_t t = 0; t < 5000000; t += STEP_US) {
+            while (t < stall.from_us || t >= stall.to_us) {
+                const int64_t moved = std::min(held, BLOCK - queued);
+                held -= moved;
+                queued += moved;
+                if (held > 0) break;
+                written += BLOCK;
+                held = BLOCK;
+                const int64_t output_played = audio_played_queued(written, BLOCK, BLOCK);
+                audio_clock_note_fill(&clock, written, audio_latency(written, output_played), BLOCK, t);
+            }
+            latest = std::max(latest, audio_clock_heard(clock, t, RATE));
+            const int64_t ahead = latest - played;
+            ASSERT_LE(ahead, RATE / 60 + ONE_MS)
+                << t << " us, stall " << stall.from_us << ".." << stall.to_us;
+            if (t < stall.from_us || t > stall.to_us + microseconds_of(3 * BLOCK)) {
+                ASSERT_LE(std::llabs(ahead), ONE_MS)
+                    << t << " us, stall " << stall.from_us << ".." << stall.to_us;
+            }
+            due += double(STEP_US) * RATE / 1000000;
+            const int64_t step = std::min<int64_t>(int64_t(due), queued);
+            due -= double(int64_t(due));
+            played += step;
+            queued -= step;
+        }
+    }
 }
 
 // The headless output: its thread wakes up to 15 ms late for a block of 1024, and frame n is
