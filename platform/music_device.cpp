@@ -28,6 +28,7 @@ void music_render_block(MusicShared* shared, MusicRender& render, int16_t* out, 
     const PlaybackEnds ends = playback_render_block(&render.playback, shared->rate, out, frames);
     if (ends.song >= 0) shared->song_end.store(ends.song);
     if (ends.slide >= 0) shared->slide_end.store(ends.slide);
+    shared->slide_rendering.store(render.playback.volume.sliding);
 }
 
 uint32_t music_device_version() {
@@ -45,9 +46,12 @@ bool music_device_init(int32_t number, uint32_t rate) {
     device.captured.clear();
     MusicShared& shared = device.shared;
     shared.rate = rate;
-    music_render_hold(&shared, [](MusicRender& render) {
+    music_render_hold(&shared, [&](MusicRender& render) {
         playback_reset(&render.playback);
         render.play_pending = false;
+        shared.untold = MusicUntold{};
+        shared.untold.clock = AUDIO_CLOCK_NONE;
+        shared.slide_rendering.store(false);
     });
     {
         std::lock_guard<std::mutex> hold(shared.heard.lock);
@@ -135,6 +139,7 @@ bool music_device_slide_volume(int32_t volume, int32_t step, int32_t step_ms) {
     music_render_hold(&device.shared, [&](MusicRender& render) {
         output_volume_slide(&render.playback.volume, volume, step, step_ms, device.shared.rate,
                             device.started);
+        device.shared.slide_rendering.store(render.playback.volume.sliding);
     });
     return true;
 }

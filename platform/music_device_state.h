@@ -29,6 +29,15 @@ struct MusicHeard {
     MusicFillWork work;
 };
 
+// What the audio thread's fills have yet to tell the caller (the audio thread's alone, under the
+// render lock): held while the caller holds the heard lock.
+struct MusicUntold {
+    PositionChange changes[64]; // far more rows than a fill's frames can hold
+    int32_t change_count;
+    AudioClock clock;
+    MusicFillWork work;
+};
+
 // Everything the audio thread may touch.
 struct MusicShared {
     // Set while no output runs, so fixed for the audio thread.
@@ -36,6 +45,9 @@ struct MusicShared {
     uint32_t rate; // the rate decoded and played at
     MusicRender render;
     MusicHeard heard;
+    MusicUntold untold;
+    // Whether the playback is rendering a volume slide, read without the render lock.
+    std::atomic<bool> slide_rendering{false};
     // Output frames at which the song ended and the volume slide reached its target (-1: not yet).
     std::atomic<int64_t> song_end{-1};
     std::atomic<int64_t> slide_end{-1};

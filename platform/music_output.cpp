@@ -7,12 +7,9 @@
 
 namespace {
 
-constexpr int32_t OUTPUT_BUFFER_FRAMES = 1024; // 23 ms at 44100 Hz
 // An output whose fill has not run for this long has nothing left to slide.
 constexpr int64_t STALL_MICROSECONDS = 500000;
 
-// The audio thread: renders the fill's frames in blocks, the position sampled after each, so the
-// heard row is resolved to a block (1.5 ms at 44100 Hz).
 // Adds a fill's work (its time from entry to end, lock waits included) as a share of its frames' time.
 void fill_work_note(MusicFillWork* work, int64_t work_us, int32_t frames, int32_t rate) {
     const double share = double(work_us) * rate / (double(frames) * 1000000);
@@ -21,34 +18,47 @@ void fill_work_note(MusicFillWork* work, int64_t work_us, int32_t frames, int32_
     work->worst_share = std::max(work->worst_share, share);
 }
 
+// Tells the caller what the fills heard, unless the caller holds the heard lock: the audio thread
+// never waits for a caller the scheduler may have put aside; the next fill tells it instead.
+void untold_publish(MusicShared* shared) {
+    MusicUntold& untold = shared->untold;
+    if (!shared->heard.lock.try_lock()) return;
+    for (int32_t i = 0; i < untold.change_count; ++i)
+        position_ring_push(&shared->heard.ring, untold.changes[i]);
+    shared->heard.clock = untold.clock;
+    shared->heard.work = untold.work;
+    shared->heard.lock.unlock();
+    untold.change_count = 0;
+}
+
+void untold_change(MusicUntold* untold, PositionChange change) {
+    if (untold->change_count < int32_t(std::size(untold->changes)))
+        untold->changes[untold->change_count++] = change;
+}
+
+// The audio thread: renders the fill's frames in blocks, the position sampled after each, so the
+// heard row is resolved to a block (1.5 ms at 44100 Hz).
 void output_fill(int16_t* out, int32_t frames, void* user) {
     MusicShared* shared = static_cast<MusicShared*>(user);
     const int64_t entered = music_now_us();
     music_render_hold(shared, [&](MusicRender& render) {
-        const int64_t now = music_now_us();
         const Playback& playback = render.playback;
-        for (int32_t part = 0; part < frames; part += OUTPUT_BUFFER_FRAMES) {
-            const int32_t count = std::min(OUTPUT_BUFFER_FRAMES, frames - part);
-            PositionChange changes[OUTPUT_BUFFER_FRAMES / RESAMPLE_BLOCK + 2];
-            int32_t change_count = 0;
-            if (render.play_pending) {
-                render.play_pending = false;
-                changes[change_count++] = PositionChange{playback.rendered, 0};
-            }
-            for (int32_t done = 0; done < count; done += RESAMPLE_BLOCK) {
-                const int32_t n = std::min(RESAMPLE_BLOCK, count - done);
-                const uint32_t before = playback.position;
-                music_render_block(shared, render, out + 2 * (part + done), n);
-                if (playback.position != before && change_count < int32_t(std::size(changes)))
-                    changes[change_count++] = PositionChange{playback.rendered - 1, playback.position};
-            }
-            std::lock_guard<std::mutex> hold(shared->heard.lock);
-            for (int32_t i = 0; i < change_count; ++i) position_ring_push(&shared->heard.ring, changes[i]);
+        MusicUntold& untold = shared->untold;
+        if (render.play_pending) {
+            render.play_pending = false;
+            untold_change(&untold, PositionChange{playback.rendered, 0});
         }
-        const int32_t latency = audio_out_latency_frames(shared->out);
-        std::lock_guard<std::mutex> hold(shared->heard.lock);
-        audio_clock_note_fill(&shared->heard.clock, playback.rendered, latency, frames, now);
-        fill_work_note(&shared->heard.work, music_now_us() - entered, frames, int32_t(shared->rate));
+        for (int32_t done = 0; done < frames; done += RESAMPLE_BLOCK) {
+            const int32_t n = std::min(RESAMPLE_BLOCK, frames - done);
+            const uint32_t before = playback.position;
+            music_render_block(shared, render, out + 2 * done, n);
+            if (playback.position != before)
+                untold_change(&untold, PositionChange{playback.rendered - 1, playback.position});
+        }
+        audio_clock_note_fill(&untold.clock, playback.rendered, audio_out_latency_frames(shared->out), frames,
+                              entered);
+        fill_work_note(&untold.work, music_now_us() - entered, frames, int32_t(shared->rate));
+        untold_publish(shared);
     });
 }
 
@@ -122,9 +132,7 @@ bool output_sliding(MusicDevice* device) {
     if (output_lost(device)) return device->kind->sliding(device);
     if (output_stalled(&device->shared.heard)) return false;
     const int64_t done = device->shared.slide_end.load();
-    const bool rendering = music_render_hold(
-        &device->shared, [](MusicRender& render) { return render.playback.volume.sliding; });
-    return rendering || (done >= 0 && output_heard_frame(device) < done);
+    return device->shared.slide_rendering.load() || (done >= 0 && output_heard_frame(device) < done);
 }
 
 void output_close(MusicDevice* device) {

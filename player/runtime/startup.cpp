@@ -3,6 +3,7 @@
 
 #include "platform/files.h"
 #include "platform/folders.h"
+#include "platform/music_device.h"
 #include "platform/system.h"
 #include "player/runtime/run_mode.h"
 #include "player/engine3d/engine_tables.h"
@@ -12,6 +13,7 @@
 #include "player/runtime/tables.h"
 
 #include <cerrno>
+#include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -109,8 +111,22 @@ void shutdown() {
     }
 }
 
+namespace {
+
+// What the audio thread's fills cost, when a sound output played.
+void trace_fill_work() {
+    const MusicFillWork work = music_device_fill_work();
+    if (work.fills == 0) return;
+    std::printf("audio fills %" PRId64 " work mean %.2f%% worst %.2f%% of their time\n", work.fills,
+                100.0 * work.share_sum / double(work.fills), 100.0 * work.worst_share);
+    std::fflush(stdout);
+}
+
+} // namespace
+
 void quit() {
     shutdown();
+    if (show_run().trace) trace_fill_work();
     // A signal that ended the show gives the status a shell reports for it: 130 or 143.
     const int signal = interrupt_caught();
     process_exit(signal ? 128 + signal : 0);

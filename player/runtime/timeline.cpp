@@ -2,7 +2,6 @@
 #include "player/runtime/timeline.h"
 
 #include "platform/folders.h"
-#include "platform/music_device.h"
 #include "player/resources/pak.h"
 #include "player/runtime/benchmark_report.h"
 #include "player/runtime/run_mode.h"
@@ -19,7 +18,6 @@
 #include "player/scenes/zoom_fade.h"
 
 #include <algorithm>
-#include <cinttypes>
 #include <cstdio>
 #include <string>
 
@@ -84,15 +82,6 @@ void trace_line(const char* what, int32_t stretch) {
     std::fflush(stdout);
 }
 
-// What the audio thread's fills cost, when a sound output played.
-void trace_fill_work() {
-    const MusicFillWork work = music_device_fill_work();
-    if (work.fills == 0) return;
-    std::printf("audio fills %" PRId64 " work mean %.2f%% worst %.2f%% of their time\n", work.fills,
-                100.0 * work.share_sum / double(work.fills), 100.0 * work.worst_share);
-    std::fflush(stdout);
-}
-
 } // namespace
 
 const Stretch& timeline_stretch(int32_t index) {
@@ -119,9 +108,6 @@ void timeline_play() {
         if (show_run().trace) trace_line("stretch", i);
         run_stretch(stretches[i], timed ? &timings[i] : nullptr);
     }
-    if (show_run().trace) {
-        trace_line("end", -1);
-        trace_fill_work();
-    }
+    if (show_run().trace) trace_line("end", -1);
     if (timed) benchmark_report_print(timings, STRETCH_COUNT);
 }
