@@ -303,13 +303,15 @@ void sdl_audio_callback(void* user, Uint8* stream, int length) {
     audio->fill(reinterpret_cast<int16_t*>(stream), audio->block, audio->user);
 }
 
-// The device's buffer, which is also about what a sound server is asked to keep queued: a sixth
-// of a second or more (8192 frames at 44.1 or 48 kHz). A buffer of 23 ms ran dry whenever the
+// The device's buffer, which is also about what a sound server is asked to keep queued: a twelfth
+// of a second or more (4096 frames at 44.1 or 48 kHz). A buffer of 23 ms ran dry whenever the
 // audio thread or the server's waited that long for a processor, as they do on a busy machine;
-// the show's clock follows the frames heard, so a longer buffer costs no sync.
+// the show's clock follows the frames heard, so a longer buffer costs little sync. Longer still
+// brought no fewer gaps on a loaded machine, and a sound server may keep part of what it is asked
+// to hold in a sink that plays sooner, which puts the picture behind by up to that part.
 uint16_t sdl_audio_buffer_frames(int32_t rate) {
     uint32_t frames = 1024;
-    while (frames < uint32_t(rate) / 6 && frames < 32768) frames *= 2;
+    while (frames < uint32_t(rate) / 12 && frames < 32768) frames *= 2;
     return uint16_t(frames);
 }
 

@@ -1,42 +1,52 @@
-// How long after its row is heard each stretch of the show begins, in the page (Chromium, Firefox)
-// and with --native in the native player, all playing through a private sound server. Run from the
-// source tree after `make web`:
-//   node bench/web/sync.mjs [chromium] [firefox] [--native] [--web DIR] [--until S] [--headless]
-// A private PulseAudio server plays into a null sink whose monitor parec records; the wall-clock
-// time of the recording's frame 0 is the earliest arrival of parec's 2 ms chunks less the frames
-// before it (a chunk arrives after its frames are played into the sink, which takes them in at
-// most its 2 ms latency ahead, so the time base holds to about 2 ms; the output says how late the
-// chunks arrive). The browsers run headed on a private Xvfb display: headless Chromium mutes its
-// sound (--headless tries anyway). The show plays (the page with ?trace, clicked to start; the
-// native player with --trace, SDL on PulseAudio) until stretch S begins (the end by default). The
-// page stamps each trace line with performance.timeOrigin + performance.now(), the base node's
-// wall clock uses too; a small process stamps the native player's lines as they come. A run of the
-// player in virtual time gives the music position of each stretch's row (to within half a frame
-// at 250 frames per second) and the music itself (show.wav); a half-second window of that music
-// around each row, resampled to the server's rate, is found in the recording by normalised
+// How long after its row is heard each stretch of the show begins, and the gaps of silence in the
+// music, in the page (Chromium, Firefox) and with --native in the native player, all playing
+// through a private sound server. Run from the source tree after `make web` (`make release` alone
+// for --native only):
+//   node bench/web/sync.mjs [chromium] [firefox] [--native] [--web DIR] [--until S] [--runs N]
+//                           [--load] [--headless]
+// A private PulseAudio server plays into a null sink at the player's rate whose monitor parec
+// records (tests/support/sound_server.mjs); the wall-clock time of the recording's frame 0 is the
+// earliest arrival of parec's 2 ms chunks less the frames before it (a chunk arrives after its
+// frames are played into the sink, which takes them in at most its 2 ms latency ahead, so the
+// time base holds to about 2 ms; the output says how late the chunks arrive). The browsers run
+// headed on a private Xvfb display: headless Chromium mutes its sound (--headless tries anyway).
+// The show plays (the page with ?trace, clicked to start; the native player with --trace, SDL on
+// PulseAudio) until stretch S begins (7, 43.6 s in, by default; --until end plays it all). A run
+// of the player in virtual time gives the music position of each stretch's row (to within half a
+// frame at 250 frames per second) and the music itself (show.wav); a half-second window of that
+// music around each row, resampled to the server's rate, is found in the recording by normalised
 // cross-correlation, separately for each stretch, which gives the wall-clock time the row was
 // heard. A weak or ambiguous peak (a repeated bar) leaves the stretch unmeasured. Lag = stretch
 // began - row heard. Stretch 0 (the start) and 4 (the end of the zoom, timed by the show's clock)
-// begin at no row and are left out. It is a benchmark: the figures move with the machine's load.
+// begin at no row and are left out. A gap is a run of digital silence of 5 ms or more once the
+// music has begun (the show's music has none). Each player plays N times (--runs), each on a
+// fresh server; --load keeps both processors busy at normal priority meanwhile. The native
+// player's trace ends with the audio thread's work per fill, as a share of the fill's time. It is
+// a benchmark: the figures move with the machine's load.
 import {execFileSync, spawn, spawnSync} from 'node:child_process';
 import {mkdtempSync, readFileSync, rmSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {dirname, join} from 'node:path';
 import {fileURLToPath} from 'node:url';
 import {MODULES, engine_missing, launch, serve} from '../../tests/web/driver.mjs';
+import {gaps_find, pulse_start, recorder_start, sink_latency_ms, sleep, sound_tools_missing, stop, wall, xvfb_start} from '../../tests/support/sound_server.mjs';
 
 const root = join(dirname(fileURLToPath(import.meta.url)), '../..');
 const run = join(root, 'build/release/run');
 const args = process.argv.slice(2);
-const valued = (i) => args[i - 1] === '--web' || args[i - 1] === '--until';
-const web = args.includes('--web') ? args[args.indexOf('--web') + 1] : join(root, 'build/web');
-const until = args.includes('--until') ? Number(args[args.indexOf('--until') + 1]) : Infinity;
+const valued = (i) => ['--web', '--until', '--runs'].includes(args[i - 1]);
+const option = (name, fallback) => (args.includes(name) ? args[args.indexOf(name) + 1] : fallback);
+const web = option('--web', join(root, 'build/web'));
+const until = option('--until', '7') === 'end' ? Infinity : Number(option('--until', '7'));
+const runs = Number(option('--runs', '1'));
+const loaded = args.includes('--load');
 const engines = args.filter((a, i) => !a.startsWith('--') && !valued(i));
 if (!engines.length && !args.includes('--native')) engines.push('chromium', 'firefox');
 const native = args.includes('--native');
 const headless = args.includes('--headless');
 
-const RATE = 48000; // the null sink's rate: every player's sound is heard at it
+const RATE = 44100; // the null sink's rate, the native player's own: every player's sound is heard at it
+const GAP_MS = 5;
 const REF_FPS = 250; // the virtual-time run's frame rate: a row's position within 4 ms
 const WINDOW_MS = 500; // the music matched around each row
 const SEARCH_MS = 400; // how far from the stretch's start its row is looked for
@@ -58,64 +68,29 @@ function smoothed(x, width = 8) {
   return y;
 }
 
-const wall = () => performance.timeOrigin + performance.now();
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 // promise's value, or fallback after 10 s: a stalled page may never answer.
 const within = (promise, fallback) => Promise.race([promise, sleep(10000).then(() => fallback)]);
 
 function needs() {
-  for (const tool of ['pulseaudio', 'parec', 'pactl', 'Xvfb'])
-    if (spawnSync('sh', ['-c', `command -v ${tool}`]).status !== 0) return `no ${tool} (scripts/install-deps.sh test)`;
-  for (const file of [join(run, 'player'), join(run, 'part2.dat'), join(web, 'index.html')])
-    if (spawnSync('test', ['-e', file]).status !== 0) return `no ${file} (make web)`;
+  const tool = sound_tools_missing();
+  if (tool) return `no ${tool} (scripts/install-deps.sh test)`;
+  const files = [join(run, 'player'), join(run, 'part2.dat')];
+  if (engines.length) files.push(join(web, 'index.html'));
+  for (const file of files)
+    if (spawnSync('test', ['-e', file]).status !== 0) return `no ${file} (${file.startsWith(web) ? 'make web' : 'make release'})`;
   return '';
 }
 
-// Stops child (SIGTERM, then SIGKILL after 5 s) and waits for it.
-async function stop(child) {
-  if (!child || child.exitCode !== null || child.signalCode !== null) return;
-  const gone = new Promise((r) => child.once('exit', r));
-  child.kill('SIGTERM');
-  const late = setTimeout(() => child.kill('SIGKILL'), 5000);
-  await gone;
-  clearTimeout(late);
-}
-
-// A private sound server in dir whose default sink is a null sink at RATE; its address.
-async function pulse_start(dir) {
-  const env = {...process.env, XDG_RUNTIME_DIR: dir, PULSE_RUNTIME_PATH: dir, HOME: dir};
-  const server = spawn('pulseaudio', ['-n', '--daemonize=no', '--exit-idle-time=-1', '--use-pid-file=no',
-                                      '-L', `module-null-sink sink_name=sync rate=${RATE} channels=2 format=s16le`,
-                                      '-L', `module-native-protocol-unix auth-anonymous=1 socket=${dir}/native`],
-                       {env, stdio: 'ignore'});
-  const address = `unix:${dir}/native`;
-  for (let i = 0; i < 100; i++) {
-    if (spawnSync('pactl', ['info'], {env: {...env, PULSE_SERVER: address}}).status === 0) return {server, address};
-    if (server.exitCode !== null) break;
-    await sleep(100);
-  }
-  await stop(server);
-  throw new Error('the sound server did not start');
-}
-
-// Records the null sink's monitor: its samples, and the wall-clock time of frame 0 as the earliest
-// of (chunk arrival - frames before the chunk's end): a chunk cannot arrive before its last frame.
-function recorder_start() {
-  const parec = spawn('parec', ['-d', 'sync.monitor', '--raw', '--format=s16le', `--rate=${RATE}`, '--channels=2',
-                                '--latency-msec=2'], {stdio: ['ignore', 'pipe', 'inherit']});
-  const chunks = [], arrivals = [];
-  let bytes = 0;
-  parec.stdout.on('data', (chunk) => {
-    const at = wall();
-    chunks.push(chunk);
-    bytes += chunk.length;
-    arrivals.push({at, frames: Math.floor(bytes / 4)});
-  });
+// The recording of the sink's monitor: its samples, smoothed mono for matching, and the wall-clock
+// time of frame 0 as the earliest of (chunk arrival - frames before the chunk's end): a chunk
+// cannot arrive before its last frame.
+function recording_start(address) {
+  const recorder = recorder_start(address, RATE);
+  let done = null;
   const finish = async () => {
-    await stop(parec);
-    const all = Buffer.concat(chunks);
-    const mono = new Float32Array(all.length >> 2);
-    for (let i = 0; i < mono.length; i++) mono[i] = (all.readInt16LE(4 * i) + all.readInt16LE(4 * i + 2)) / 65536;
+    const {samples, arrivals} = await recorder.finish();
+    const mono = new Float32Array(samples.length >> 1);
+    for (let i = 0; i < mono.length; i++) mono[i] = (samples[2 * i] + samples[2 * i + 1]) / 65536;
     const starts = arrivals.map(({at, frames}) => at - (frames * 1000) / RATE);
     const origin = starts.reduce((a, b) => Math.min(a, b), Infinity);
     // The sink's clock need not keep the wall clock's time: the earliest arrivals of the first and
@@ -134,17 +109,10 @@ function recorder_start() {
     const late = starts.map((start) => start - origin).sort((a, b) => a - b);
     const sizes = arrivals.slice(1).map((a, i) => a.frames - arrivals[i].frames).sort((a, b) => a - b);
     const at = (q) => late[Math.floor(q * (late.length - 1))] || 0;
-    return {mono: smoothed(mono), origin, frame_at, drift_ppm: -drift * RATE * 1000, late_p1: at(0.01), late_median: at(0.5), chunk_ms: ((sizes[sizes.length >> 1] || 0) * 1000) / RATE};
+    return {mono: smoothed(mono), gaps: gaps_find(samples, RATE, GAP_MS), origin, frame_at, drift_ppm: -drift * RATE * 1000,
+            late_p1: at(0.01), late_median: at(0.5), chunk_ms: ((sizes[sizes.length >> 1] || 0) * 1000) / RATE};
   };
-  let done = null;
   return {finish: () => (done = done || finish())};
-}
-
-// The null sink's latency (how far ahead of its clock it takes sound in), in ms, as pactl reports it.
-function sink_latency_ms(address) {
-  const text = spawnSync('pactl', ['list', 'sinks'], {env: {...process.env, PULSE_SERVER: address}, encoding: 'utf8'}).stdout || '';
-  const m = text.match(/Latency: (\d+) usec, configured (\d+) usec/);
-  return m ? {now: Number(m[1]) / 1000, configured: Number(m[2]) / 1000} : null;
 }
 
 const TRACE = /(?:^|\s)(stretch (\d+)|end) frame \d+ clock (-?\d+) order (\d+) row (\d+)$/;
@@ -297,15 +265,13 @@ const CONTEXT_LATENCY = `(async () => {
 })()`;
 
 async function page_run(engine, url, address, display) {
-  const record = recorder_start();
+  const record = recording_start(address);
   const browser = await launch(engine, WIDTH, HEIGHT, display);
   const began = new Map();
   try {
     browser.on_console((text) => {
       const t = trace_parse(text);
-      if (!t) return;
-      began.set(t.stretch, Number(text.split(' ')[0]));
-      process.stderr.write(`${engine}: ${text}\n`);
+      if (t) began.set(t.stretch, Number(text.split(' ')[0]));
     });
     await browser.navigate(url + '?trace');
     if (!(await browser.until("document.body.dataset.state === 'waiting'", 60000))) throw new Error(`${engine}: the page did not load`);
@@ -327,41 +293,36 @@ async function page_run(engine, url, address, display) {
 
 // Writes each line of its input after the wall-clock time it came, in ms.
 const STAMPER = 'import sys, time\nfor line in sys.stdin: sys.stdout.write("%.3f %s" % (time.time() * 1000, line))';
+const FILL_WORK = /audio fills (\d+) work mean ([\d.]+)% worst ([\d.]+)%/;
 
-// A private X display: {child, display}.
-async function xvfb_start() {
-  const child = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'],
-                      {stdio: ['ignore', 'ignore', 'ignore', 'pipe']});
-  const display = await new Promise((resolve, reject) => {
-    child.stdio[3].once('data', (d) => resolve(':' + String(d).trim()));
-    child.once('exit', () => reject(new Error('Xvfb did not start')));
-  });
-  return {child, display};
-}
-
-async function native_run(address, display) {
+async function native_run(pulse, display) {
   let player = null;
-  const record = recorder_start();
+  const record = recording_start(pulse.address);
   try {
     player = spawn(join(run, 'player'), ['--trace', 'windowed'],
-                   {cwd: run, stdio: ['ignore', 'pipe', 'ignore'], env: {...process.env, DISPLAY: display, SDL_AUDIODRIVER: 'pulse'}});
+                   {cwd: run, stdio: ['ignore', 'pipe', 'ignore'], env: {...pulse.env, DISPLAY: display, SDL_AUDIODRIVER: 'pulseaudio'}});
     // A process of its own times each line as it comes, as the page does: node's loop can be late.
     const stamper = spawn('python3', ['-u', '-c', STAMPER], {stdio: [player.stdout, 'pipe', 'inherit']});
     const began = new Map();
-    let pending = '';
+    let pending = '', work = null;
     stamper.stdout.on('data', (chunk) => {
       const lines = (pending + chunk).split('\n');
       pending = lines.pop();
       for (const line of lines) {
         const t = trace_parse(line);
         if (t) began.set(t.stretch, Number(line.split(' ')[0]));
+        const w = line.match(FILL_WORK);
+        if (w) work = {fills: Number(w[1]), mean: Number(w[2]), worst: Number(w[3])};
       }
     });
+    const gone = new Promise((r) => stamper.once('exit', r));
     const stalled = await play_wait(began, (b) => wanted(b) || player.exitCode !== null);
-    const latency = sink_latency_ms(address);
+    const latency = sink_latency_ms(pulse.address);
     await sleep(WINDOW_MS);
+    // SIGTERM ends the show as Escape does, and the trace then tells the audio thread's work.
     await stop(player);
-    return {record: await record.finish(), began, rate: 44100, latency, stalled};
+    await gone;
+    return {record: await record.finish(), began, rate: 44100, latency, stalled, work};
   } finally {
     await stop(player);
     await record.finish();
@@ -373,56 +334,67 @@ if (missing) {
   console.log(`${missing}: skipped`);
   process.exit(77);
 }
-execFileSync('sh', [join(root, 'tests/web/install-modules.sh'), MODULES], {stdio: 'inherit'});
+if (engines.length) execFileSync('sh', [join(root, 'tests/web/install-modules.sh'), MODULES], {stdio: 'inherit'});
 const dir = mkdtempSync(join(tmpdir(), 'tvk-sync-'));
 let xvfb = null;
 const {server, url} = await serve(web);
-// Each player gets a sound server of its own, fresh: what one left behind cannot hold up the next.
+// Both processors kept busy at normal priority, as a build would.
+const load = loaded ? [0, 1].map(() => spawn('sh', ['-c', 'while :; do :; done'], {stdio: 'ignore'})) : [];
+// Each run gets a sound server of its own, fresh: what one left behind cannot hold up the next.
 async function on_own_server(title, play) {
   const folder = mkdtempSync(join(dir, 'pulse-'));
-  const pulse = await pulse_start(folder);
+  const pulse = await pulse_start(folder, RATE);
   process.env.PULSE_SERVER = pulse.address;
   try {
-    const result = await play(pulse.address);
+    const result = await play(pulse);
     result.rows = measure(ref, result.record, result.began);
     result.title = title(result);
     if (!result.record.mono.some((x) => x !== 0)) result.title += ': no sound reached the server';
     table_print(result.title, result);
+    const gaps = result.record.gaps;
+    console.log(`  gaps of ${GAP_MS} ms or more: ${gaps.length ? gaps.map((g) => `${g.ms.toFixed(1)} ms at ${(g.at_ms / 1000).toFixed(2)} s`).join(', ') : 'none'}`);
+    if (result.work) console.log(`  audio thread: ${result.work.fills} fills, work mean ${result.work.mean.toFixed(2)}% worst ${result.work.worst.toFixed(2)}% of their time`);
     return result;
   } finally {
     await stop(pulse.server);
   }
 }
+
+// Every run of a player: the gaps, the lags of every stretch measured, the audio thread's work.
+function summary_print(player, results) {
+  const gaps = results.flatMap((r) => r.record.gaps);
+  const lags = stats(results.flatMap((r) => r.rows));
+  const works = results.map((r) => r.work).filter(Boolean);
+  const worst_gap = gaps.reduce((m, g) => Math.max(m, g.ms), 0);
+  console.log(`${player.padEnd(9)} ${String(results.length).padStart(4)} ${String(gaps.length).padStart(5)} ${(gaps.length ? worst_gap.toFixed(1) : '-').padStart(8)}` +
+              ` ${lags ? `${lags.min.toFixed(1).padStart(7)} ${lags.mean.toFixed(1).padStart(7)} ${lags.max.toFixed(1).padStart(7)} ${String(lags.n).padStart(4)}` : '      -       -       -    0'}` +
+              (works.length ? `   fills: work mean ${(works.reduce((a, w) => a + w.mean, 0) / works.length).toFixed(2)}% worst ${Math.max(...works.map((w) => w.worst)).toFixed(2)}%` : ''));
+}
+
 let ref = null;
 try {
   ref = reference(dir);
   console.log(`reference: the player in virtual time at ${REF_FPS} frames per second, its music at ${ref.rate} Hz resampled to ${RATE} Hz`);
+  console.log(`${runs} run(s) of each player until ${until === Infinity ? 'the end' : `stretch ${until} begins`}, ${loaded ? 'beside a load on both processors' : 'on an idle machine'}`);
   xvfb = await xvfb_start();
-  const results = [];
+  const players = [];
   for (const engine of engines) {
     const why = engine_missing(engine);
     if (why) {
       console.log(`\n${engine}: ${why}: skipped`);
       continue;
     }
-    results.push(await on_own_server((r) => `${engine} (${headless ? 'headless' : 'headed'}, context at ${r.rate} Hz)${r.stalled}`,
-                                     (address) => page_run(engine, url, address, headless ? '' : xvfb.display)));
+    players.push({name: engine, title: (r) => `${engine} (${headless ? 'headless' : 'headed'}, context at ${r.rate} Hz)${r.stalled}`,
+                  play: (pulse) => page_run(engine, url, pulse.address, headless ? '' : xvfb.display)});
   }
-  if (native)
-    results.push(await on_own_server((r) => `native (SDL through PulseAudio)${r.stalled}`, (address) => native_run(address, xvfb.display)));
-  if (results.length > 1) {
-    console.log(`\nlag (ms)  ${results.map((r) => r.title.split(' ')[0].padStart(9)).join(' ')}`);
-    const stretches = [...new Set(results.flatMap((r) => r.rows.map((row) => row.stretch)))];
-    for (const stretch of stretches) {
-      const cells = results.map((r) => r.rows.find((row) => row.stretch === stretch)).map((row) => (row && row.lag !== null ? row.lag.toFixed(1) : '-'));
-      console.log(`${name(stretch).padStart(8)}  ${cells.map((c) => c.padStart(9)).join(' ')}`);
-    }
-    for (const key of ['min', 'mean', 'max']) {
-      const cells = results.map((r) => stats(r.rows)).map((s) => (s ? s[key].toFixed(1) : '-'));
-      console.log(`${key.padStart(8)}  ${cells.map((c) => c.padStart(9)).join(' ')}`);
-    }
-  }
+  if (native) players.push({name: 'native', title: (r) => `native (SDL through PulseAudio)${r.stalled}`, play: (pulse) => native_run(pulse, xvfb.display)});
+  const results = new Map(players.map((p) => [p.name, []]));
+  for (let k = 0; k < runs; k++)
+    for (const p of players) results.get(p.name).push(await on_own_server((r) => `${p.title(r)}, run ${k + 1} of ${runs}`, p.play));
+  console.log(`\nplayer    runs  gaps worst ms  lag min    mean     max    n   (lags in ms over every run's stretches)`);
+  for (const p of players) summary_print(p.name, results.get(p.name));
 } finally {
+  for (const child of load) child.kill('SIGKILL');
   server.close();
   if (xvfb) await stop(xvfb.child);
   rmSync(dir, {recursive: true, force: true});
