@@ -44,8 +44,8 @@ std::vector<std::string> os_folder_names(const char* path) {
 std::FILE* os_file_create_new(const char* path) {
     // _O_EXCL is CREATE_NEW: any name that exists, a reparse point included, is refused.
     const std::wstring wide = wide_from_utf8(path);
-    const int fd = _wopen(wide.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
-                          _S_IREAD | _S_IWRITE);
+    const int fd =
+        _wopen(wide.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
     if (fd < 0) return nullptr;
     std::FILE* file = _fdopen(fd, "wb");
     if (!file) {
