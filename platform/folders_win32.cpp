@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+// The known folders' ids defined here, rather than all of them linked in from libuuid.
+#include <initguid.h>
 #include <knownfolders.h>
 #include <shlobj.h>
 

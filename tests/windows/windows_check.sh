@@ -292,7 +292,9 @@ manifest)
     echo "player.exe, part1-host.exe and pak.exe are per-monitor DPI-aware"
     ;;
 binding)
-    (cd "$run" && "$wine" "$build/tests/windows/bind-check.exe") >"$work/out" || { cat "$work/out"; exit 1; }
+    # Beside part3.dat, as the plug-in's host is.
+    cp "$build/tests/windows/bind-check.exe" "$run/part3.dat" "$run/SDL2.dll" "$work/"
+    "$wine" "$work/bind-check.exe" >"$work/out" || { cat "$work/out"; exit 1; }
     tr -d '\r' <"$work/out"
     ;;
 pak)
