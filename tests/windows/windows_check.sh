@@ -226,6 +226,22 @@ planted_library)
     [ -s capture/music.wav ] || { echo "the capture has no music.wav"; exit 1; }
     echo "played from 'Ωμέγα ショー' with its own part1.dat and part3.dat"
     ;;
+output_folder)
+    # Started in a folder that cannot be written (/proc, which not even root writes), the player
+    # writes log.txt into the user's documents instead and says so. A prefix of its own, whose
+    # documents are a home folder of the check's own rather than the user's.
+    mkdir "$work/home"
+    export HOME="$work/home" WINEPREFIX="$work/prefix"
+    prefix_make || exit 1
+    cd /proc
+    "$wine" "$run/player.exe" lag --headless >/dev/null 2>"$work/said" || { cat "$work/said"; exit 1; }
+    "$wineserver" -w
+    tr -d '\r' <"$work/said" | tee "$work/line"
+    grep -q 'cannot be written: screenshots and log.txt go to .*Documents\\tvkwin$' "$work/line" || exit 1
+    log=$(find "$work/home" "$work/prefix/drive_c/users" -path '*/tvkwin/log.txt' | head -n 1)
+    [ -n "$log" ] && grep -q 'tvk/win' "$log" || { echo "no log.txt in the documents' tvkwin folder"; exit 1; }
+    echo "log.txt in ${log#"$work/"}"
+    ;;
 frame_hashes)
     (cd "$run" && "$wine" player.exe --frame-hashes 250) >"$work/out" || exit 1
     tr -d '\r' <"$work/out" | diff - "$source/tests/show/frame_hashes.txt"
