@@ -1,5 +1,6 @@
 // part1-host: loads the plug-in part1.dat (from this program's folder, then the working folder),
 // calls its `lag` and exits 0 when the show is over, 1 when it could not be played or captured whole.
+#include "platform/files.h"
 #include "platform/library.h"
 #include "platform/program.h"
 #include "platform/session.h"
@@ -72,7 +73,7 @@ bool capture_has_music(const char* capture) {
 } // namespace
 
 int main(int argc, char** argv) {
-    program_start(argv[0], "part1-host");
+    program_start(&argc, &argv, "part1-host");
     bool headless = false;
     const char* capture = nullptr;
     long fps = 0;

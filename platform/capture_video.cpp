@@ -44,7 +44,7 @@ int video_start(VideoProcess* video, const std::string& folder, int32_t width, i
         handed_file(0));
     if (child_start(&video->encoder, command, true, {video->video}) && video->encoder.input) return 0;
     video_close(video);
-    std::remove(video->path.c_str());
+    file_remove(video->path.c_str());
     return 0;
 }
 
@@ -69,7 +69,7 @@ const char* video_join(VideoProcess* video, std::FILE* music, const std::string&
     std::fclose(show_file);
     if (!joined) return "ffmpeg failed to join the video and show.wav";
     video_close(video);
-    std::remove(video->path.c_str());
+    file_remove(video->path.c_str());
     return nullptr;
 }
 

@@ -1,8 +1,11 @@
-// POSIX programs inherit their terminal: nothing to join, and '/' alone separates folders.
+// POSIX programs inherit their terminal and their arguments as the system's bytes: nothing to
+// join or convert, and '/' alone separates folders.
 #include "platform/os.h"
 
 bool os_windows_file_names() {
     return false;
 }
 
-void os_console_join() {}
+bool os_program_start(std::vector<std::string>*) {
+    return false;
+}

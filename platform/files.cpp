@@ -1,4 +1,4 @@
-// New files only: exclusive creation through the system's own call, and replacement by rename.
+// Files through the system's own calls: exclusive creation, replacement by rename, reading.
 #include "platform/files.h"
 
 #include "platform/os.h"
@@ -27,6 +27,18 @@ int file_replace(const char* path, const void* bytes, size_t size) {
     int error = std::fwrite(bytes, 1, size, file) == size ? 0 : errno;
     if (std::fclose(file) != 0 && error == 0) error = errno;
     if (error == 0) error = os_file_rename_over(fresh.c_str(), path);
-    if (error != 0) std::remove(fresh.c_str());
+    if (error != 0) os_file_remove(fresh.c_str());
     return error;
+}
+
+std::FILE* file_open_read(const char* path) {
+    return os_file_open_read(path);
+}
+
+int file_remove(const char* path) {
+    return os_file_remove(path);
+}
+
+bool file_is_regular(const char* path) {
+    return os_path_kind(path) == PathKind::file;
 }

@@ -1,6 +1,7 @@
-// Files the programs write into folders they do not own alone (a capture folder, the working
-// folder): each is made new, never reached through a symbolic link, so that a link another user
-// planted at an output's name can never turn a write against a file of the viewer's.
+// Files by their names in UTF-8, on Windows too (where the system's narrow calls would read them
+// in the ANSI code page). The programs write into folders they do not own alone (a capture folder,
+// the working folder): each file is made new, never reached through a symbolic link, so that a
+// link another user planted at an output's name can never turn a write against a file of the viewer's.
 #pragma once
 
 #include <cstddef>
@@ -18,3 +19,12 @@ int file_replace(const char* path, const void* bytes, size_t size);
 // A name beside path that no other file has yet, made new as file_create_new makes it: path with
 // ".PID-N" after it, in *unique. nullptr with errno set when none could be made.
 std::FILE* file_create_unique(const std::string& path, std::string* unique);
+
+// Opens an existing file for reading in binary; nullptr with errno set.
+std::FILE* file_open_read(const char* path);
+
+// Removes a file: 0, or the errno why not.
+int file_remove(const char* path);
+
+// Whether path names a plain file (not a folder, not missing).
+bool file_is_regular(const char* path);

@@ -1,8 +1,8 @@
 // The search for data files and the folder for the viewer's files.
 #include "platform/folders.h"
 
+#include "platform/files.h"
 #include "platform/os.h"
-#include "platform/system.h"
 
 bool program_file_find(const char* name, std::string* out) {
     std::string folder;

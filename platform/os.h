@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 // Shows the system's own message box with an OK button and returns when it is closed; false
 // when the system has none, so that the backend shows its own.
@@ -37,12 +38,29 @@ std::FILE* os_file_create_new(const char* path);
 // 0, or the errno why not.
 int os_file_rename_over(const char* from, const char* to);
 
+// Opens an existing file for reading in binary; nullptr with errno set.
+std::FILE* os_file_open_read(const char* path);
+
+// Removes a file: 0, or the errno why not.
+int os_file_remove(const char* path);
+
+// What a path names, a link followed to what it points to.
+enum class PathKind { missing, file, folder, other };
+PathKind os_path_kind(const char* path);
+
+// The names a folder holds, without "." and ".."; empty when it cannot be read.
+std::vector<std::string> os_folder_names(const char* path);
+
 // This process's id, which no other running process shares.
 uint32_t os_process_id();
 
 // Whether the system's file names are Windows ones: '\' also separates folders, programs end in ".exe".
 bool os_windows_file_names();
 
-// A GUI program on Windows has no console of its own: this joins the one of the program that started
-// it, if any, for the standard streams that are not already redirected. Elsewhere nothing to do.
-void os_console_join();
+// The system's first steps for a program, before any library is loaded. On Windows: libraries
+// load only from the program's folder and the system's from now on; a GUI program, which has no
+// console of its own, joins the one of the program that started it for the standard streams that
+// are not already redirected; and *arguments gets the command line again in UTF-8 (argv holds the
+// ANSI code page's spelling, '?' for what it cannot spell), with true. Elsewhere false: argv is
+// the system's own bytes.
+bool os_program_start(std::vector<std::string>* arguments);

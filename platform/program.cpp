@@ -1,11 +1,16 @@
-// The program's name as started, and the console it prints to.
+// The program's name as started, the console it prints to, and its arguments in UTF-8.
 #include "platform/program.h"
 
 #include "platform/os.h"
 
+#include <vector>
+
 namespace {
 
 std::string started_name;
+// The arguments the system gave again, when it gave them in another spelling than UTF-8.
+std::vector<std::string> arguments;
+std::vector<char*> argument_pointers;
 
 bool ends_with_exe(const std::string& name) {
     if (name.size() <= 4) return false;
@@ -25,9 +30,15 @@ std::string program_name_of(const char* argv0, bool windows_names, const char* f
     return name.empty() ? fallback : name;
 }
 
-void program_start(const char* argv0, const char* fallback) {
-    os_console_join();
-    started_name = program_name_of(argv0, os_windows_file_names(), fallback);
+void program_start(int* argc, char*** argv, const char* fallback) {
+    if (os_program_start(&arguments)) {
+        argument_pointers.clear();
+        for (std::string& argument : arguments) argument_pointers.push_back(argument.data());
+        argument_pointers.push_back(nullptr);
+        *argc = int(arguments.size());
+        *argv = argument_pointers.data();
+    }
+    started_name = program_name_of(*argc > 0 ? (*argv)[0] : nullptr, os_windows_file_names(), fallback);
 }
 
 const char* program_name() {

@@ -7,6 +7,7 @@
 #include "platform/capture_hash.h"
 #include "platform/capture_interrupt.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/headless.h"
 #include "platform/platform_internal.h"
 #include "platform/system.h"
@@ -116,7 +117,7 @@ void session_frame_shown() {
         if (const char* why = frame_file_write(&frames, screen_pixels.data(), width, height, &created)) {
             fprintf(stderr, "capture: cannot write %s: %s\n", frames.path.c_str(), why);
             // Only a file of this run goes: a name that was taken stays as it was.
-            if (created) remove(frames.path.c_str());
+            if (created) file_remove(frames.path.c_str());
             process_exit(1);
         }
     }

@@ -13,9 +13,6 @@
 #include <string>
 #include <vector>
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 namespace {
 
 const Backend* table; // the started backend's; nullptr before platform_init
@@ -121,7 +118,7 @@ int folder_write_probe(const char* folder) {
     std::FILE* file = file_create_unique(probe, &made);
     if (!file) return errno;
     std::fclose(file);
-    std::remove(made.c_str());
+    file_remove(made.c_str());
     return 0;
 }
 
@@ -131,9 +128,9 @@ bool folder_prepare(const char* path, bool* created, std::string* why) {
         *why = "the name is empty";
         return false;
     }
-    struct stat status;
-    const bool exists = stat(path, &status) == 0;
-    if (exists && !S_ISDIR(status.st_mode)) {
+    const PathKind kind = os_path_kind(path);
+    const bool exists = kind != PathKind::missing;
+    if (exists && kind != PathKind::folder) {
         *why = "it is a file, not a folder";
         return false;
     }
@@ -170,25 +167,14 @@ bool folder_remove(const char* path) {
     return os_folder_remove(path) == 0;
 }
 
-bool file_is_regular(const char* path) {
-    struct stat status;
-    return stat(path, &status) == 0 && S_ISREG(status.st_mode);
-}
-
 std::string folder_names_listed(const char* path, std::initializer_list<const char*> prefixes) {
     std::vector<std::string> names;
-    if (DIR* folder = opendir(path)) {
-        while (const dirent* entry = readdir(folder)) {
-            const char* name = entry->d_name;
-            if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
-            for (const char* prefix : prefixes)
-                if (std::strncmp(name, prefix, std::strlen(prefix)) == 0) {
-                    names.push_back(name);
-                    break;
-                }
-        }
-        closedir(folder);
-    }
+    for (const std::string& name : os_folder_names(path))
+        for (const char* prefix : prefixes)
+            if (name.compare(0, std::strlen(prefix), prefix) == 0) {
+                names.push_back(name);
+                break;
+            }
     std::sort(names.begin(), names.end());
     std::string listed;
     const size_t shown = std::min<size_t>(names.size(), 3);

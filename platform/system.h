@@ -74,9 +74,6 @@ bool capture_folder_ready(const char* path, std::initializer_list<const char*> p
 // Removes a folder that folder_prepare created, once it is empty again; false when it stays.
 bool folder_remove(const char* path);
 
-// Whether path names a plain file (not a folder, not missing).
-bool file_is_regular(const char* path);
-
 // The names in a folder that begin with one of the prefixes, sorted, as "a, b and 7 more"; empty
 // when there are none (an earlier capture that a new one must not mix with).
 std::string folder_names_listed(const char* path, std::initializer_list<const char*> prefixes);

@@ -119,7 +119,7 @@ void capture_write() {
     // stays as it was) and the run ends.
     if (error) {
         fprintf(stderr, "capture: cannot write %s: %s\n", path.c_str(), strerror(error));
-        if (out) remove(path.c_str());
+        if (out) file_remove(path.c_str());
         fflush(stdout);
         fflush(stderr);
         _Exit(1);

@@ -2,9 +2,11 @@
 #include "content/pack/lz_pack.h"
 #include "content/pack/pak_write.h"
 #include "platform/files.h"
+#include "platform/program.h"
 #include "player/resources/pak.h"
 #include "player/runtime/startup.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -45,13 +47,8 @@ void usage() {
     exit(1);
 }
 
-// The player's fatal errors become the tool's: a line on stderr and status 1, no message box.
-void fatal_hook(const char* message) {
-    fail(message);
-}
-
 bool file_read(const char* path, std::vector<uint8_t>* data) {
-    FILE* f = fopen(path, "rb");
+    FILE* f = file_open_read(path);
     if (!f) return false;
     data->clear();
     uint8_t buffer[65536];
@@ -109,8 +106,18 @@ int pak_create(const char* archive, char** files, int count) {
 
 } // namespace
 
+// The archive reader's fatal errors are the tool's: a line on stderr and status 1, no message box.
+void fatal_error(const char* format, ...) {
+    char message[800];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(message, sizeof message, format, args);
+    va_end(args);
+    fail(message);
+}
+
 int main(int argc, char** argv) {
-    fatal_error_set_hook(fatal_hook);
+    program_start(&argc, &argv, "pak");
     if (argc < 3) usage();
     const char* command = argv[1];
     if (strcmp(command, "list") == 0 && argc == 3) return pak_list(argv[2]);

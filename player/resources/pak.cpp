@@ -2,7 +2,7 @@
 #include "player/resources/pak.h"
 #include "player/resources/names.h"
 #include "player/runtime/startup.h"
-#include "platform/system.h"
+#include "platform/files.h"
 
 #include <climits>
 #include <cstdio>
@@ -36,7 +36,7 @@ MemberFile member_make(uint8_t* data, int32_t size, const char* name) {
 } // namespace
 
 void pak_open(const char* path) {
-    FILE* f = fopen(path, "rb");
+    FILE* f = file_open_read(path);
     if (!f) fatal_error("file not found [%s]", path);
 
     long length = -1;
@@ -98,7 +98,7 @@ MemberFile pak_member_open(const char* name) {
     if (found < 0) fatal_error("file not found [%s]", name);
     const PakEntry entry = entries[found];
 
-    FILE* f = fopen(archive_path, "rb");
+    FILE* f = file_open_read(archive_path);
     if (!f) return member_make(nullptr, 0, name);
     uint8_t* packed = static_cast<uint8_t*>(malloc(size_t(entry.packed_size) + 1));
     uint8_t* data = static_cast<uint8_t*>(malloc(size_t(entry.size) + 1));
@@ -121,7 +121,7 @@ MemberFile pak_member_open(const char* name) {
 }
 
 MemberFile member_open(const char* name) {
-    FILE* f = file_is_regular(name) ? fopen(name, "rb") : nullptr;
+    FILE* f = file_is_regular(name) ? file_open_read(name) : nullptr;
     if (!f) return pak_member_open(name);
 
     long length = -1;

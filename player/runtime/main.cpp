@@ -10,7 +10,7 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
-    program_start(argv[0], "player");
+    program_start(&argc, &argv, "player");
     PlayerOptions options;
     const OptionsVerdict verdict = options_parse(argc, argv, &options);
     if (verdict == OptionsVerdict::done) return 0;

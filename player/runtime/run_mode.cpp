@@ -55,7 +55,7 @@ void file_close(std::FILE** file) {
     finished = true;
     video_close(&video);
     file_close(&wav_file);
-    if (made) std::remove(path.c_str());
+    if (made) file_remove(path.c_str());
     if (folder_created) folder_remove(run.capture_dir);
     capture_progress_end();
     fatal_error("cannot write %s: %s", path.c_str(), reason);
@@ -155,10 +155,10 @@ void capture_abandon() {
     // run go.
     const bool video_made = video.video != nullptr;
     video_close(&video);
-    if (video_made) std::remove(video.path.c_str());
+    if (video_made) file_remove(video.path.c_str());
     for (uint64_t i = 0; i < frames_written && !video_made; ++i) {
         frame_path_set(&pictures, run.capture_dir, i);
-        std::remove(pictures.path.c_str());
+        file_remove(pictures.path.c_str());
     }
     if (folder_created) folder_remove(run.capture_dir);
 }

@@ -41,7 +41,7 @@ bool write_tga(const char* path, const uint32_t* pixels, int32_t width, int32_t 
     const int error = ok ? 0 : errno;
     ok = (std::fclose(file) == 0) && ok;
     if (!ok) {
-        std::remove(path);
+        file_remove(path);
         if (error) errno = error;
     }
     return ok;

@@ -15,7 +15,8 @@ bool has_option(const char* word);
 void write_log_banner();
 
 // Shows "error: <message>\n" after releasing the screen and music and abandoning a capture, and
-// exits with status 1.
+// exits with status 1. The archive's reader ends this way too; the pak tool, which links that
+// reader alone, defines its own.
 [[noreturn]] void fatal_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Where fatal_error goes instead of ending the process (fuzzers and tests): the hook gets the

@@ -1,4 +1,4 @@
-// bind-check: binds part3.dat as the plug-in does (from the working folder) and checks that all
+// bind-check: binds part3.dat as the plug-in does (from its own folder) and checks that all
 // 225 decorated names were found, each at a function of its own.
 #include "part1/sound_binding.h"
 

@@ -34,6 +34,29 @@ zip_unpack() {
     folder="$work/unzipped/tvkwin-$version"
 }
 
+# The DLLs a PE file imports, one a line.
+pe_imports() {
+    x86_64-w64-mingw32-objdump -p "$1" | sed -n 's/^[[:space:]]*DLL Name: //p'
+}
+
+# Builds a library that, loaded anywhere, writes "planted-ran" into the working folder: the loader
+# ran it. Its name is the one given.
+planted_build() {
+    cat >"$work/planted.c" <<'CODE'
+#include <windows.h>
+BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
+    (void)instance, (void)reserved;
+    if (reason == DLL_PROCESS_ATTACH) {
+        HANDLE file = CreateFileA("planted-ran", GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+        if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    }
+    return TRUE;
+}
+__declspec(dllexport) void lag(void) {}
+CODE
+    x86_64-w64-mingw32-gcc -shared -o "$1" "$work/planted.c" || exit 1
+}
+
 # Makes the Wine prefix when it is missing.
 prefix_make() {
     [ -f "$WINEPREFIX/system.reg" ] && return 0
@@ -145,6 +168,80 @@ zip_programs)
     echo "player.exe and part1-host.exe: GUI programs, the show's icon, version $version"
     cat "$work/built.txt"
     ;;
+imports)
+    # Every DLL that a program or library of the zip imports is the system's own (Wine's system32
+    # has every one it provides) or lies beside its importer: the loader never looks for one in
+    # the working folder or on PATH.
+    zip_unpack
+    system32="$WINEPREFIX/drive_c/windows/system32"
+    [ -f "$system32/kernel32.dll" ] || { echo "no system32 in the Wine prefix"; exit 1; }
+    status=0
+    for file in $(cd "$folder" && find . -type f \( -iname '*.exe' -o -iname '*.dat' -o -iname '*.dll' \) | sed 's|^\./||'); do
+        # part2.dat is the archive, no PE file.
+        x86_64-w64-mingw32-objdump -p "$folder/$file" >/dev/null 2>&1 || continue
+        beside=$(dirname "$folder/$file")
+        for dll in $(pe_imports "$folder/$file"); do
+            found=$(find "$beside" "$system32" -maxdepth 1 -iname "$dll" | head -n 1)
+            case $found in
+            "$system32"/*) ;;
+            "") echo "$file imports $dll, which is neither beside it nor the system's"; status=1 ;;
+            *) echo "$file imports $dll, beside it" ;;
+            esac
+        done
+    done
+    exit $status
+    ;;
+planted_library)
+    # A library planted in the working folder as part1.dat or part3.dat never runs: not for the
+    # host copied alone, not for a host and plug-in without the sound library, not for a host in a
+    # folder whose name the ANSI code page cannot spell. Each ends with status 1 and one line, which
+    # names the folder the file was looked for in.
+    mkdir "$work/planted" "$work/alone" "$work/silent" "$work/Ωμέγα ショー"
+    planted_build "$work/planted/part1.dat"
+    cp "$work/planted/part1.dat" "$work/planted/part3.dat"
+    cp "$run/part1-host.exe" "$run/SDL2.dll" "$work/alone/"
+    cp "$run/part1-host.exe" "$run/SDL2.dll" "$work/Ωμέγα ショー/"
+    cp "$run/part1-host.exe" "$run/SDL2.dll" "$run/part1.dat" "$work/silent/"
+    cd "$work/planted"
+    export TVKWIN_ESCAPE_MS=500
+    for row in "alone part1.dat --headless" "Ωμέγα ショー part1.dat --headless" \
+        "silent part3.dat --capture capture --fps 10"; do
+        folder=${row% part*}
+        row=${row#"$folder "}
+        file=${row%% *}
+        rm -rf planted-ran capture
+        "$wine" "$work/$folder/part1-host.exe" ${row#* } >/dev/null 2>"$work/said"
+        status=$?
+        tr -d '\r' <"$work/said" >"$work/line"
+        printf '%s: status %s: %s\n' "$folder" $status "$(cat "$work/line")"
+        [ ! -e planted-ran ] || { echo "the planted $file ran"; exit 1; }
+        [ $status -eq 1 ] && [ "$(wc -l <"$work/line")" -eq 1 ] || exit 1
+        grep -qF "$file" "$work/line" && grep -qF "$folder" "$work/line" || { echo "the line names no $file in $folder"; exit 1; }
+    done
+    # The whole run folder under that name plays from there, with its own libraries.
+    cp "$run/part1.dat" "$run/part3.dat" "$work/Ωμέγα ショー/"
+    rm -rf capture
+    "$wine" "$work/Ωμέγα ショー/part1-host.exe" --capture capture --fps 10 >/dev/null || exit 1
+    [ ! -e planted-ran ] || { echo "a planted library ran beside the whole run folder"; exit 1; }
+    [ -s capture/music.wav ] || { echo "the capture has no music.wav"; exit 1; }
+    echo "played from 'Ωμέγα ショー' with its own part1.dat and part3.dat"
+    ;;
+output_folder)
+    # Started in a folder that cannot be written (/proc, which not even root writes), the player
+    # writes log.txt into the user's documents instead and says so. A prefix of its own, whose
+    # documents are a home folder of the check's own rather than the user's.
+    mkdir "$work/home"
+    export HOME="$work/home" WINEPREFIX="$work/prefix"
+    prefix_make || exit 1
+    cd /proc
+    "$wine" "$run/player.exe" lag --headless >/dev/null 2>"$work/said" || { cat "$work/said"; exit 1; }
+    "$wineserver" -w
+    tr -d '\r' <"$work/said" | tee "$work/line"
+    grep -q 'cannot be written: screenshots and log.txt go to .*Documents\\tvkwin$' "$work/line" || exit 1
+    log=$(find "$work/home" "$work/prefix/drive_c/users" -path '*/tvkwin/log.txt' | head -n 1)
+    [ -n "$log" ] && grep -q 'tvk/win' "$log" || { echo "no log.txt in the documents' tvkwin folder"; exit 1; }
+    echo "log.txt in ${log#"$work/"}"
+    ;;
 frame_hashes)
     (cd "$run" && "$wine" player.exe --frame-hashes 250) >"$work/out" || exit 1
     tr -d '\r' <"$work/out" | diff - "$source/tests/show/frame_hashes.txt"
@@ -211,7 +308,9 @@ manifest)
     echo "player.exe, part1-host.exe and pak.exe are per-monitor DPI-aware"
     ;;
 binding)
-    (cd "$run" && "$wine" "$build/tests/windows/bind-check.exe") >"$work/out" || { cat "$work/out"; exit 1; }
+    # Beside part3.dat, as the plug-in's host is.
+    cp "$build/tests/windows/bind-check.exe" "$run/part3.dat" "$run/SDL2.dll" "$work/"
+    "$wine" "$work/bind-check.exe" >"$work/out" || { cat "$work/out"; exit 1; }
     tr -d '\r' <"$work/out"
     ;;
 pak)
