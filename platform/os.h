@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/folders.h"
+
 // Shows the system's own message box with an OK button and returns when it is closed; false
 // when the system has none, so that the backend shows its own.
 bool os_message_box(const char* text, const char* caption);
@@ -25,9 +27,9 @@ bool os_program_folder(std::string* out);
 int os_folder_create(const char* path);
 int os_folder_remove(const char* path);
 
-// The folder that receives the files a viewer asks for (screenshots, log.txt), with its trailing
-// separator, or "" for the working folder.
-std::string os_output_folder();
+// The folder that receives the files of that kind a viewer asks for (output_path), with its
+// trailing separator, or "" for the working folder.
+std::string os_output_folder(ViewerFile kind);
 
 // Opens path as a new file for writing in binary, refusing a name that exists, a link included
 // (O_EXCL with O_NOFOLLOW, or CREATE_NEW); nullptr with errno set.
@@ -36,6 +38,10 @@ std::FILE* os_file_create_new(const char* path);
 // Renames from over to, replacing whatever is at to (a link itself, never what it points to):
 // 0, or the errno why not.
 int os_file_rename_over(const char* from, const char* to);
+
+// file_replace as the system best does it (file_replace_by_rename where it has nothing better):
+// 0, or the errno that stopped it.
+int os_file_replace(const char* path, const void* bytes, size_t size);
 
 // This process's id, which no other running process shares.
 uint32_t os_process_id();
