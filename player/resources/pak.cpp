@@ -17,7 +17,7 @@ namespace {
 PakEntry* entries;
 int32_t entry_count;
 bool loose_allowed = true;
-std::vector<std::string> loose_told; // the plain files said on stderr already
+std::vector<std::string> loose_told; // the plain files said on stderr since pak_open
 char* archive_path;                  // kept so that every member_open can open the archive again
 long directory_start;                // D: members are found back from here
 
@@ -82,6 +82,7 @@ void pak_open(const char* path) {
     entry_count = int32_t(count);
     archive_path = strdup(path);
     directory_start = start;
+    loose_told.clear();
 }
 
 const PakEntry* pak_entries() {

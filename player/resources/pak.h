@@ -31,7 +31,7 @@ void pak_open(const char* path);
 void pak_loose_files(bool allowed);
 
 // A plain file of that name in the working folder (when loose files are allowed; the first use of
-// each is said on stderr), else the last directory entry of that name (letter case ignored),
+// each since pak_open is said on stderr), else the last directory entry of that name (letter case ignored),
 // unpacked. Missing in both, or larger than MEMBER_SIZE_LIMIT: fatal error.
 MemberFile member_open(const char* name);
 
