@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -102,8 +103,8 @@ TEST(HostFailure, ACaptureWithoutTheSoundLibraryKeepsItsFramesAndFails) {
 // loaded, whatever is missing beside the host and even where the host cannot know its own folder
 // (/proc hidden): the run ends with status 1 and one line naming the file and the folders tried.
 TEST(HostFailure, ALibraryPlantedInTheWorkingFolderNeverRuns) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    // The sanitizers' own start-up reads /proc before the program runs at all.
+#if defined(__SANITIZE_THREAD__)
+    // ThreadSanitizer lays out its memory from /proc before the program runs at all.
     const bool proc_hideable = false;
 #else
     // Hiding /proc takes a mount namespace of one's own, which root gets.
@@ -152,7 +153,11 @@ TEST(HostFailure, ALibraryPlantedInTheWorkingFolderNeverRuns) {
         std::string expected = row.line;
         const size_t folder = expected.find("FOLDER");
         if (folder != std::string::npos) expected.replace(folder, 6, (dir.path / "host").string());
-        const std::string said = file_bytes("stderr.txt");
+        // AddressSanitizer's warnings of its own, without /proc, begin with "==".
+        std::string said;
+        std::istringstream lines(file_bytes("stderr.txt"));
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("==", 0) != 0) said += line + "\n";
         EXPECT_EQ(said.substr(0, expected.size()), expected) << said;
         EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << "one line only:\n" << said;
     }
