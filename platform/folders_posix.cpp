@@ -82,8 +82,8 @@ std::string pictures_folder(const std::string& home) {
 
 // Whether the working folder is the home folder.
 bool working_folder_is_home(const std::string& home) {
-    struct stat working {
-    }, own{};
+    struct stat working {};
+    struct stat own {};
     return !home.empty() && stat(".", &working) == 0 && stat(home.c_str(), &own) == 0 &&
            working.st_dev == own.st_dev && working.st_ino == own.st_ino;
 }
