@@ -22,7 +22,7 @@ WEB_HOST ?= $(if $(filter command line,$(origin HOST)),$(HOST),127.0.0.1)
 # in build/.made-TARGET for that (tests/support/cross_build_fresh.sh).
 CROSS_TESTS := ^(web|windows|arm64|deb)_
 
-.PHONY: play test deps-play deps-test deps-web deps-windows deps-arm64 deps-deb deps-deb-arm64 deps-check-deb libs-background release debug portable fuzz tsan fuzz-long web web-serve windows arm64 checksums deb deb-arm64 check-deb bench clean frame-hashes format
+.PHONY: play test deps-play deps-test deps-web deps-windows deps-arm64 deps-deb deps-deb-arm64 deps-check-deb libs-background release debug portable fuzz tsan fuzz-long web web-serve windows arm64 checksums deb deb-arm64 check-deb bench clean frame-hashes format dist
 
 play: deps-play release
 	cd $(RUN) && ./player $(ARGS)
@@ -133,6 +133,11 @@ checksums: release
 	mv tests/content/checksums.txt.new tests/content/checksums.txt
 
 # The Debian packages tvkwin and tvkwin-data in build/deb, by dpkg-buildpackage from debian/.
+# The release tarball build/tvkwin-VERSION.tar.xz of the tracked files (in a tree without git, of
+# every file but build/), which `make deb` builds the packages from.
+dist:
+	@scripts/make-dist.sh
+
 deb: deps-deb
 	scripts/build-deb.sh
 
@@ -144,9 +149,9 @@ deb-arm64: deps-deb-arm64
 check-deb: deps-check-deb deb
 	scripts/check-deb.sh build/deb
 
-# Every C and C++ file git tracks as clang-format writes it (the check in `make test` compares).
+# Every C and C++ file of the tree as clang-format writes it (the check in `make test` compares).
 format:
-	git ls-files -z -- '*.c' '*.cc' '*.cpp' '*.h' '*.hpp' | xargs -0 clang-format -i
+	scripts/tree-files.sh . | grep -E '\.(c|cc|cpp|h|hpp)$$' | xargs -d '\n' clang-format -i
 
 bench: deps-test release
 	@for b in build/release/bench/bench_*; do [ -x "$$b" ] && "$$b"; done

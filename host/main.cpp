@@ -1,4 +1,4 @@
-// part1-host: loads the plug-in part1.dat (from this program's folder, then the working folder),
+// part1-host: loads the plug-in part1.dat (from this program's folder or the installed library folder),
 // calls its `lag` and exits 0 when the show is over, 1 when it could not be played or captured whole.
 #include "platform/files.h"
 #include "platform/library.h"
@@ -57,16 +57,12 @@ bool option_take(const char* name, int argc, char** argv, int* i, const char** v
 }
 
 // A capture is the frames and the music: without music.wav it failed, though its frames stay.
-// The sound library writes music.wav as the show closes it; one that never loaded wrote none.
+// The sound library writes music.wav as the show closes it; the plug-in has said so already when
+// the library did not load at all.
 bool capture_has_music(const char* capture) {
     if (file_is_regular((std::string(capture) + "/music.wav").c_str())) return true;
-    std::string why = "the sound library wrote none";
-    if (Library* sound = library_load("part3.dat"))
-        library_free(sound);
-    else
-        why = std::string("the sound library did not load: ") + library_error();
-    fprintf(stderr, "%s: the capture in %s has its frames but no music.wav: %s\n", program_name(), capture,
-            why.c_str());
+    fprintf(stderr, "%s: the capture in %s has its frames but no music.wav: the sound library wrote none\n",
+            program_name(), capture);
     return false;
 }
 

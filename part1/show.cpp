@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace part1 {
@@ -84,8 +85,13 @@ void lag() {
     PluginDisplay display{};
     int32_t opened = plugin_display_open(&display);
 
-    // Without the sound library the show runs silent.
-    SoundBinding* sound = opened ? sound_bind("part3.dat") : nullptr;
+    // Without the sound library the show runs silent, and says why; a capture without its music
+    // has failed, which is said once the frames are written.
+    std::string unbound;
+    SoundBinding* sound = opened ? sound_bind("part3.dat", &unbound) : nullptr;
+    const char* capture = session_capture_folder();
+    if (opened && !sound && !capture)
+        fprintf(stderr, "part1.dat: the show plays silent: %s\n", unbound.c_str());
     void* stream = nullptr;
     if (sound) {
         CarriedFile music = carried_music();
@@ -113,6 +119,15 @@ void lag() {
     }
     sound_unbind(sound);
     plugin_display_close(&display);
+    const std::string captured = capture ? capture : "";
     session_end();
     if (failed) process_exit(1);
+    if (!sound && !captured.empty()) {
+        fprintf(
+            stderr,
+            "part1.dat: the capture in %s has its frames but no music.wav: the sound library did not load: "
+            "%s\n",
+            captured.c_str(), unbound.c_str());
+        process_exit(1);
+    }
 }

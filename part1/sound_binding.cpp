@@ -21,13 +21,17 @@ const char* sound_entry_name(int32_t index) {
     return index >= 0 && index < SOUND_ENTRY_COUNT ? entry_names[index] : nullptr;
 }
 
-SoundBinding* sound_bind(const char* file_name) {
+SoundBinding* sound_bind(const char* file_name, std::string* why) {
     Library* library = library_load(file_name);
-    if (!library) return nullptr;
+    if (!library) {
+        if (why) *why = library_error();
+        return nullptr;
+    }
     SoundBinding* binding = new SoundBinding{library, {}};
     for (int32_t i = 0; i < SOUND_ENTRY_COUNT; i++) {
         binding->entries[i] = library_symbol(library, entry_names[i]);
         if (!binding->entries[i]) {
+            if (why) *why = std::string(file_name) + ": exports no " + entry_names[i];
             library_free(library);
             delete binding;
             return nullptr;

@@ -5,6 +5,7 @@
 #include "platform/library.h"
 
 #include <cstdint>
+#include <string>
 
 namespace part1 {
 
@@ -35,9 +36,10 @@ struct SoundBinding {
 // The decorated name of entry i (0 to 224).
 const char* sound_entry_name(int32_t index);
 
-// Loads the library file (with the program's search order) and looks up all 225 names.
-// nullptr when the file does not load or lacks any one name; nothing of the attempt is kept.
-SoundBinding* sound_bind(const char* file_name);
+// Loads the library file (from the program's own folders, as library_load finds it) and looks up
+// all 225 names. nullptr when the file does not load or lacks any one name, with the reason in
+// *why when given; nothing of the attempt is kept.
+SoundBinding* sound_bind(const char* file_name, std::string* why = nullptr);
 
 // Unloads the library and releases the binding; accepts nullptr.
 void sound_unbind(SoundBinding* binding);

@@ -21,6 +21,10 @@ std::FILE* file_create_unique(const std::string& path, std::string* unique) {
 }
 
 int file_replace(const char* path, const void* bytes, size_t size) {
+    return os_file_replace(path, bytes, size);
+}
+
+int file_replace_by_rename(const char* path, const void* bytes, size_t size) {
     std::string fresh;
     std::FILE* file = file_create_unique(path, &fresh);
     if (!file) return errno;

@@ -13,8 +13,14 @@
 std::FILE* file_create_new(const char* path);
 
 // Writes size bytes as the whole of path: into a new file beside it that is then renamed over
-// path, so that a link at path is replaced, never written through. 0, or the errno that stopped it.
+// path, so that a link at path is replaced, never written through. Where the system can, the new
+// file has no name until it is whole, so that a run killed while writing leaves nothing behind.
+// 0, or the errno that stopped it.
 int file_replace(const char* path, const void* bytes, size_t size);
+
+// file_replace through a named file (file_create_unique) from the start: for systems without
+// files made nameless.
+int file_replace_by_rename(const char* path, const void* bytes, size_t size);
 
 // A name beside path that no other file has yet, made new as file_create_new makes it: path with
 // ".PID-N" after it, in *unique. nullptr with errno set when none could be made.

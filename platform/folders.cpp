@@ -16,12 +16,32 @@ bool program_file_find(const char* name, std::string* out) {
     return false;
 }
 
+bool data_file_installed(const char* name) {
+    std::string folder;
+    if (!os_program_folder(&folder) || file_is_regular((folder + name).c_str())) return false;
+#ifdef TVK_DATA_FROM_PROGRAM
+    return file_is_regular((folder + TVK_DATA_FROM_PROGRAM + "/" + name).c_str());
+#else
+    return false;
+#endif
+}
+
+std::vector<std::string> library_folders() {
+    std::string folder;
+    if (!os_program_folder(&folder)) return {};
+#ifdef TVK_LIBRARY_FROM_PROGRAM
+    return {folder, folder + TVK_LIBRARY_FROM_PROGRAM + "/"};
+#else
+    return {folder};
+#endif
+}
+
 bool data_file_find(const char* name, std::string* out) {
     if (!file_is_regular(name) && program_file_find(name, out)) return true;
     *out = name;
     return file_is_regular(name);
 }
 
-std::string output_path(const char* name) {
-    return os_output_folder() + name;
+std::string output_path(const char* name, ViewerFile kind) {
+    return os_output_folder(kind) + name;
 }

@@ -1,4 +1,4 @@
-// Dynamic libraries: loading by file name with the program's search order, and looking up
+// Dynamic libraries: loading the program's own by file name from its own folders, and looking up
 // exported functions by their decorated names.
 #pragma once
 
@@ -7,9 +7,10 @@
 struct Library;
 
 // Loads a library file by its name, exactly as given (no extension is added). A name holding a
-// '/' is opened as a path; any other name is looked for in the running program's own folder,
-// then in the working folder, then in the system's library path, and the first file found is
-// the one loaded. nullptr when nothing loads; library_error() then says why.
+// folder separator is opened as that path. Any other name is opened only by its full path in one of
+// library_folders() (folders.h), the first that holds it: never from the working folder, and never
+// through a search of the system's, which a file planted there could answer. nullptr when nothing
+// loads; library_error() then says why in one line naming the file and the folders tried.
 Library* library_load(const char* file_name);
 
 // Unloads the library (once per library_load); accepts nullptr.

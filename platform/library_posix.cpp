@@ -1,11 +1,11 @@
-// Dynamic libraries over the POSIX dynamic loader, with the program's folder and the installed
-// data folder searched first.
+// Dynamic libraries over the POSIX dynamic loader, opened only by full paths in the program's own
+// folders.
 #include "platform/library.h"
 
 #include "platform/folders.h"
+#include "platform/system.h"
 
 #include <dlfcn.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -33,16 +33,25 @@ Library* library_load(const char* file_name) {
     if (strchr(file_name, '/')) {
         return open_path(file_name, file_name);
     }
-    std::string path;
-    if (program_file_find(file_name, &path)) {
-        return open_path(path.c_str(), file_name);
+    // A bare name handed to dlopen would be searched for (LD_LIBRARY_PATH, RUNPATH, the cache), so
+    // only a full path in one of the program's own folders is ever opened.
+    const std::vector<std::string> folders = library_folders();
+    std::string tried;
+    for (const std::string& folder : folders) {
+        if (folder.empty() || folder[0] != '/') continue;
+        const std::string path = folder + file_name;
+        if (file_is_regular(path.c_str())) {
+            return open_path(path.c_str(), file_name);
+        }
+        tried += (tried.empty() ? "" : ", ") + folder;
     }
-    // "./" keeps the loader from searching its own path for a file of the working folder.
-    path = std::string("./") + file_name;
-    if (access(path.c_str(), F_OK) == 0) {
-        return open_path(path.c_str(), file_name);
+    if (tried.empty()) {
+        error_set(file_name, "not loaded: this program's own folder cannot be known (is /proc mounted?), and "
+                             "no other folder is trusted");
+    } else {
+        error_set(file_name, ("in none of the folders tried: " + tried).c_str());
     }
-    return open_path(file_name, file_name);
+    return nullptr;
 }
 
 void library_free(Library* library) {

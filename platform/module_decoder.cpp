@@ -6,6 +6,7 @@
 #include <libopenmpt/libopenmpt.h>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -16,6 +17,14 @@ openmpt_module* module_of(ModuleDecoder* decoder) {
 } // namespace
 
 ModuleDecoder* module_decoder_load(const uint8_t* data, int32_t size, uint32_t flags) {
+    // The show's music is an S3M module, and the decoder is told so: a file of any other kind never
+    // reaches the readers of the many formats the library would otherwise try on it.
+    const bool s3m_header =
+        data && size >= 96 && data[28] == 0x1A && data[29] == 16 && std::memcmp(data + 44, "SCRM", 4) == 0;
+    if (!s3m_header) {
+        std::fprintf(stderr, "music: not an S3M module\n");
+        return nullptr;
+    }
     int error = 0;
     const char* message = nullptr;
     // Stop at the song's end instead of fading; no dither, so that two runs give the same audio.
@@ -31,6 +40,14 @@ ModuleDecoder* module_decoder_load(const uint8_t* data, int32_t size, uint32_t f
         return nullptr;
     }
     openmpt_free_string(message);
+    const char* type = openmpt_module_get_metadata(module, "type");
+    const bool s3m = type && std::strcmp(type, "s3m") == 0;
+    openmpt_free_string(type);
+    if (!s3m) {
+        std::fprintf(stderr, "music: not an S3M module\n");
+        openmpt_module_destroy(module);
+        return nullptr;
+    }
     openmpt_module_select_subsong(module, 0);
     openmpt_module_set_repeat_count(module, 0);
     openmpt_module_set_render_param(module, OPENMPT_MODULE_RENDER_INTERPOLATIONFILTER_LENGTH,

@@ -7,10 +7,11 @@
 
 struct ModuleDecoder;
 
-// Loads a module from memory with the MUSIC_RAMP and MUSIC_INTERPOLATE flags of music_device.h;
-// the data may be freed as soon as this returns. It plays once from order 0, row 0, stops at its
-// end and adds no dither, so two runs give the same samples. nullptr when the data is not a module
-// the decoder accepts, its reason written to stderr.
+// Loads an S3M module from memory with the MUSIC_RAMP and MUSIC_INTERPOLATE flags of
+// music_device.h; the data may be freed as soon as this returns. It plays once from order 0, row 0,
+// stops at its end and adds no dither, so two runs give the same samples. nullptr when the data is
+// not an S3M module the decoder accepts (a module of another format included), its reason written
+// to stderr.
 ModuleDecoder* module_decoder_load(const uint8_t* data, int32_t size, uint32_t flags);
 void module_decoder_free(ModuleDecoder* decoder);
 

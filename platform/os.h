@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/folders.h"
+
 // Shows the system's own message box with an OK button and returns when it is closed; false
 // when the system has none, so that the backend shows its own.
 bool os_message_box(const char* text, const char* caption);
@@ -26,9 +28,9 @@ bool os_program_folder(std::string* out);
 int os_folder_create(const char* path);
 int os_folder_remove(const char* path);
 
-// The folder that receives the files a viewer asks for (screenshots, log.txt), with its trailing
-// separator, or "" for the working folder.
-std::string os_output_folder();
+// The folder that receives the files of that kind a viewer asks for (output_path), with its
+// trailing separator, or "" for the working folder.
+std::string os_output_folder(ViewerFile kind);
 
 // Opens path as a new file for writing in binary, refusing a name that exists, a link included
 // (O_EXCL with O_NOFOLLOW, or CREATE_NEW); nullptr with errno set.
@@ -50,6 +52,10 @@ PathKind os_path_kind(const char* path);
 
 // The names a folder holds, without "." and ".."; empty when it cannot be read.
 std::vector<std::string> os_folder_names(const char* path);
+
+// file_replace as the system best does it (file_replace_by_rename where it has nothing better):
+// 0, or the errno that stopped it.
+int os_file_replace(const char* path, const void* bytes, size_t size);
 
 // This process's id, which no other running process shares.
 uint32_t os_process_id();

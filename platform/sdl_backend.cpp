@@ -4,6 +4,7 @@
 #include "platform/os.h"
 #include "platform/platform_internal.h"
 #include "platform/present_schedule.h"
+#include "platform/process.h"
 #include "platform/sdl_keys.h"
 #include "platform/sdl_present.h"
 #include "platform/sdl_window_icon.h"
@@ -282,7 +283,16 @@ void sdl_set_cursor_visible(bool visible) {
 }
 
 bool sdl_shell_open(const char* address) {
+#ifdef _WIN32
     return SDL_OpenURL(address) == 0;
+#else
+    // The desktop's opener, found by its full path and started without a shell; it may outlive the
+    // show, so a thread of its own collects its end.
+    ChildProcess opener;
+    if (!child_start(&opener, {"xdg-open", address}, false, {})) return false;
+    std::thread([opener]() mutable { child_wait(&opener); }).detach();
+    return true;
+#endif
 }
 
 // Audio out: an SDL audio device pulling the fill function on SDL's audio thread.

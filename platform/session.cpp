@@ -150,6 +150,10 @@ void session_end() {
     }
 }
 
+const char* session_capture_folder() {
+    return capture_folder.empty() ? nullptr : capture_folder.c_str();
+}
+
 int32_t session_frames() {
     return frames_shown;
 }

@@ -38,5 +38,8 @@ void session_frame_shown();
 // that a signal ended, with 128 + the signal (130 for SIGINT, 143 for SIGTERM).
 void session_end();
 
+// The folder this session captures into, nullptr when it captures nothing.
+const char* session_capture_folder();
+
 // Frames shown since session_begin.
 int32_t session_frames();

@@ -44,11 +44,13 @@ void deadline_set(unsigned seconds) {
 }
 
 // A second signal ends the process at once; a first one is only noted, and the show ends itself at
-// its next frame. Where no frame comes (an error box, loading), the alarm ends it 2 s later.
+// its next frame. Where no frame comes (an error box, loading), the alarm ends it 2 s later. The
+// alarm is armed before the note can be seen, so the frame loop that takes the note (and cancels
+// the alarm) always finds it armed: armed after, it would outlive the cancel and fire in teardown.
 void interrupt_note(int signal) {
+    deadline_set(2);
     int none = 0;
     if (!caught_signal.compare_exchange_strong(none, signal)) _exit(128 + signal);
-    deadline_set(2);
 }
 
 void interrupt_overdue(int) {
@@ -64,8 +66,9 @@ void interrupts_catch(bool on) {
     }
     catching = on;
     if (!on) {
-        deadline_set(0);
+        // The signals first, so that no note arms the alarm once it is cancelled.
         for (size_t i = 0; i < std::size(CAUGHT); ++i) sigaction(CAUGHT[i], &before[i], nullptr);
+        deadline_set(0);
         sigaction(SIGALRM, &alarm_before, nullptr);
         return;
     }

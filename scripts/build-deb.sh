@@ -1,6 +1,7 @@
 #!/bin/sh
-# Builds the Debian packages with dpkg-buildpackage from a copy of the tree in build/deb (so that
-# dpkg-buildpackage leaves its files in build/deb, not beside the tree):
+# Builds the Debian packages with dpkg-buildpackage from the release tarball (make-dist.sh)
+# unpacked in build/deb, so that a file the tarball lacks fails the packages' build and checks, and
+# dpkg-buildpackage leaves its files in build/deb, not beside the tree:
 #   build-deb.sh [ARCH]   ARCH (e.g. arm64) cross-builds the architecture's package only
 # The build dependencies come first (install-deps.sh deb or deb-arm64).
 set -eu
@@ -10,11 +11,8 @@ out=$top/build/deb${arch:+-$arch}
 version=$(dpkg-parsechangelog -l "$top/debian/changelog" -S Version)
 tree=$out/tvkwin-$version
 rm -rf --one-file-system "$tree"
-mkdir -p "$tree"
-# The tracked and new files as they are now, without the build folders.
-cd "$top"
-git ls-files -z --cached --others --exclude-standard | tar --null -T - --ignore-failed-read -cf - |
-    tar -C "$tree" -xf -
+mkdir -p "$out"
+tar -C "$out" -xJf "$("$top/scripts/make-dist.sh")"
 rm -f "$out"/tvkwin*_"$version"_*.deb "$out"/tvkwin_"$version"_*.changes "$out"/tvkwin_"$version".*
 if [ -n "$arch" ]; then
     cd "$tree"

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs the packages into a throwaway minimal Debian 12 root and runs their autopkgtest there
 # (autopkgtest's null runner inside the root, which is the testbed: nothing is installed on this
-# machine), then plays tvkwin from a read-only folder, whose log.txt must reach the data home.
+# machine), then plays tvkwin from a read-only folder and from the home folder, whose log.txt must
+# reach the state home each time.
 # First, in the fresh root, what `make deb` and the other targets would install.
 #   check-deb.sh DEB_FOLDER
 # The root made by debootstrap is kept as a tarball, and apt's downloads beside it, in
@@ -89,7 +90,11 @@ sed -n '/^play-both-shows /p' "$root/tmp/autopkgtest/summary" | sed 's/^/check-d
 cat "$root/tmp/autopkgtest/play-both-shows-stdout" 2>/dev/null | sed 's/^/check-deb: /'
 # A user's PATH: Debian gives /usr/games to users, not to root.
 chroot "$root" env PATH=/usr/local/bin:/usr/bin:/bin:/usr/games sh -eu -c '
-    cd /proc && HOME=/tmp/home tvkwin --headless lag --fps 5 > /dev/null
-    [ -s /tmp/home/.local/share/tvkwin/log.txt ] || { echo "log.txt did not reach the data home" >&2; exit 1; }
+    for folder in /proc /tmp/home; do
+        mkdir -p /tmp/home && rm -rf /tmp/home/.local/state
+        cd $folder && HOME=/tmp/home tvkwin --headless lag --fps 5 > /dev/null
+        [ -s /tmp/home/.local/state/tvkwin/log.txt ] && [ ! -e /tmp/home/log.txt ] ||
+            { echo "log.txt did not reach the state home from $folder" >&2; exit 1; }
+    done
 '
 echo "check-deb: passed in $(($(date +%s) - start)) s"

@@ -4,17 +4,22 @@
 #include "player/runtime/startup.h"
 #include "platform/files.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
 PakEntry* entries;
 int32_t entry_count;
-char* archive_path;   // kept so that every member_open can open the archive again
-long directory_start; // D: members are found back from here
+bool loose_allowed = true;
+std::vector<std::string> loose_told; // the plain files said on stderr since pak_open
+char* archive_path;                  // kept so that every member_open can open the archive again
+long directory_start;                // D: members are found back from here
 
 uint32_t read_u16(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8;
@@ -77,6 +82,7 @@ void pak_open(const char* path) {
     entry_count = int32_t(count);
     archive_path = strdup(path);
     directory_start = start;
+    loose_told.clear();
 }
 
 const PakEntry* pak_entries() {
@@ -97,6 +103,9 @@ MemberFile pak_member_open(const char* name) {
     const int32_t found = pak_entry_find(name);
     if (found < 0) fatal_error("file not found [%s]", name);
     const PakEntry entry = entries[found];
+    if (entry.size > MEMBER_SIZE_LIMIT || entry.packed_size > MEMBER_SIZE_LIMIT)
+        fatal_error("%s in %s is %u bytes, more than any file the show reads (at most %u)", entry.name,
+                    archive_path, std::max(entry.size, entry.packed_size), MEMBER_SIZE_LIMIT);
 
     FILE* f = file_open_read(archive_path);
     if (!f) return member_make(nullptr, 0, name);
@@ -120,15 +129,28 @@ MemberFile pak_member_open(const char* name) {
     return member_make(data, int32_t(entry.size), name);
 }
 
+void pak_loose_files(bool allowed) {
+    loose_allowed = allowed;
+}
+
 MemberFile member_open(const char* name) {
-    FILE* f = file_is_regular(name) ? file_open_read(name) : nullptr;
+    FILE* f = loose_allowed && file_is_regular(name) ? file_open_read(name) : nullptr;
     if (!f) return pak_member_open(name);
 
     long length = -1;
     if (fseek(f, 0, SEEK_END) == 0) length = ftell(f);
-    if (length < 0 || length > INT32_MAX) {
+    if (length < 0) {
         fclose(f);
-        fatal_error("%s is too large", name);
+        fatal_error("cannot read %s", name);
+    }
+    if (length > long(MEMBER_SIZE_LIMIT)) {
+        fclose(f);
+        fatal_error("%s in the working folder is %ld bytes, more than any file the show reads (at most %u)",
+                    name, length, MEMBER_SIZE_LIMIT);
+    }
+    if (std::find(loose_told.begin(), loose_told.end(), name) == loose_told.end()) {
+        fprintf(stderr, "%s: read from the working folder in place of the archive's member\n", name);
+        loose_told.push_back(name);
     }
     uint8_t* data = static_cast<uint8_t*>(malloc(size_t(length) + 1));
     if (!data) fatal_error("out of memory reading %s", name);

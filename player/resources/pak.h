@@ -19,11 +19,20 @@ struct MemberFile {
     char name[64]; // the name it was opened by, for error messages
 };
 
+// The most bytes any file the show reads may hold, packed or unpacked, many times its largest: a
+// member or a plain file above it is refused, naming it, before anything is allocated for it.
+inline constexpr uint32_t MEMBER_SIZE_LIMIT = 16u << 20;
+
 // Reads and keeps the directory of the archive at path.
 void pak_open(const char* path);
 
-// A plain file of that name in the working folder, else the last directory entry of that name
-// (letter case ignored), unpacked. Missing in both: fatal error.
+// Whether member_open takes a plain file of the working folder in place of a member (the default;
+// an installed show reads its archive alone unless the viewer asks for loose files).
+void pak_loose_files(bool allowed);
+
+// A plain file of that name in the working folder (when loose files are allowed; the first use of
+// each since pak_open is said on stderr), else the last directory entry of that name (letter case ignored),
+// unpacked. Missing in both, or larger than MEMBER_SIZE_LIMIT: fatal error.
 MemberFile member_open(const char* name);
 
 int32_t member_read(MemberFile* file, void* destination, int32_t n);

@@ -27,6 +27,8 @@ void usage_print() {
                 "  --no-vsync          present as fast as possible instead of once a screen refresh\n"
                 "  --vsync             present once a screen refresh (the default)\n"
                 "  --square-pixels     show the 320x200 pixels square instead of at 4:3\n"
+                "  --loose-files       read a file of the working folder in place of the archive's member\n"
+                "                      of that name, as a show run from its build folder always does\n"
                 "  --help, --version\n"
                 "an option's value may also follow an equals sign: --capture=DIR, --fps=30\n"
                 "keys: %s\n"
@@ -39,7 +41,8 @@ void usage_print() {
                 "environment:\n"
                 "  TVKWIN_BACKEND      sdl2 or headless: the backend when no option chooses one\n"
                 "  TVKWIN_SCALER       gpu or cpu: where the picture is scaled to the window\n"
-                "  TVKWIN_SCREEN_BITS  24, 16 or 15: the depth of the emulated full-screen display\n",
+                "  TVKWIN_SCREEN_BITS  24, 16 or 15: the depth of the emulated full-screen display\n"
+                "  TVKWIN_LOOSE_FILES  1: as --loose-files\n",
                 program_name(), show_keys_describe().c_str());
 }
 
@@ -56,8 +59,9 @@ OptionWord option_word_split(const char* argument) {
 }
 
 bool option_is_flag(const std::string& name) {
-    static constexpr const char* FLAGS[] = {"--help",      "--version", "--headless", "--trace",
-                                            "--benchmark", "--vsync",   "--no-vsync", "--square-pixels"};
+    static constexpr const char* FLAGS[] = {"--help",     "--version",       "--headless",
+                                            "--trace",    "--benchmark",     "--vsync",
+                                            "--no-vsync", "--square-pixels", "--loose-files"};
     for (const char* flag : FLAGS)
         if (name == flag) return true;
     return false;
@@ -97,6 +101,8 @@ bool holds_show_word(const char* argument) {
 OptionsVerdict options_parse(int argc, char** argv, PlayerOptions* options) {
     *options = {};
     options->vsync = true;
+    const char* loose = std::getenv("TVKWIN_LOOSE_FILES");
+    options->run.loose_files = loose && std::strcmp(loose, "1") == 0;
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
         const OptionWord word = option_word_split(a);
@@ -140,6 +146,8 @@ OptionsVerdict options_parse(int argc, char** argv, PlayerOptions* options) {
             options->vsync = false;
         } else if (name == "--square-pixels") {
             options->square_pixels = true;
+        } else if (name == "--loose-files") {
+            options->run.loose_files = true;
         } else if (std::strncmp(a, "--", 2) == 0 && !holds_show_word(a)) {
             std::fprintf(stderr, "%s: unknown option %s (see --help)\n", program_name(), a);
             return OptionsVerdict::wrong;

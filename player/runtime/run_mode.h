@@ -13,6 +13,7 @@ struct ShowRun {
     bool trace = false;                // a line on stdout as each stretch begins
     bool benchmark = false;            // time every stretch
     int32_t hash_every = 0;            // print a hash of one frame in this many (0: none)
+    bool loose_files = false;          // the working folder's files replace members, installed too
 };
 
 // Switches the clocks to virtual time when asked, and opens the capture folder: a fatal error when

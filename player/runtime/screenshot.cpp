@@ -55,7 +55,7 @@ void screenshot() {
     for (int32_t tries = 0; tries < 10000; ++tries) {
         char name[32]; // room for any counter value, not only four digits
         std::snprintf(name, sizeof name, "shot%4i.tga", shot_counter++);
-        const std::string path = output_path(name);
+        const std::string path = output_path(name, ViewerFile::picture);
         if (write_tga(path.c_str(), last_frame, fb_width, fb_height)) return;
         if (errno == EEXIST) continue;
         if (!write_failure_told)

@@ -65,7 +65,7 @@ void write_log_banner() {
     // (a link at its name included, never what the link points to).
     const std::string plus(65, '+');
     const std::string text = plus + "\r\n+++ " + SHOW_TITLE + "\r\n" + plus + "\r\n";
-    const int error = file_replace(output_path("log.txt").c_str(), text.data(), text.size());
+    const int error = file_replace(output_path("log.txt", ViewerFile::log).c_str(), text.data(), text.size());
     if (error)
         std::fprintf(stderr, "cannot write log.txt: %s: the show goes on without it\n", std::strerror(error));
 }

@@ -93,9 +93,17 @@ int32_t timeline_stretch_count() {
 }
 
 void timeline_setup() {
+    // An installed show reads its own archive alone, wherever it is started (a menu starts it in
+    // the home folder, where anything may lie), unless the viewer asks for loose files; a show run
+    // from its build folder takes the working folder's files, as the archive always promised.
+    const bool loose = show_run().loose_files || !data_file_installed("part2.dat");
     std::string archive;
-    data_file_find("part2.dat", &archive);
+    if (loose)
+        data_file_find("part2.dat", &archive);
+    else
+        program_file_find("part2.dat", &archive);
     pak_open(archive.c_str());
+    pak_loose_files(loose);
     music_load("tovala.s3m");
     scenes_init();
     music_play();

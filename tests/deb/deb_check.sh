@@ -82,7 +82,8 @@ for page in tvkwin tvkwin-pictures; do
 done
 text=$(gzip -dc "$root/usr/share/man/man6/tvkwin.6.gz" | MANWIDTH=200 man -l - 2>/dev/null | col -b)
 for word in tvkwin-pictures windowed --headless --capture --fps --frame-hashes --trace --square-pixels \
-    Escape F1 F2 log.txt XDG_DATA_HOME .local/share/tvkwin /usr/share/games/tvkwin; do
+    --loose-files TVKWIN_LOOSE_FILES Escape F1 F2 log.txt XDG_STATE_HOME .local/state/tvkwin XDG_PICTURES_DIR \
+    /usr/share/games/tvkwin; do
     echo "$text" | grep -qF -- "$word" || fail "the manual page does not mention $word"
 done
 

@@ -13,6 +13,7 @@ check() { # pattern, what to use instead
     fi
 }
 check '(^|[^_[:alnum:]])(std::)?(system|popen)\(' 'child_start (platform/process.h), which starts a program without a shell'
+check '(posix_spawnp|execlp|execvp|execvpe)\(' 'child_start (platform/process.h), which starts a program by its full path in an absolute folder of PATH'
 check '__int128' 'ticks_rescale (platform/clock.h), exact without a wider type'
 check '(str|strn|_str|_strn)i?casecmp\(|_stricmp\(' 'an ASCII fold of our own (names_equal in player/resources/names.h)'
 check 'char[[:space:]]+[[:alnum:]_]+\[(4096|PATH_MAX|MAX_PATH)' 'std::string for paths (platform/folders.h)'

@@ -1,23 +1,21 @@
 #!/bin/sh
-# Fails, naming them, on the C and C++ files git tracks that clang-format would change, and on a
+# Fails, naming them, on the C and C++ files of the tree (those git tracks; in a tree without git,
+# every file but build/: scripts/tree-files.sh) that clang-format would change, and on a
 # "// clang-format off" not directly under a comment saying why or never turned back on.
 #   format_check.sh SOURCE_DIR        (CLANG_FORMAT picks another clang-format)
 cd "$1" || exit 2
 formatter=${CLANG_FORMAT:-clang-format}
-if ! command -v git >/dev/null 2>&1; then
-    echo "format_check: git is missing: the files checked are those git tracks (scripts/install-deps.sh test)"
-    exit 1
-fi
 if ! command -v "$formatter" >/dev/null 2>&1; then
     echo "format_check: $formatter is missing (scripts/install-deps.sh test installs clang-format)"
     exit 1
 fi
-if ! files=$(git ls-files -- '*.c' '*.cc' '*.cpp' '*.h' '*.hpp'); then
-    echo "format_check: git cannot list the tracked files of $PWD"
+if ! tree=$(scripts/tree-files.sh .); then
+    echo "format_check: the files of $PWD cannot be listed"
     exit 1
 fi
+files=$(printf '%s\n' "$tree" | grep -E '\.(c|cc|cpp|h|hpp)$')
 if [ -z "$files" ]; then
-    echo "format_check: git tracks no C or C++ file in $PWD"
+    echo "format_check: no C or C++ file in $PWD"
     exit 1
 fi
 count=0

@@ -1,23 +1,21 @@
 #!/bin/bash
-# Fails, naming each, on the paths HACKING.md and README.md's Layout section name that git does not
-# track, and on the names they quote in backticks that no tracked source file has as a whole word.
+# Fails, naming each, on the paths HACKING.md and README.md's Layout section name that are not
+# files of the tree (those git tracks; in a tree without git, every file but build/:
+# scripts/tree-files.sh), and on the names they quote in backticks that no source file of the tree
+# has as a whole word.
 #   guide_check.sh SOURCE_DIR
-# NAME, N and <name> in a path stand for any name, and some tracked path must fit; a quoted name
+# NAME, N and <name> in a path stand for any name, and some file's path must fit; a quoted name
 # with NAME among lower-case letters (NAME_scene_layer) is a pattern and goes unchecked. Paths
 # under build/ are made by the build, not kept in the tree.
 cd "$1" || exit 2
-if ! command -v git >/dev/null 2>&1; then
-    echo "guide_check: git is missing: the guides are checked against what git tracks"
-    exit 1
-fi
-if ! git ls-files --error-unmatch HACKING.md README.md >/dev/null; then
-    echo "guide_check: git cannot list HACKING.md and README.md in $PWD"
+if ! tree=$(scripts/tree-files.sh .) || ! grep -qx HACKING.md <<<"$tree" || ! grep -qx README.md <<<"$tree"; then
+    echo "guide_check: the files of $PWD cannot be listed, or HACKING.md and README.md are not among them"
     exit 1
 fi
 
+mapfile -t files <<<"$tree"
 # The files a quoted name may live in: code, build and test scripts, the page.
-sources=('*.c' '*.cpp' '*.h' '*.sh' '*.cmake' '*CMakeLists.txt' '*Makefile' '*.html' '*.js' '*.mjs'
-    '*.json' '*.map' '*.def' '*.in' 'debian/rules')
+mapfile -t sources < <(grep -E '\.(c|cpp|h|sh|cmake|html|js|mjs|json|map|def|in)$|(^|/)(CMakeLists\.txt|Makefile)$|^debian/rules$' <<<"$tree")
 file_pattern='\.(c|cpp|h|sh|cmake|txt|md|html|js|mjs|json|map|def|in|py)$'
 
 # Prints FILE:LINE:TEXT for HACKING.md and for the Layout section of README.md.
@@ -37,14 +35,17 @@ braces_expand() {
     fi
 }
 
-# Whether git tracks a file at the path (a glob; a folder holds at least one tracked file).
+# Whether the tree has a file at the path (a glob, where '*' spans folders as git's pathspecs do;
+# a folder holds at least one file).
 path_tracked() {
-    local path=${1%/}
-    if [[ $path == */* ]]; then
-        [ -n "$(git ls-files -- "$path" "$path/*" | head -n 1)" ]
-    else
-        [ -n "$(git ls-files -- "$path" "*/$path" | head -n 1)" ]
-    fi
+    local path=${1%/} file
+    for file in "${files[@]}"; do
+        # shellcheck disable=SC2053
+        [[ $file == $path || $file == $path/* ]] && return 0
+        # shellcheck disable=SC2053
+        [[ $path != */* && ($file == */$path || $file == */$path/*) ]] && return 0
+    done
+    return 1
 }
 
 # The words of the guides are split unquoted below; a glob among them (*_posix.cpp) stays a word.
@@ -89,7 +90,7 @@ while IFS= read -r entry; do
         fi
         [[ $name =~ [a-z] && $name == *NAME* ]] && continue
         if [ -z "${known[name:$name]}" ]; then
-            git grep -q -w -F -e "$name" -- "${sources[@]}" && known[name:$name]=yes || known[name:$name]=no
+            grep -q -w -F -e "$name" -- "${sources[@]}" && known[name:$name]=yes || known[name:$name]=no
         fi
         if [ "${known[name:$name]}" = no ]; then
             echo "$where: \`$name\`: in no tracked source file"

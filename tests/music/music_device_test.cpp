@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -378,12 +379,22 @@ std::vector<uint8_t> broken_magic() {
     return bytes;
 }
 
-INSTANTIATE_TEST_SUITE_P(Corrupt, RejectedModule,
-                         ::testing::Values(BadModule{"Text",
-                                                     {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}},
-                                           BadModule{"Zeros", std::vector<uint8_t>(4096, 0)},
-                                           BadModule{"BrokenMagic", broken_magic()}),
-                         [](const auto& info) { return std::string(info.param.name); });
+// A module the decoder library reads well, but not of the show's format: four channels of one
+// empty pattern with the "M.K." mark at 1080.
+std::vector<uint8_t> another_format() {
+    std::vector<uint8_t> bytes(1084 + 1024, 0);
+    bytes[950] = 1;   // one order
+    bytes[951] = 127; // no restart
+    std::copy_n("M.K.", 4, bytes.begin() + 1080);
+    return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Corrupt, RejectedModule,
+    ::testing::Values(BadModule{"Text", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}},
+                      BadModule{"Zeros", std::vector<uint8_t>(4096, 0)},
+                      BadModule{"BrokenMagic", broken_magic()}, BadModule{"AnotherFormat", another_format()}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MusicDevice, NoBytesGiveNoHandle) {
     ASSERT_TRUE(music_device_init(MUSIC_DEVICE_DEFAULT, TEST_RATE));

@@ -1,5 +1,6 @@
 // Where data files are found (working folder, program folder, installed data folder), where the
 // viewer's files go (the working folder, else the XDG data home) and how a capture folder is made.
+#include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/system.h"
 
@@ -11,7 +12,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -70,31 +76,73 @@ TEST(Folders, DataFileFoundInSearchOrder) {
         fs::remove(folder, ignored);
 }
 
-// A writable working folder takes the files; a read-only one sends them to the data home, made
-// when missing, from XDG_DATA_HOME when it is absolute, else from HOME.
-TEST(Folders, OutputGoesToWorkingFolderElseDataHome) {
+// A writable working folder takes the files. A read-only one, or the home folder (where a menu
+// starts the show), sends a screenshot to the pictures folder and log.txt to the state home, each in
+// a folder "tvkwin" made 0700 when missing; the XDG variables count when absolute.
+TEST(Folders, OutputGoesToWorkingFolderElseThePicturesFolderAndTheStateHome) {
     TempDir home;
-    {
-        EnvironmentSet xdg("XDG_DATA_HOME", (home.path / "xdg").c_str());
-        EXPECT_EQ(output_path("log.txt"), "log.txt");
-    }
-    if (!fs::is_directory("/proc/self")) GTEST_SKIP() << "no read-only folder to stand in (/proc)";
-    const std::string data = (home.path / "data").string();
+    EnvironmentSet home_set("HOME", home.path.c_str());
+    EnvironmentSet config("XDG_CONFIG_HOME", nullptr), pictures("XDG_PICTURES_DIR", nullptr);
+    fs::create_directory("work");
+    fs::current_path("work");
+    EXPECT_EQ(output_path("log.txt", ViewerFile::log), "log.txt");
+    EXPECT_EQ(output_path("shot   0.tga", ViewerFile::picture), "shot   0.tga");
+    const fs::path named = home.path / "named";
+    file_write(home.path / ".config/user-dirs.dirs");
+    std::ofstream(home.path / ".config/user-dirs.dirs") << "# from xdg-user-dirs-update\n"
+                                                        << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
     struct Case {
-        const char* xdg;
+        const char* working; // "home", or "/proc" standing in for a read-only folder
+        ViewerFile kind;
+        const char* variable;
+        std::string value;
         fs::path expected;
     } cases[] = {
-        {"xdg", home.path / ".local/share/tvkwin/shot   0.tga"}, // relative: ignored
-        {nullptr, home.path / ".local/share/tvkwin/shot   0.tga"},
-        {data.c_str(), home.path / "data/tvkwin/shot   0.tga"},
+        {"home", ViewerFile::log, "XDG_STATE_HOME", "", home.path / ".local/state/tvkwin"},
+        {"home", ViewerFile::log, "XDG_STATE_HOME", "relative", home.path / ".local/state/tvkwin"},
+        {"home", ViewerFile::log, "XDG_STATE_HOME", named.string(), named / "tvkwin"},
+        {"home", ViewerFile::picture, "XDG_PICTURES_DIR", "", home.path / "Bilder/tvkwin"},
+        {"home", ViewerFile::picture, "XDG_PICTURES_DIR", named.string(), named / "tvkwin"},
+        {"/proc", ViewerFile::log, "XDG_STATE_HOME", "", home.path / ".local/state/tvkwin"},
+        {"/proc", ViewerFile::picture, "XDG_PICTURES_DIR", "", home.path / "Bilder/tvkwin"},
     };
-    fs::current_path("/proc");
-    EnvironmentSet home_set("HOME", home.path.c_str());
     for (const Case& c : cases) {
-        EnvironmentSet xdg("XDG_DATA_HOME", c.xdg);
-        EXPECT_EQ(fs::path(output_path("shot   0.tga")), c.expected);
-        EXPECT_TRUE(fs::is_directory(c.expected.parent_path()));
+        if (std::string(c.working) == "/proc" && !fs::is_directory("/proc/self")) continue;
+        fs::current_path(std::string(c.working) == "home" ? home.path : fs::path(c.working));
+        EnvironmentSet variable(c.variable, c.value.empty() ? nullptr : c.value.c_str());
+        const std::string name = c.kind == ViewerFile::log ? "log.txt" : "shot   0.tga";
+        EXPECT_EQ(fs::path(output_path(name.c_str(), c.kind)), c.expected / name)
+            << c.working << " " << c.value;
+        EXPECT_EQ(fs::status(c.expected).permissions() & fs::perms::all, fs::perms::owner_all) << c.expected;
+        fs::current_path(home.path);
+        fs::remove_all(c.expected);
     }
+    // Without user-dirs.dirs, ~/Pictures.
+    fs::remove(home.path / ".config/user-dirs.dirs");
+    EXPECT_EQ(fs::path(output_path("shot   0.tga", ViewerFile::picture)),
+              home.path / "Pictures/tvkwin/shot   0.tga");
+}
+
+// A replacement whose run is killed while it writes (here by the file size limit's signal) leaves
+// neither the file nor anything beside it: the old file stays as it was.
+TEST(Files, AReplacementKilledWhileWritingLeavesNothingBehind) {
+    TempDir work;
+    std::ofstream("log.txt") << "old";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const struct rlimit small = {1024, 1024}, no_core = {0, 0};
+        setrlimit(RLIMIT_FSIZE, &small);
+        setrlimit(RLIMIT_CORE, &no_core);
+        const std::string text(4096, 'x');
+        file_replace("log.txt", text.data(), text.size());
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+    EXPECT_EQ(folder_names("."), std::set<std::string>{"log.txt"});
+    EXPECT_EQ(file_bytes("log.txt"), "old");
 }
 
 // A capture folder is made when missing and taken as it is when present; anything else says why.

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -87,13 +90,77 @@ TEST(HostFailure, ACaptureWithoutTheSoundLibraryKeepsItsFramesAndFails) {
     const CommandRun run = command_run(host_copy(dir.path, {"part1.dat"}) + " --capture out --fps 10");
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(
-        run.output.find("part1-host: the capture in out has its frames but no music.wav: the sound library "
+        run.output.find("part1.dat: the capture in out has its frames but no music.wav: the sound library "
                         "did not load: "),
         std::string::npos)
         << run.output;
     EXPECT_NE(run.output.find("part3.dat"), std::string::npos) << run.output;
     EXPECT_FALSE(std::filesystem::exists("out/music.wav"));
     EXPECT_EQ(folder_names("out").size(), 470u) << "47 seconds of frames at 10 a second";
+}
+
+// A library left in the working folder under the plug-in's or the sound library's name is never
+// loaded, whatever is missing beside the host and even where the host cannot know its own folder
+// (/proc hidden): the run ends with status 1 and one line naming the file and the folders tried.
+TEST(HostFailure, ALibraryPlantedInTheWorkingFolderNeverRuns) {
+#if defined(__SANITIZE_THREAD__)
+    // ThreadSanitizer lays out its memory from /proc before the program runs at all.
+    const bool proc_hideable = false;
+#else
+    // Hiding /proc takes a mount namespace of one's own, which root gets.
+    const bool proc_hideable = command_run("unshare -m true").status == 0;
+#endif
+    const struct {
+        const char* planted;
+        std::initializer_list<const char*> beside;
+        bool proc_hidden;
+        const char* options;
+        const char* line; // the start of the one line on stderr; FOLDER stands for the host's folder
+    } rows[] = {
+        {"part1.dat",
+         {},
+         false,
+         "--headless",
+         "part1-host: part1.dat: in none of the folders tried: FOLDER/, "},
+        {"part3.dat",
+         {"part1.dat"},
+         false,
+         "--capture out --fps 10",
+         "part1.dat: the capture in out has its frames but no music.wav: the sound library did not load: "
+         "part3.dat: in none of the folders tried: FOLDER/, "},
+        {"part1.dat",
+         {"part1.dat", "part3.dat"},
+         true,
+         "--headless",
+         "part1-host: part1.dat: not loaded: this program's own folder cannot be known"},
+    };
+    for (const auto& row : rows) {
+        if (row.proc_hidden && !proc_hideable) {
+            std::printf("not tried here: %s beside the host with /proc hidden\n", row.planted);
+            continue;
+        }
+        TempDir dir;
+        std::filesystem::create_directories("host/empty");
+        const std::string host = host_copy(dir.path / "host", row.beside);
+        std::filesystem::copy_file(std::string(TVK_PLUGIN_FIXTURES) + "/planted.dat", row.planted);
+        std::string command = host + " " + row.options;
+        if (row.proc_hidden)
+            command = "unshare -m sh -c 'mount --bind host/empty /proc && exec \"$0\" \"$@\"' " + command;
+        const CommandRun run = command_run("{ " + command + " 2>stderr.txt; }");
+        EXPECT_EQ(run.status, 1) << row.planted;
+        EXPECT_FALSE(std::filesystem::exists("planted-ran"))
+            << row.planted << " planted in the working folder ran";
+        std::string expected = row.line;
+        const size_t folder = expected.find("FOLDER");
+        if (folder != std::string::npos) expected.replace(folder, 6, (dir.path / "host").string());
+        // AddressSanitizer's warnings of its own, without /proc, begin with "==".
+        std::string said;
+        std::istringstream lines(file_bytes("stderr.txt"));
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("==", 0) != 0) said += line + "\n";
+        EXPECT_EQ(said.substr(0, expected.size()), expected) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << "one line only:\n" << said;
+    }
 }
 
 // The plug-in captures only when part1-host is asked to: a capture folder inherited from the

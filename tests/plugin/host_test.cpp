@@ -212,8 +212,9 @@ TEST(Host, ASignalFinishesTheCaptureAtTheLastFrame) {
     }
 }
 
-// Without part3.dat anywhere the library search looks, the show still plays its 47 seconds (that it
-// has no music is checked where a capture shows it: HostFailure's capture without the library).
+// Without part3.dat in the folders the sound library is loaded from, the show still plays its 47
+// seconds and says why it is silent (that it has no music is checked where a capture shows it:
+// HostFailure's capture without the library).
 TEST(Host, WithoutTheSoundLibraryTheShowStillPlaysItsFrames) {
     TempDir working;
     std::filesystem::copy_file(run_dir + "/part1-host", working.path / "part1-host");
@@ -222,7 +223,10 @@ TEST(Host, WithoutTheSoundLibraryTheShowStillPlaysItsFrames) {
                                  std::filesystem::perm_options::add);
     const CommandRun run = command_run((working.path / "part1-host").string() + " --headless");
     EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_EQ(run.output, "frames 2820, virtual time 47000 ms\n");
+    const std::string folder = working.path.string() + "/";
+    EXPECT_EQ(run.output,
+              "part1.dat: the show plays silent: part3.dat: in none of the folders tried: " + folder + ", " +
+                  folder + "../lib/games/tvkwin/\nframes 2820, virtual time 47000 ms\n");
 }
 
 TEST(Host, RefusesUnknownOptions) {

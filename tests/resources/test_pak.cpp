@@ -80,6 +80,36 @@ TEST_F(Pak, PlainFileInTheWorkingFolderIsReadInsteadByteForByte) {
     EXPECT_EQ(fatal_message([] { member_open("folder.bin"); }), "file not found [folder.bin]");
 }
 
+// A plain file is read in place of the member once it is allowed (the default), named on stderr at
+// its first use; not allowed (an installed show), the member is read.
+TEST_F(Pak, PlainFilesAreNamedAtTheirFirstUseAndPassedOverWhenNotAllowed) {
+    pak_open(archive({{"intro.jpg", text("packed member")}}).c_str());
+    file_write("intro.jpg", text("plain file"));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(contents("intro.jpg"), text("plain file"));
+    EXPECT_EQ(contents("intro.jpg"), text("plain file"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "intro.jpg: read from the working folder in place of the archive's member\n");
+    pak_loose_files(false);
+    EXPECT_EQ(contents("intro.jpg"), text("packed member"));
+    pak_loose_files(true);
+}
+
+// A member or a plain file larger than any the show reads is refused, naming it, before the bytes
+// are allocated (the member's directory entry claims more than its stream holds).
+TEST_F(Pak, FilesLargerThanTheShowReadsAreRefusedBeforeAllocating) {
+    file_write("big.dat", archive_layout({{"big.bin", {0x30, 'h', 'i', 0x00}, MEMBER_SIZE_LIMIT + 1}}));
+    pak_open("big.dat");
+    EXPECT_EQ(fatal_message([] { member_open("big.bin"); }),
+              "big.bin in big.dat is 16777217 bytes, more than any file the show reads (at most 16777216)");
+    pak_open(archive({{"loose.bin", text("member")}}).c_str());
+    file_write("loose.bin", {});
+    std::filesystem::resize_file("loose.bin", MEMBER_SIZE_LIMIT + 1);
+    EXPECT_EQ(fatal_message([] { member_open("loose.bin"); }),
+              "loose.bin in the working folder is 16777217 bytes, more than any file the show reads (at most "
+              "16777216)");
+}
+
 TEST_F(Pak, ManyEntries) {
     std::vector<PakMember> members;
     for (int i = 0; i < 1500; ++i) {
