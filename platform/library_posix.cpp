@@ -2,6 +2,7 @@
 // folders.
 #include "platform/library.h"
 
+#include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/system.h"
 
