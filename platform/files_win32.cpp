@@ -1,4 +1,5 @@
 // Files by their UTF-8 names through the runtime library's and the system's wide calls.
+#include "platform/files.h"
 #include "platform/os.h"
 #include "platform/wide_win32.h"
 
@@ -65,4 +66,9 @@ int os_file_rename_over(const char* from, const char* to) {
 
 uint32_t os_process_id() {
     return GetCurrentProcessId();
+}
+
+// Windows has no file without a name to link in: the write goes beside and is renamed over.
+int os_file_replace(const char* path, const void* bytes, size_t size) {
+    return file_replace_by_rename(path, bytes, size);
 }

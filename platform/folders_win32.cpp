@@ -1,7 +1,6 @@
 // The program's folder from the Windows loader, and the viewer's folder: the working folder when
 // it is writable, as an unzipped folder keeps everything it writes beside the programs, else a
 // folder of the show's own among the user's documents.
-#include "platform/files.h"
 #include "platform/os.h"
 #include "platform/system.h"
 #include "platform/wide_win32.h"
@@ -73,9 +72,4 @@ std::string os_output_folder(ViewerFile) {
     }
     told = true;
     return folder;
-}
-
-// Windows has no file without a name to link in: the write goes beside and is renamed over.
-int os_file_replace(const char* path, const void* bytes, size_t size) {
-    return file_replace_by_rename(path, bytes, size);
 }

@@ -95,22 +95,6 @@ void fatal_error(const char* format, ...) {
     process_exit(1);
 }
 
-void shutdown() {
-    if (!music_released) {
-        music_released = true;
-        music_fade_out();
-        capture_finish();
-    }
-    if (!framebuffer_released) {
-        framebuffer_released = true;
-        display_free_framebuffer();
-    }
-    if (!display_released) {
-        display_released = true;
-        display_release();
-    }
-}
-
 namespace {
 
 // What the audio thread's fills cost, when a sound output played.
@@ -124,9 +108,25 @@ void trace_fill_work() {
 
 } // namespace
 
+void shutdown() {
+    if (!music_released) {
+        music_released = true;
+        music_fade_out();
+        if (show_run().trace) trace_fill_work();
+        capture_finish();
+    }
+    if (!framebuffer_released) {
+        framebuffer_released = true;
+        display_free_framebuffer();
+    }
+    if (!display_released) {
+        display_released = true;
+        display_release();
+    }
+}
+
 void quit() {
     shutdown();
-    if (show_run().trace) trace_fill_work();
     // A signal that ended the show gives the status a shell reports for it: 130 or 143.
     const int signal = interrupt_caught();
     process_exit(signal ? 128 + signal : 0);
