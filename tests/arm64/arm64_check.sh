@@ -51,8 +51,10 @@ exports)
         echo "part1.dat and part3.dat export what they should"
     ;;
 binding)
-    # The plug-in's binding of part3.dat's 225 names, as the cross build's bind-check makes it.
-    (cd "$run" && $emulator "$build/tests/windows/bind-check")
+    # The plug-in's binding of part3.dat's 225 names, as the cross build's bind-check makes it,
+    # beside part3.dat: libraries load from the program's own folder alone.
+    cp "$build/tests/windows/bind-check" "$run/part3.dat" "$work/"
+    (cd "$work" && $emulator ./bind-check)
     ;;
 pak)
     # The arm64 pak packs the native art into the native archive's bytes and reads every member back.
