@@ -50,7 +50,6 @@ bool music_device_init(int32_t number, uint32_t rate) {
         playback_reset(&render.playback);
         render.play_pending = false;
         shared.untold = MusicUntold{};
-        shared.untold.clock = AUDIO_CLOCK_NONE;
         shared.slide_rendering.store(false);
     });
     {

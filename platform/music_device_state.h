@@ -32,9 +32,11 @@ struct MusicHeard {
 // What the audio thread's fills have yet to tell the caller (the audio thread's alone, under the
 // render lock): held while the caller holds the heard lock.
 struct MusicUntold {
-    PositionChange changes[64]; // far more rows than a fill's frames can hold
+    // A row lasts a tick at least (10 ms at the fastest tempo), so a fill of a twelfth of a second
+    // holds a dozen changes at most: room for several fills told late.
+    PositionChange changes[64];
     int32_t change_count;
-    AudioClock clock;
+    AudioClock clock = AUDIO_CLOCK_NONE;
     MusicFillWork work;
 };
 
