@@ -219,6 +219,8 @@ function table_print(title, result) {
               ` arrive ${r.late_p1.toFixed(2)} ms (1st percentile), ${r.late_median.toFixed(2)} ms (median) after that; the sink takes` +
               ` sound in ${l ? `${l.now.toFixed(1)} ms (configured ${l.configured.toFixed(1)} ms)` : 'an unknown time'} ahead of playing it;` +
               ` its clock runs ${r.drift_ppm >= 0 ? '+' : ''}${r.drift_ppm.toFixed(0)} ppm against the wall clock, which the times allow for`);
+  if (l && l.stream !== null)
+    console.log(`  the server held ${l.stream.toFixed(1)} ms of the player's sound as the last stretch began (the stream's buffer and the sink's share)`);
   const c = result.reported;
   if (c)
     console.log(`  the context says: base latency ${c.base.toFixed(1)} ms, output latency ${c.output.toFixed(1)} ms; its output ` +

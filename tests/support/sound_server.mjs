@@ -54,11 +54,17 @@ export async function pulse_start(dir, rate) {
   throw new Error('the sound server did not start');
 }
 
-// The sink's latency (how far ahead of its clock it takes sound in), in ms, as pactl reports it.
+// The sink's latency (how far ahead of its clock it takes sound in), in ms, as pactl reports it,
+// and stream: what the server holds of the first client's stream (its buffer and the sink's
+// share), in ms, or null with no client playing.
 export function sink_latency_ms(address) {
-  const text = spawnSync('pactl', ['list', 'sinks'], {env: {...process.env, PULSE_SERVER: address}, encoding: 'utf8'}).stdout || '';
+  const env = {...process.env, PULSE_SERVER: address};
+  const text = spawnSync('pactl', ['list', 'sinks'], {env, encoding: 'utf8'}).stdout || '';
   const m = text.match(/Latency: (\d+) usec, configured (\d+) usec/);
-  return m ? {now: Number(m[1]) / 1000, configured: Number(m[2]) / 1000} : null;
+  const inputs = spawnSync('pactl', ['list', 'sink-inputs'], {env, encoding: 'utf8'}).stdout || '';
+  const b = inputs.match(/Buffer Latency: (\d+) usec/), s = inputs.match(/Sink Latency: (\d+) usec/);
+  const stream = b && s ? (Number(b[1]) + Number(s[1])) / 1000 : null;
+  return m ? {now: Number(m[1]) / 1000, configured: Number(m[2]) / 1000, stream} : null;
 }
 
 // Records the sink's monitor at rate. finish() stops it and gives {samples} (interleaved stereo
