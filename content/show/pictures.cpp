@@ -182,14 +182,14 @@ Canvas draw_desert(bool hot) {
 
 // Flames rising over the right-hand 120 columns; black everywhere else. The overlay shows only
 // where a pixel is not exactly 0, and its flicker lifts every shown pixel toward white, so the
-// picture is made of whole 8 x 8 blocks: blocks the flames reach are kept, with a floor of dark
-// embers so none of their pixels decodes to 0, and the other blocks are pure black, which decodes
-// to exactly 0.
+// picture is made of whole 8 x 8 blocks: blocks the flames fill are kept, every pixel of them a
+// flame's colour (a dark pixel there would be lifted into a pale box around the flames), and the
+// other blocks are pure black, which decodes to exactly 0.
 Canvas draw_flames() {
     static const RampStop fire[] = {
         {0.0f, {0, 0, 0}},           {0.22f, {0.3f, 0.02f, 0.0f}},  {0.45f, {0.85f, 0.2f, 0.02f}},
         {0.68f, {1.0f, 0.6f, 0.1f}}, {0.88f, {1.0f, 0.92f, 0.55f}}, {1.0f, {1, 1, 1}}};
-    const float embers = 0.05f;           // dark red: never decodes to 0
+    const float embers = 0.32f;           // the dimmest flame red a shown pixel has
     Canvas flame = canvas_make(320, 200); // the flame's strength in r
     canvas_fill(flame, 2, [&](float x, float y) {
         if (x < 200) return Rgb{0, 0, 0};
@@ -203,10 +203,12 @@ Canvas draw_flames() {
     });
     bool lit[25][40] = {};
     for (int32_t by = 0; by < 25; ++by)
-        for (int32_t bx = 0; bx < 40; ++bx)
+        for (int32_t bx = 0; bx < 40; ++bx) {
+            float sum = 0;
             for (int32_t y = by * 8; y < by * 8 + 8; ++y)
-                for (int32_t x = bx * 8; x < bx * 8 + 8; ++x)
-                    lit[by][bx] = lit[by][bx] || canvas_at(flame, x, y).r > 0.2f;
+                for (int32_t x = bx * 8; x < bx * 8 + 8; ++x) sum += canvas_at(flame, x, y).r;
+            lit[by][bx] = sum / 64 > 0.3f;
+        }
     Canvas heat = canvas_make(320, 200);
     for (int32_t y = 0; y < 200; ++y)
         for (int32_t x = 200; x < 320; ++x)

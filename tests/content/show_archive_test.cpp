@@ -193,14 +193,18 @@ TEST_F(ShowArchive, HeatPictureIsExactlyBlackWhereItMustNotShow) {
     ASSERT_FALSE(heat.empty());
     for (int32_t y = 0; y < 200; ++y)
         for (int32_t x = 0; x < 200; ++x) ASSERT_EQ(heat[y * 320 + x], 0u) << x << "," << y;
-    int32_t masked = 0, bright = 0;
+    int32_t masked = 0, bright = 0, dark = 0;
     for (int32_t y = 0; y < 200; ++y)
         for (int32_t x = 200; x < 320; ++x) {
-            masked += heat[y * 320 + x] == 0;
-            bright += red(heat[y * 320 + x]) > 220;
+            const uint32_t pixel = heat[y * 320 + x];
+            masked += pixel == 0;
+            bright += red(pixel) > 220;
+            // The flicker lifts every shown pixel toward white: a dark one would show as a pale box.
+            dark += pixel != 0 && red(pixel) < 96;
         }
     EXPECT_GT(masked, 2000); // the flames' outline masks part of the strip off
     EXPECT_GT(bright, 3000);
+    EXPECT_EQ(dark, 0) << "pixels shown around the flames";
     // The strip is made of whole 8 x 8 blocks: either all of a block shows or none of it.
     for (int32_t by = 0; by < 200; by += 8)
         for (int32_t bx = 200; bx < 320; bx += 8) {
