@@ -67,9 +67,9 @@ bool session_begin() {
     session.escape_at_us = session.settings.escape_at_us;
     // An order left by an earlier show is none of this one's.
     music_order_place({});
-    // Whoever started the show, its capture passes the checks part1-host makes.
+    // Whoever started the show, its capture passes the checks part1-host makes. The frames are the
+    // screen's, whatever mode the show sets, and go to picture files.
     std::string why;
-    // The frames are the screen's, whatever mode the show sets; they go to picture files.
     const CaptureSettings capture = {.folder = session.settings.capture.c_str(),
                                      .kind = &PLUGIN_CAPTURE,
                                      .width = 0,
