@@ -1,6 +1,6 @@
 // part1-host: loads the plug-in part1.dat (from this program's folder or the installed library folder),
 // calls its `lag` and exits 0 when the show is over, 1 when it could not be played or captured whole.
-#include "platform/files.h"
+#include "platform/capture_session.h"
 #include "platform/library.h"
 #include "platform/program.h"
 #include "platform/session.h"
@@ -56,16 +56,6 @@ bool option_take(const char* name, int argc, char** argv, int* i, const char** v
     return true;
 }
 
-// A capture is the frames and the music: without music.wav it failed, though its frames stay.
-// The sound library writes music.wav as the show closes it; the plug-in has said so already when
-// the library did not load at all.
-bool capture_has_music(const char* capture) {
-    if (file_is_regular((std::string(capture) + "/music.wav").c_str())) return true;
-    fprintf(stderr, "%s: the capture in %s has its frames but no music.wav: the sound library wrote none\n",
-            program_name(), capture);
-    return false;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -111,7 +101,7 @@ int main(int argc, char** argv) {
     if (capture) {
         // The folder is checked before anything is written, and an earlier capture is never mixed in.
         std::string why;
-        if (!capture_folder_ready(capture, CAPTURE_PREFIXES, &created, &why)) {
+        if (!capture_folder_ready(capture, &created, &why)) {
             fprintf(stderr, "%s: %s\n", program_name(), why.c_str());
             return 1;
         }
@@ -144,6 +134,7 @@ int main(int argc, char** argv) {
     lag();
     library_free(plugin);
     // An exit, not a return: in the page main has long returned to the browser once the show
-    // waited for a frame, and only an exit ends the run there.
-    process_exit(capture && !capture_has_music(capture) ? 1 : 0);
+    // waited for a frame, and only an exit ends the run there. A show or a capture that failed
+    // ended the run itself.
+    process_exit(0);
 }

@@ -112,6 +112,7 @@ void lag() {
         if (!show_frame_draw(frame.data(), t)) break;
         plugin_display_present(&display, frame.data());
     }
+    session_frames_end();
 
     if (sound) {
         sound_entry<FsoundStreamStop>(sound, SOUND_STREAM_STOP)(stream);
@@ -120,14 +121,13 @@ void lag() {
     sound_unbind(sound);
     plugin_display_close(&display);
     const std::string captured = capture ? capture : "";
-    session_end();
+    const int status = session_end();
     if (failed) process_exit(1);
-    if (!sound && !captured.empty()) {
+    if (!sound && !captured.empty())
         fprintf(
             stderr,
             "part1.dat: the capture in %s has its frames but no music.wav: the sound library did not load: "
             "%s\n",
             captured.c_str(), unbound.c_str());
-        process_exit(1);
-    }
+    if (status) process_exit(status);
 }

@@ -1,159 +1,152 @@
-// The plug-in's platform session: backend from the environment, virtual time per shown frame,
-// frames captured to files.
+// The plug-in's platform session: the settings from the environment, virtual time per shown
+// frame, the hashes, the capture, the signals and a timed Escape, in one record.
 #include "platform/session.h"
 
 #include "platform/capture_clock.h"
-#include "platform/capture_frames.h"
 #include "platform/capture_hash.h"
-#include "platform/capture_interrupt.h"
+#include "platform/capture_session.h"
 #include "platform/clock.h"
-#include "platform/files.h"
 #include "platform/headless.h"
 #include "platform/platform_internal.h"
 #include "platform/system.h"
 #include "platform/window.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <string>
 #include <vector>
 
 namespace {
 
-int64_t frames_per_second;
-int64_t escape_at_us = -1;
-int32_t frames_shown;
-int64_t hash_every;
-std::string capture_folder;
-std::vector<uint32_t> screen_pixels; // what the screen shows as 0x00RRGGBB, rows top first
-FrameWriter frames = {.format = &TGA_FRAMES};
-bool catching;
-bool interrupt_seen;
+struct Session {
+    SessionSettings settings;
+    int32_t frames_shown = 0;
+    int64_t escape_at_us = -1;    // the timed Escape still to come
+    bool catching = false;        // SIGINT and SIGTERM are caught for this session
+    bool interrupt_seen = false;  // and one came, which posted Escape
+    std::vector<uint32_t> screen; // what the screen shows as 0x00RRGGBB, rows top first
+    CaptureSession capture;
+};
 
-// Copies what the screen shows into screen_pixels; false, with none, before anything was shown.
+Session session;
+
+bool headless() {
+    return std::strcmp(platform_backend(), HEADLESS_BACKEND) == 0;
+}
+
+// Copies what the screen shows into session.screen; false, with none, before anything was shown.
 bool screen_read(int32_t* width, int32_t* height) {
     const HeadlessScreen screen = headless_screen();
-    screen_pixels.clear();
+    session.screen.clear();
     if (!screen.bits || screen.width <= 0 || screen.height <= 0) return false;
-    screen_pixels.resize(size_t(screen.width) * size_t(screen.height));
+    session.screen.resize(size_t(screen.width) * size_t(screen.height));
     for (int32_t y = 0; y < screen.height; y++)
         expand_row_to_rgb32(screen.bits + size_t(y) * size_t(screen.pitch), screen.format, screen.width,
-                            &screen_pixels[size_t(y) * size_t(screen.width)]);
+                            &session.screen[size_t(y) * size_t(screen.width)]);
     *width = screen.width;
     *height = screen.height;
     return true;
 }
 
-int64_t number_from_environment(const char* name, int64_t fallback) {
-    const char* text = getenv(name);
-    if (!text || !*text) {
-        return fallback;
-    }
-    char* end = nullptr;
-    long long value = strtoll(text, &end, 10);
-    return *end == 0 && value >= 0 ? value : fallback;
+void escape_post() {
+    window_post_message(window_foreground(), WM_KEYDOWN, VK_ESCAPE, 0);
+}
+
+// The first failed write ends the capture and the show; the capture has removed what it must.
+void frame_capture(int32_t width, int32_t height) {
+    if (capture_frame_write(&session.capture, session.screen.data(), width, height)) return;
+    std::fprintf(stderr, "capture: %s\n", session.capture.failure.c_str());
+    escape_post();
 }
 
 } // namespace
 
 bool session_begin() {
-    frames_shown = 0;
-    frames_per_second = number_from_environment(FPS_VARIABLE, 0);
-    if (frames_per_second > 1000) {
-        frames_per_second = 1000;
-    }
-    // Any number of milliseconds, however large, stays within the microsecond count.
-    int64_t escape_ms = std::min<int64_t>(number_from_environment(ESCAPE_VARIABLE, -1), INT64_MAX / 1000);
-    escape_at_us = escape_ms >= 0 ? escape_ms * 1000 : -1;
-    const char* capture = getenv(CAPTURE_VARIABLE);
-    capture_folder = capture && frames_per_second > 0 ? capture : "";
-    hash_every = frames_per_second > 0 ? number_from_environment(HASHES_VARIABLE, 0) : 0;
-    // Whoever started the show, its capture passes the checks part1-host makes.
-    bool created = false;
+    session = Session{};
+    session.settings = session_settings_read();
+    session.escape_at_us = session.settings.escape_at_us;
+    // An order left by an earlier show is none of this one's.
+    music_order_place({});
+    // Whoever started the show, its capture passes the checks part1-host makes. The frames are the
+    // screen's, whatever mode the show sets, and go to picture files.
     std::string why;
-    if (!capture_folder.empty() &&
-        !capture_folder_ready(capture_folder.c_str(), CAPTURE_PREFIXES, &created, &why)) {
+    const CaptureSettings capture = {.folder = session.settings.capture.c_str(),
+                                     .kind = &PLUGIN_CAPTURE,
+                                     .width = 0,
+                                     .height = 0,
+                                     .rate = ""};
+    if (!session.settings.capture.empty() && !capture_open(&session.capture, capture, &why)) {
         platform_error_set(why);
         return false;
     }
     if (!platform_init_from_environment()) {
+        capture_discard(&session.capture);
         return false;
     }
-    clock_use_virtual(frames_per_second > 0);
-    interrupt_seen = false;
+    clock_use_virtual(session.settings.fps > 0);
     // A show that can be seen or a capture ends at SIGINT or SIGTERM as at Escape; a plain headless
     // run keeps the signals' own action.
-    catching = !capture_folder.empty() || std::strcmp(platform_backend(), HEADLESS_BACKEND) != 0;
-    if (catching) {
-        interrupts_catch(true);
-    }
+    session.catching = session.capture.taking_frames || !headless();
+    if (session.catching && !session.capture.taking_frames) interrupts_catch(true);
     return true;
 }
 
 void session_frame_shown() {
-    frames_shown++;
-    if (catching && interrupt_caught() && !interrupt_seen) {
-        interrupt_seen = true;
+    session.frames_shown++;
+    if (session.catching && interrupt_caught() && !session.interrupt_seen) {
+        session.interrupt_seen = true;
         interrupt_take();
-        window_post_message(window_foreground(), WM_KEYDOWN, VK_ESCAPE, 0);
+        escape_post();
     }
-    if (frames_per_second <= 0) {
-        return;
-    }
-    const bool headless = std::strcmp(platform_backend(), HEADLESS_BACKEND) == 0;
-    const int32_t frame = frames_shown - 1;
-    const bool hashed = hash_every > 0 && frame % hash_every == 0 && headless;
-    const bool captured = !capture_folder.empty() && headless;
+    const int64_t fps = session.settings.fps;
+    if (fps <= 0) return;
+    const int32_t frame = session.frames_shown - 1;
+    const int64_t every = session.settings.hash_every;
+    const bool hashed = every > 0 && frame % every == 0 && headless();
+    const bool captured = session.capture.taking_frames && headless();
     int32_t width = 0, height = 0;
     const bool shown = (hashed || captured) && screen_read(&width, &height);
-    if (hashed) frame_hash_print(uint64_t(frame), frame_hash(screen_pixels.data(), screen_pixels.size()));
-    if (captured && shown) {
-        // The first failed write ends the run; the incomplete file goes, the complete ones stay.
-        frame_path_set(&frames, capture_folder, uint64_t(frame));
-        bool created = false;
-        if (const char* why = frame_file_write(&frames, screen_pixels.data(), width, height, &created)) {
-            fprintf(stderr, "capture: cannot write %s: %s\n", frames.path.c_str(), why);
-            // Only a file of this run goes: a name that was taken stays as it was.
-            if (created) file_remove(frames.path.c_str());
-            process_exit(1);
-        }
-    }
-    const int64_t after = frame_clock_step(frame, frames_per_second);
-    if (escape_at_us >= 0 && after >= escape_at_us) {
-        escape_at_us = -1;
-        window_post_message(window_foreground(), WM_KEYDOWN, VK_ESCAPE, 0);
+    if (hashed) frame_hash_print(uint64_t(frame), frame_hash(session.screen.data(), session.screen.size()));
+    if (captured && shown) frame_capture(width, height);
+    const int64_t after = frame_clock_step(frame, fps);
+    if (session.escape_at_us >= 0 && after >= session.escape_at_us) {
+        session.escape_at_us = -1;
+        escape_post();
     }
 }
 
-void session_end() {
-    if (frames_per_second > 0) {
-        printf("frames %d, virtual time %lld ms\n", frames_shown,
-               static_cast<long long>(int64_t{frames_shown} * 1000 / frames_per_second));
-        fflush(stdout);
+void session_frames_end() {
+    capture_music_order(&session.capture, session.settings.fps);
+}
+
+int session_end() {
+    const int64_t fps = session.settings.fps;
+    if (fps > 0) {
+        std::printf("frames %d, virtual time %lld ms\n", session.frames_shown,
+                    static_cast<long long>(int64_t{session.frames_shown} * 1000 / fps));
+        std::fflush(stdout);
         clock_use_virtual(false);
     }
-    const int signal = interrupt_seen ? interrupt_caught() : 0;
-    if (catching) {
-        interrupts_catch(false);
-        catching = false;
-    }
+    const int signal = session.interrupt_seen ? interrupt_caught() : 0;
+    if (session.catching) interrupts_catch(false);
     platform_shutdown();
-    if (signal && !capture_folder.empty()) {
-        capture_interrupted_exit(capture_folder.c_str(), frames_shown);
-    }
     // As a shell reports a process that the signal ended.
-    if (signal) {
-        process_exit(128 + signal);
+    if (session.settings.capture.empty()) return signal ? 128 + signal : 0;
+    CaptureSession& capture = session.capture;
+    // A show that ended before its frames were over leaves no capture.
+    capture_discard(&capture);
+    const bool failed_before = capture.failed;
+    if (!capture_music_ordered(&capture) || !capture_complete(&capture)) {
+        // A failed frame has said so already, and a missing sound library is the show's to tell.
+        if (!failed_before && !capture.failure.empty())
+            std::fprintf(stderr, "capture: %s\n", capture.failure.c_str());
+        return 1;
     }
+    if (!signal) return 0;
+    capture_interrupted_say(capture);
+    return 130;
 }
 
 const char* session_capture_folder() {
-    return capture_folder.empty() ? nullptr : capture_folder.c_str();
-}
-
-int32_t session_frames() {
-    return frames_shown;
+    return session.settings.capture.empty() ? nullptr : session.settings.capture.c_str();
 }

@@ -150,19 +150,6 @@ bool folder_prepare(const char* path, bool* created, std::string* why) {
     return false;
 }
 
-bool capture_folder_ready(const char* path, std::initializer_list<const char*> prefixes, bool* created,
-                          std::string* why) {
-    std::string reason;
-    if (!folder_prepare(path, created, &reason)) {
-        *why = std::string("cannot capture into \"") + (path ? path : "") + "\": " + reason;
-        return false;
-    }
-    const std::string earlier = folder_names_listed(path, prefixes);
-    if (earlier.empty()) return true;
-    *why = std::string(path) + " already holds a capture (" + earlier + "); choose an empty folder";
-    return false;
-}
-
 bool folder_remove(const char* path) {
     return os_folder_remove(path) == 0;
 }

@@ -65,12 +65,6 @@ int folder_write_probe(const char* folder);
 // not exist (*created says so), then writes and removes a probe file. False with the reason.
 bool folder_prepare(const char* path, bool* created, std::string* why);
 
-// A capture's folder made ready: folder_prepare, then no file of an earlier capture (a name that
-// begins with one of prefixes) in it, so that two captures never mix. False with a sentence that
-// names the folder and says why.
-bool capture_folder_ready(const char* path, std::initializer_list<const char*> prefixes, bool* created,
-                          std::string* why);
-
 // Removes a folder that folder_prepare created, once it is empty again; false when it stays.
 bool folder_remove(const char* path);
 

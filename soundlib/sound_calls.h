@@ -1,6 +1,6 @@
 // The sound library's 225 calls in the order of the plug-in's entries: CALL(name, bytes, kind)
 // for the decorated name "_name@bytes". kind says what the library does with the call: SUPPORTED
-// (carried out in sound.cpp), UNSUPPORTED (fails, returning 0) or UNSUPPORTED_CHANNEL (fails,
+// (carried out in calls.cpp), UNSUPPORTED (fails, returning 0) or UNSUPPORTED_CHANNEL (fails,
 // returning -1, since 0 is a channel). The plug-in's binding table, the unsupported bodies and the
 // Windows export table (exports.def, written by the build) all come from this one list.
 #pragma once

@@ -15,7 +15,7 @@
         return -1;                                                                                           \
     }
 
-// The supported calls have their bodies in sound.cpp.
+// The supported calls have their bodies in calls.cpp.
 #define SUPPORTED(symbol)
 
 #define UNSUPPORTED_BODY(name, bytes, kind) kind(name##__##bytes)
