@@ -28,7 +28,10 @@ play: deps-play release
 	cd $(RUN) && ./player $(ARGS)
 
 # The native builds and tests first, while the cross targets' libraries build in the background;
-# then the cross builds and their tests.
+# then the cross builds and their tests. Everything a test needs is installed or built first, so
+# that a test that finds a tool or a build missing fails, naming it, where a developer's own ctest
+# skips it (TVK_TOOLS_REQUIRED, tests/support/skip.sh).
+test: export TVK_TOOLS_REQUIRED := 1
 test: deps-test libs-background release debug portable fuzz tsan
 	ctest --preset release -j $(JOBS) -E '$(CROSS_TESTS)'
 	ctest --preset debug -j $(JOBS)

@@ -13,6 +13,7 @@
 #include "tests/show/stretch_find.h"
 #include "tests/support/capture_frames.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/tool_missing.h"
 
 #include <gtest/gtest.h>
 
@@ -373,7 +374,7 @@ TEST(Capture, AFolderThatFillsUpEndsTheRunAtTheFirstFailedWrite) {
         }
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator("kept"), {}), frames);
     }
-    if (skipped) GTEST_SKIP() << "ffmpeg is not installed: the case through it was not run";
+    if (skipped) TOOL_MISSING("ffmpeg is not installed: the case through it was not run");
 }
 
 // SIGINT or SIGTERM during a capture: the run says so and exits with 130, keeping every frame,
@@ -430,7 +431,7 @@ TEST(Capture, ASignalFinishesTheCaptureAtTheLastFrame) {
             EXPECT_EQ(frames_complete("out"), int32_t(frames));
         }
     }
-    if (skipped) GTEST_SKIP() << "ffmpeg is not installed: the case through it was not run";
+    if (skipped) TOOL_MISSING("ffmpeg is not installed: the case through it was not run");
 }
 
 // Frames at fixed times of the headless show against the stored expectation. When a change to the

@@ -9,13 +9,15 @@ source=$3
 native=${4:-}
 version=${5:-}
 run=$build/run
-[ -f "$run/player.exe" ] || { echo "no Windows build in $build (make windows)"; exit 77; }
+. "$(dirname "$0")/../support/skip.sh"
+[ -f "$run/player.exe" ] || skip "no Windows build in $build (make windows)"
 build=$(cd "$build" && pwd)
 run=$build/run
 export WINEPREFIX="$build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" SDL_AUDIODRIVER=dummy
 # Debian's wine64 package alone has no wrapper in PATH.
 wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
+[ "$check" = size ] || [ -x "$wine" ] || skip "Wine is not installed: no wine64, wine or $wine"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
