@@ -217,7 +217,7 @@ async function webkit_launch(width, height) {
     }
   };
   try {
-    const xvfb = spawn('/usr/bin/Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'],
+    const xvfb = spawn('/usr/bin/Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp', '-noreset'],
                        {stdio: ['ignore', 'ignore', 'ignore', 'pipe']});
     children.push(xvfb);
     const display = await new Promise((resolve, reject) => {
