@@ -10,6 +10,7 @@ native=${4:-}
 version=${5:-}
 run=$build/run
 . "$(dirname "$0")/../support/skip.sh"
+. "$(dirname "$0")/../support/file_wait.sh"
 [ -f "$run/player.exe" ] || skip "no Windows build in $build (make windows)"
 build=$(cd "$build" && pwd)
 run=$build/run
@@ -271,7 +272,7 @@ planted_link)
         shift 3
         (cd "$run" && exec "$wine" "$program" --capture "$work/out" --fps 10 "$@") >"$work/said" 2>&1 &
         pid=$!
-        while [ ! -e "$work/out/$first" ] && kill -0 $pid 2>/dev/null; do :; done
+        file_wait "$work/out/$first" $pid || { echo "$program wrote no $first"; exit 1; }
         ln -s "$work/target" "$work/out/$planted"
         wait $pid
         status=$?
