@@ -36,7 +36,7 @@ test: deps-test libs-background release debug portable fuzz tsan
 	ctest --preset release -j $(JOBS) -E '$(CROSS_TESTS)'
 	ctest --preset debug -j $(JOBS)
 	ctest --preset portable -j $(JOBS)
-	ctest --preset fuzz
+	ctest --preset fuzz -j $(JOBS)
 	ctest --preset tsan -j $(JOBS)
 	$(MAKE) web windows arm64 deb deb-arm64
 	ctest --preset release -j $(JOBS) -R '$(CROSS_TESTS)'

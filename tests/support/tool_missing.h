@@ -6,8 +6,9 @@
 
 #include <cstdlib>
 
-#define TOOL_MISSING(what)                                                                        \
-    do {                                                                                          \
-        if (std::getenv("TVK_TOOLS_REQUIRED")) FAIL() << what << " (make test installs it)";      \
-        GTEST_SKIP() << what;                                                                     \
+#define TOOL_MISSING(what)                                                                                   \
+    do {                                                                                                     \
+        if (std::getenv("TVK_TOOLS_REQUIRED"))                                                               \
+            FAIL() << what << " (TVK_TOOLS_REQUIRED: failed rather than skipped)";                           \
+        GTEST_SKIP() << what;                                                                                \
     } while (false)
