@@ -7,7 +7,8 @@
 # shell gives 128 + the signal's number both for that and for the signal's default action, so the
 # program runs as a child of perl, whose waitpid tells the two apart. --alone runs a copy of the
 # program alone in an empty folder, so that it finds no data, and waits for TITLE in what it prints
-# instead (its error box is up a moment after).
+# instead, then for its error box (a window named "error", which SDL names in UTF-8 alone, where
+# xdotool's search does not look).
 set -u
 # Job control: a job started with & keeps SIGINT as it was, as from an interactive shell (a
 # script's jobs would otherwise start with SIGINT ignored).
@@ -50,7 +51,15 @@ if $alone; then
     done
     cat "$folder/said"
     grep -qF "$title" "$folder/said" || { echo "no $title after 30 s"; kill -KILL $waiter; exit 1; }
-    sleep 1
+    box=""
+    for tenths in $(seq 1 300); do
+        for window in $(xdotool search --class "" 2>/dev/null); do
+            [ "$(xdotool getwindowname "$window" 2>/dev/null)" = error ] && box=$window
+        done
+        [ -n "$box" ] && break
+        sleep 0.1
+    done
+    [ -n "$box" ] || { echo "no error box after 30 s"; kill -KILL $waiter; exit 1; }
 else
     waited "$@" &
     waiter=$!
