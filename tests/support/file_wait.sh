@@ -1,3 +1,4 @@
+# shellcheck shell=sh
 # Sourced by the checks that act once a program has begun writing: `file_wait FILE PID` looks for
 # FILE every 10 ms while process PID runs, 30 s at most, and succeeds once FILE is there. A pause
 # between looks leaves the processor to the program (a loop without one would take a core from it).

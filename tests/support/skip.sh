@@ -1,3 +1,4 @@
+# shellcheck shell=sh
 # Sourced by the checks that need a tool or a build: `skip WHAT...` ends a check that cannot run
 # here, naming what it lacks. A developer's own ctest skips it (status 77, SKIP_RETURN_CODE); under
 # `make test` (TVK_TOOLS_REQUIRED=1), which installs every tool and makes every build first, a lack
