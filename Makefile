@@ -28,12 +28,15 @@ play: deps-play release
 	cd $(RUN) && ./player $(ARGS)
 
 # The native builds and tests first, while the cross targets' libraries build in the background;
-# then the cross builds and their tests.
+# then the cross builds and their tests. Everything a test needs is installed or built first, so
+# that a test that finds a tool or a build missing fails, naming it, where a developer's own ctest
+# skips it (TVK_TOOLS_REQUIRED, tests/support/skip.sh).
+test: export TVK_TOOLS_REQUIRED := 1
 test: deps-test libs-background release debug portable fuzz tsan
 	ctest --preset release -j $(JOBS) -E '$(CROSS_TESTS)'
 	ctest --preset debug -j $(JOBS)
 	ctest --preset portable -j $(JOBS)
-	ctest --preset fuzz
+	ctest --preset fuzz -j $(JOBS)
 	ctest --preset tsan -j $(JOBS)
 	$(MAKE) web windows arm64 deb deb-arm64
 	ctest --preset release -j $(JOBS) -R '$(CROSS_TESTS)'
@@ -118,19 +121,21 @@ arm64: deps-arm64 release
 	@touch build/.made-arm64
 
 # After a change meant to change what either show draws: both shows' recorded frame hashes anew (the
-# player's one frame in 250 at its default 60 fps, the plug-in's one in 15 at 30 fps).
+# player's one frame in 250 at its default 60 fps, the plug-in's one in 15 at 30 fps). Each frame
+# whose hash changed is printed first, for the review the change needs.
 frame-hashes: release
 	cd $(RUN) && ./player --frame-hashes 250 > $(CURDIR)/tests/show/frame_hashes.txt.new
-	mv tests/show/frame_hashes.txt.new tests/show/frame_hashes.txt
+	scripts/expected-replace.sh frames tests/show/frame_hashes.txt tests/show/frame_hashes.txt.new
 	folder=$$(mktemp -d) && cd $$folder && \
 		$(CURDIR)/$(RUN)/part1-host --capture out --fps 30 --frame-hashes 15 > $(CURDIR)/tests/plugin/frame_hashes.txt.new; \
 		status=$$?; rm -rf $$folder; exit $$status
-	mv tests/plugin/frame_hashes.txt.new tests/plugin/frame_hashes.txt
+	scripts/expected-replace.sh frames tests/plugin/frame_hashes.txt tests/plugin/frame_hashes.txt.new
 
-# After a change meant to change the generated data (its checks compare with this file).
+# After a change meant to change the generated data (its checks compare with this file); each
+# member whose checksum changed is printed first.
 checksums: release
 	tests/content/content_checksums.sh write build/release > tests/content/checksums.txt.new
-	mv tests/content/checksums.txt.new tests/content/checksums.txt
+	scripts/expected-replace.sh sums tests/content/checksums.txt tests/content/checksums.txt.new
 
 # The Debian packages tvkwin and tvkwin-data in build/deb, by dpkg-buildpackage from debian/.
 # The release tarball build/tvkwin-VERSION.tar.xz of the tracked files (in a tree without git, of

@@ -13,11 +13,12 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 cache=${TVK_DEB_CACHE:-$HOME/.cache/tvkwin}/bookworm-minbase
 mirror=${TVK_DEB_MIRROR:-http://deb.debian.org/debian}
 [ "$(id -u)" -eq 0 ] || { echo "check-deb: needs root (debootstrap, chroot)" >&2; exit 77; }
-command -v debootstrap >/dev/null || { echo "check-deb: debootstrap is not installed" >&2; exit 77; }
+. "$top/tests/support/skip.sh"
+command -v debootstrap >/dev/null || skip "check-deb: debootstrap is not installed"
 version=$(dpkg-parsechangelog -l "$top/debian/changelog" -S Version)
 debs="$folder/tvkwin_${version}_$(dpkg --print-architecture).deb $folder/tvkwin-data_${version}_all.deb"
 for deb in $debs; do
-    [ -f "$deb" ] || { echo "check-deb: no $deb (make deb)" >&2; exit 77; }
+    [ -f "$deb" ] || skip "check-deb: no $deb (make deb)"
 done
 mkdir -p "$cache/archives"
 start=$(date +%s)

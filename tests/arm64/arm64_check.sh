@@ -9,8 +9,9 @@ source=$3
 native=${4:-}
 members=${5:-}
 run=$build/run
-[ -f "$run/player" ] || { echo "no arm64 build in $build (make arm64)"; exit 77; }
-command -v qemu-aarch64 >/dev/null || { echo "qemu-aarch64 is not installed"; exit 77; }
+. "$(dirname "$0")/../support/skip.sh"
+[ -f "$run/player" ] || skip "no arm64 build in $build (make arm64)"
+command -v qemu-aarch64 >/dev/null || skip "qemu-aarch64 is not installed"
 build=$(cd "$build" && pwd)
 run=$build/run
 # The C library from the cross toolchain's root; the :arm64 packages' libraries are found in

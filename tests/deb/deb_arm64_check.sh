@@ -4,15 +4,16 @@
 # with the architecture-all data package of `make deb`: every hashed frame is the recorded one.
 #   deb_arm64_check.sh SOURCE_DIR
 set -eu
+. "$(dirname "$0")/../support/skip.sh"
 source=$(cd "$1" && pwd)
 version=$(dpkg-parsechangelog -l "$source/debian/changelog" -S Version)
 changes=$source/build/deb-arm64/tvkwin_${version}_arm64.changes
 program=$source/build/deb-arm64/tvkwin_${version}_arm64.deb
 data=$source/build/deb/tvkwin-data_${version}_all.deb
-[ -f "$changes" ] || { echo "no $changes: make deb-arm64 first"; exit 77; }
-[ -f "$data" ] || { echo "no $data: make deb first"; exit 77; }
+[ -f "$changes" ] || skip "no $changes: make deb-arm64 first"
+[ -f "$data" ] || skip "no $data: make deb first"
 for tool in lintian qemu-aarch64; do
-    command -v $tool >/dev/null || { echo "$tool is not installed (scripts/install-deps.sh test)"; exit 77; }
+    command -v $tool >/dev/null || skip "$tool is not installed (scripts/install-deps.sh test)"
 done
 fail() { echo "FAIL: $*" >&2; exit 1; }
 newer=$(find "$source/debian" "$source/package" "$source/player" "$source/part1" "$source/soundlib" \

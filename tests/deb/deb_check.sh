@@ -6,15 +6,16 @@
 # folder, which they must leave empty.
 #   deb_check.sh DEB_FOLDER SOURCE_DIR
 set -eu
-folder=$(cd "$1" 2>/dev/null && pwd) || { echo "no $1: make deb first"; exit 77; }
+. "$(dirname "$0")/../support/skip.sh"
+folder=$(cd "$1" 2>/dev/null && pwd) || skip "no $1: make deb first"
 source=$(cd "$2" && pwd)
 arch=$(dpkg --print-architecture)
 version=$(dpkg-parsechangelog -l "$source/debian/changelog" -S Version)
 changes=$folder/tvkwin_${version}_$arch.changes
 dsc=$folder/tvkwin_$version.dsc
-[ -f "$changes" ] && [ -f "$dsc" ] || { echo "no $changes or $dsc: make deb first"; exit 77; }
+[ -f "$changes" ] && [ -f "$dsc" ] || skip "no $changes or $dsc: make deb first"
 for tool in lintian hardening-check appstreamcli desktop-file-validate man; do
-    command -v $tool >/dev/null || { echo "$tool is not installed (scripts/install-deps.sh test)"; exit 77; }
+    command -v $tool >/dev/null || skip "$tool is not installed (scripts/install-deps.sh test)"
 done
 fail() { echo "FAIL: $*" >&2; exit 1; }
 # A package older than what it is built from checks nothing that is here now.

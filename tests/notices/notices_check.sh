@@ -12,7 +12,7 @@ notices=$source/package/notices/notices.sh
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
-skip() { echo "$*"; exit 77; }
+. "$(dirname "$0")/../support/skip.sh"
 # The archives a GNU or wasm-ld link map shows members of; an import library by its DLLs. An
 # archive named relative to the build folder is one the build made of the show's own code.
 map_archives() {

@@ -3,7 +3,8 @@
 # the show's window (SDL is told to make it with a visual the server does not have), so the player
 # must say so and exit with status 1 once its error box, if it shows one, is closed with Return.
 set -u
-command -v xdotool >/dev/null 2>&1 || { echo "xdotool is not installed"; exit 77; }
+. "$(dirname "$0")/../support/skip.sh"
+command -v xdotool >/dev/null 2>&1 || skip "xdotool is not installed"
 errors=$(mktemp)
 trap 'rm -f "$errors"' EXIT
 cd "$(dirname "$1")" || exit 1

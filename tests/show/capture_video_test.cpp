@@ -1,6 +1,7 @@
 // The capture's show.mp4, made through ffmpeg: as long as the frames captured, the music in it,
 // and the same bytes from two captures.
 #include "tests/support/temp_dir.h"
+#include "tests/support/tool_missing.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ double samples_rms(const std::string& bytes, size_t from) {
 
 TEST(CaptureVideo, HoldsEveryFrameAndTheMusicAndRepeatsByteForByte) {
     if (std::system("command -v ffmpeg >/dev/null 2>&1 && command -v ffprobe >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "ffmpeg is not installed (scripts/install-deps.sh test installs it)";
+        TOOL_MISSING("ffmpeg is not installed (scripts/install-deps.sh test installs it)");
     TempDir dir;
     std::filesystem::create_symlink(std::string(TVK_RUN_DIR) + "/part2.dat", "part2.dat");
     // The whole show on a 10 Hz clock, one frame in 20 kept: a video of one frame in two seconds.

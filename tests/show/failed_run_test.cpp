@@ -2,6 +2,7 @@
 // nothing behind, nor mixes with an earlier capture; a show without a display says so and fails.
 #include "tests/support/command_run.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/tool_missing.h"
 
 #include <gtest/gtest.h>
 
@@ -157,7 +158,7 @@ TEST(FailedRun, SaysWhyOnceExitsWithOneAndLeavesNothing) {
             EXPECT_EQ(after, row.after) << row.what;
         EXPECT_EQ(file_bytes("afile"), "not a folder") << row.what;
     }
-    if (!skipped.empty()) GTEST_SKIP() << "ffmpeg is not installed: rows not run:" << skipped;
+    if (!skipped.empty()) TOOL_MISSING("ffmpeg is not installed: rows not run:" << skipped);
 }
 
 // No display and no headless run asked for: the player says why, suggests --headless, and fails.

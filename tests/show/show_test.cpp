@@ -13,6 +13,7 @@
 #include "tests/show/stretch_find.h"
 #include "tests/support/capture_frames.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/tool_missing.h"
 
 #include <gtest/gtest.h>
 
@@ -275,12 +276,14 @@ TEST(Show, TraceLinesReachAPipeAsTheirStretchesBegin) {
 
 // Whatever the frame rate, every stretch gets its turn and the show ends where its music says.
 // Every rate up to 30, where one frame spans a few ticks or rows (8.8 rows a second) and an end test
-// meets rows skipped, then the display rates above it, at which frames only grow finer.
+// meets rows skipped, then display rates above it, at which frames only grow finer: the lowest, those
+// either side of 60 (whose run PlaysEveryStretchInOrderAtItsMusicPositionAndEnds checks more
+// closely), two between and the highest.
 TEST(Show, ReachesTheGreetingAndItsEndAtEveryFrameRate) {
 #if defined(__SANITIZE_ADDRESS__)
-    const std::vector<int> rates = {1, 3, 7, 9, 60, 120}; // the sanitizers make every frame slow
+    const std::vector<int> rates = {1, 3, 7, 9, 120}; // the sanitizers make every frame slow
 #else
-    std::vector<int> rates = {48, 50, 59, 60, 61, 72, 75, 85, 90, 100, 119, 120};
+    std::vector<int> rates = {48, 59, 61, 75, 90, 120};
     for (int fps = 1; fps <= 30; ++fps) rates.push_back(fps);
 #endif
     for (int fps : rates) {
@@ -373,7 +376,7 @@ TEST(Capture, AFolderThatFillsUpEndsTheRunAtTheFirstFailedWrite) {
         }
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator("kept"), {}), frames);
     }
-    if (skipped) GTEST_SKIP() << "ffmpeg is not installed: the case through it was not run";
+    if (skipped) TOOL_MISSING("ffmpeg is not installed: the case through it was not run");
 }
 
 // SIGINT or SIGTERM during a capture: the run says so and exits with 130, keeping every frame,
@@ -430,7 +433,7 @@ TEST(Capture, ASignalFinishesTheCaptureAtTheLastFrame) {
             EXPECT_EQ(frames_complete("out"), int32_t(frames));
         }
     }
-    if (skipped) GTEST_SKIP() << "ffmpeg is not installed: the case through it was not run";
+    if (skipped) TOOL_MISSING("ffmpeg is not installed: the case through it was not run");
 }
 
 // Frames at fixed times of the headless show against the stored expectation. When a change to the

@@ -4,6 +4,7 @@
 # runs the program, and requires the link's target to be unchanged and the run either to refuse
 # with status 1 naming the file, or to finish with status 0 having written beside the link.
 set -u
+. "$(dirname "$0")/file_wait.sh"
 run_dir=$(cd "$1" && pwd)
 failures=0 rows=0
 
@@ -22,9 +23,7 @@ check() {
         "$@" >log 2>&1 &
         pid=$!
         if [ "$wait_for" != - ]; then
-            # Without a pause: the plug-in writes a frame in well under a millisecond.
-            while [ ! -e "$wait_for" ] && kill -0 $pid 2>/dev/null; do :; done
-            [ -e "$wait_for" ] || { echo "$wait_for never appeared"; exit 1; }
+            file_wait "$wait_for" $pid || { echo "$wait_for never appeared"; exit 1; }
             ln -s "$work/target" "$planted"
         fi
         wait $pid

@@ -4,6 +4,7 @@
 # sends it SIGNAL once the file WAIT_FOR shows it at work, and requires it to carry on to its end
 # with status 0.
 set -u
+. "$(dirname "$0")/file_wait.sh"
 signal=$1 wait_for=$2
 shift 2
 folder=$(mktemp -d)
@@ -11,8 +12,7 @@ trap 'rm -rf "$folder"' EXIT
 cd "$folder" || exit 1
 sh -c "trap '' $signal; exec \"\$@\"" sh "$@" &
 pid=$!
-# Without a pause: the plug-in writes a frame in well under a millisecond.
-while [ ! -e "$wait_for" ] && kill -0 $pid 2>/dev/null; do :; done
+file_wait "$wait_for" $pid || { echo "no $wait_for"; kill -KILL $pid 2>/dev/null; exit 1; }
 kill -s "$signal" $pid || { echo "the program ended before SIG$signal"; exit 1; }
 wait $pid
 status=$?

@@ -26,7 +26,7 @@ export async function stop(child) {
 
 // A private X display: {child, display}.
 export async function xvfb_start() {
-  const child = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'],
+  const child = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp', '-noreset'],
                       {stdio: ['ignore', 'ignore', 'ignore', 'pipe']});
   const display = await new Promise((resolve, reject) => {
     child.stdio[3].once('data', (d) => resolve(':' + String(d).trim()));

@@ -9,15 +9,12 @@
 // Exits 77 (skipped) when the page's build is missing.
 import {execFileSync} from 'node:child_process';
 import {existsSync, readFileSync} from 'node:fs';
-import {check, checks_exit, option} from './test_run.mjs';
+import {check, checks_exit, option, skip} from './test_run.mjs';
 
 const [list_file, no_wait_file] = [ option('--list'), option('--no-wait') ];
 const [js_file, wasm_file, symbols_file] = [ option('--js'), option('--wasm'), option('--symbols') ];
 for (const file of [list_file, no_wait_file, js_file, wasm_file, symbols_file]) {
-  if (!existsSync(file)) {
-    console.log(`no ${file} (make web): skipped`);
-    process.exit(77);
-  }
+  if (!existsSync(file)) skip(`no ${file} (make web)`);
 }
 
 // A list as the link reads it: one entry a line.

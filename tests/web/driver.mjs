@@ -16,10 +16,11 @@ const ROOT = join(dirname(fileURLToPath(import.meta.url)), '../..');
 // Where tests/web/install-modules.sh puts puppeteer-core.
 export const MODULES = process.env.TVK_WEB_MODULES || join(ROOT, 'build/web-test-modules');
 
-const CHROMIUM = '/usr/bin/chromium';
-const FIREFOX = '/usr/bin/firefox-esr';
-const WEBKIT_DRIVER = '/usr/bin/WebKitWebDriver';
-const MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
+// Each engine's programs where Debian installs them, or where the environment says.
+const CHROMIUM = process.env.TVK_CHROMIUM || '/usr/bin/chromium';
+const FIREFOX = process.env.TVK_FIREFOX || '/usr/bin/firefox-esr';
+const WEBKIT_DRIVER = process.env.TVK_WEBKIT_DRIVER || '/usr/bin/WebKitWebDriver';
+const MINIBROWSER = process.env.TVK_MINIBROWSER || '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
 
 export const ENGINES = ['chromium', 'firefox', 'webkit'];
 
@@ -216,7 +217,7 @@ async function webkit_launch(width, height) {
     }
   };
   try {
-    const xvfb = spawn('/usr/bin/Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'],
+    const xvfb = spawn('/usr/bin/Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp', '-noreset'],
                        {stdio: ['ignore', 'ignore', 'ignore', 'pipe']});
     children.push(xvfb);
     const display = await new Promise((resolve, reject) => {

@@ -4,10 +4,8 @@
 set -e
 dir=$1
 here=$(cd "$(dirname "$0")" && pwd)
-if ! command -v npm >/dev/null; then
-    echo "no npm (scripts/install-deps.sh test): skipped"
-    exit 77
-fi
+. "$here/../support/skip.sh"
+command -v npm >/dev/null || skip "no npm (scripts/install-deps.sh test)"
 mkdir -p "$dir"
 if cmp -s "$here/package-lock.json" "$dir/package-lock.json" && [ -d "$dir/node_modules/puppeteer-core" ]; then
     exit 0

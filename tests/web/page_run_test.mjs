@@ -19,7 +19,8 @@ const MAKERS = 'https://tvkwin.example.org/';
 const PLAIN_HOST = 'tvkwin.test';
 
 // A browser on url whose console lines are kept in window.consoleLines, each with the page's clock,
-// and which notes in window.noteShownAt when the "no sound" note appears; preload runs first.
+// which notes in window.noteShownAt when the "no sound" note appears and in window.keysTaken each
+// key the page's own handlers have had; preload runs first.
 async function open(url, preload = '') {
   const browser = await launch('chromium', WIDTH, HEIGHT, '', [`--host-resolver-rules=MAP ${PLAIN_HOST} 127.0.0.1`]);
   await browser.preload(`
@@ -27,6 +28,9 @@ async function open(url, preload = '') {
     const log = console.log.bind(console);
     console.log = (...parts) => { window.consoleLines.push([performance.now(), parts.join(' ')]); log(...parts); };
     window.noteShownAt = null;
+    window.keysTaken = [];
+    // Registered before the page's handlers, noted once the event has been through them all.
+    addEventListener('keydown', (event) => setTimeout(() => window.keysTaken.push(event.key)));
     addEventListener('DOMContentLoaded', () => {
       const note = document.getElementById('nosound');
       new MutationObserver(() => {
@@ -78,10 +82,12 @@ async function keys(browser) {
   const usage = execFileSync(player, ['--help'], {encoding: 'utf8'}).match(/^keys: (.*)$/m);
   const help = await browser.evaluate("document.getElementById('keys').textContent");
   check(usage !== null && help === usage[1], `the page lists the keys as the usage text does: "${help}"`);
-  // Escape first leaves the prompt: it lets no page start its sound.
+  // Escape first leaves the prompt: it lets no page start its sound. Watched from the moment the
+  // page's handlers have had the key, so that a start, at once or within 2 s, fails.
   await browser.press('Escape');
-  await sleep(300);
-  check(await browser.evaluate(STATE('waiting')), 'Escape as the first key leaves the prompt in place');
+  check(await browser.until("window.keysTaken.includes('Escape')", 5000), 'the page takes Escape');
+  const left = await browser.until(`!(${STATE('waiting')} && ${SHOWN('overlay')})`, 2000);
+  check(!left, 'Escape as the first key leaves the prompt in place for the 2 s watched');
   await browser.click(WIDTH / 2, HEIGHT / 2);
   check(await browser.until(STATE('running'), 15000), 'a click starts the show');
   // The browser leaving full screen on its own: the show's F2 follows it.

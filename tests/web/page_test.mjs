@@ -1,8 +1,8 @@
-// The page in one browser engine (--engine chromium|firefox|webkit), in one browser session: its
-// frame hashes against the native ones, the opening picture at 4:3 (whole multiples on the canvas,
-// the last step left to the browser) after a click, the screenshot key and its file, the end
-// screen, play again after Escape twice, memory over 20 replays, a run whose sound never starts,
-// and the native error texts of a truncated 3DS member and of a missing archive.
+// The page in one browser engine (--engine chromium|firefox|webkit), in one browser session: the
+// opening picture at 4:3 (whole multiples on the canvas, the last step left to the browser) after a
+// click, the screenshot key and its file, the end screen, play again after Escape twice, memory
+// over replays, a run whose sound never starts, and the native error texts of a truncated 3DS
+// member and of a missing archive. The show's frame hashes in each engine are publish_test's.
 // Exits 77 (skipped) when the page or the engine is missing.
 import {execFileSync} from 'node:child_process';
 import {copyFileSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync} from 'node:fs';
@@ -22,15 +22,6 @@ const check = (ok, what) => checked(ok, `${engine}: ${what}`);
 function intro_picture() {
   const ppm = execFileSync(option('--picture-tool'), [option('--archive')], {maxBuffer: 1 << 20});
   return ppm.subarray(ppm.length - 320 * 200 * 3);
-}
-
-async function frame_hashes(browser, url) {
-  await browser.navigate(url + '?fps=60&hashes=250');
-  check(await browser.until(STATE('ended'), 600000), 'the hashes run ends');
-  const text = await browser.evaluate("document.getElementById('output').textContent");
-  const expected = readFileSync(option('--hashes'), 'utf8');
-  check(text === expected, `page frame hashes at ?fps=60&hashes=250 equal the native ones (${text.split('\n').length - 1} lines)`);
-  if (text !== expected) writeFileSync(join(out, `web_hashes_${engine}.txt`), text);
 }
 
 async function opening(browser, url) {
@@ -149,10 +140,14 @@ async function chromium_renderer_bytes(browser) {
 
 const MEMORY_GROWTH_MB = 24;
 
+// Chromium measures its renderer's memory, whose growth needs 20 runs to stand out from its caches;
+// elsewhere the runs feed only the check of what stays reachable, which a run held for good fails
+// within a few runs.
 async function replays(browser) {
   const MB = 1 << 20;
+  const runs = browser.cdp ? 20 : 6;
   let first = 0, ended_all = true;
-  for (let run = 1; run <= 20; run++) {
+  for (let run = 1; run <= runs; run++) {
     await click_middle(browser);
     const started = await browser.until(STATE('running'), 15000);
     await sleep(1000);
@@ -163,7 +158,7 @@ async function replays(browser) {
     }
     if (run === 1 && browser.cdp) first = await chromium_renderer_bytes(browser);
   }
-  check(ended_all, '20 replays, each ended by Escape');
+  check(ended_all, `${runs} replays, each ended by Escape`);
   if (browser.cdp) {
     // A run that keeps its compiled code or its memory adds at least player.wasm's size (1.6 MB)
     // each time, over 32 MB in 20 runs; the renderer's own caches move by a few MB.
@@ -171,7 +166,7 @@ async function replays(browser) {
     check(last - first <= MEMORY_GROWTH_MB * MB, `the renderer's memory after 20 replays stays within ${MEMORY_GROWTH_MB} MB ` +
                                                  `of the first (${(first / MB).toFixed(1)} MB, then ${(last / MB).toFixed(1)} MB)`);
   }
-  await runs_reachable_check(browser, 20, `${engine}: 20 replays`);
+  await runs_reachable_check(browser, runs, `${engine}: ${runs} replays`);
 }
 
 // The sound output never starts: the show goes on silently on the page's own clock.
@@ -254,6 +249,6 @@ async function errors(browser) {
 const {server, url} = await serve(web);
 const browser = await launch(engine, 800, 500);
 await parts_run(engine, browser, server, [
-  ['hashes', () => frame_hashes(browser, url)], ['opening', () => opening(browser, url)],
+  ['opening', () => opening(browser, url)],
   ['play again', () => play_again(browser)], ['replays', () => replays(browser)],
   ['no sound', () => no_sound(browser, url)], ['errors', () => errors(browser)]]);

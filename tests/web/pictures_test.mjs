@@ -1,14 +1,12 @@
 // The picture show in one browser engine (--engine chromium|firefox|webkit), in one browser
-// session: its frame hashes against the native plug-in's headless run at 30 fps, a click that
-// starts it on its own clock with its music, Escape and play again, memory over replays, and the
-// "no sound" note of a run whose sound never starts. Exits 77 (skipped) when the page or the engine is missing.
-import {readFileSync, writeFileSync} from 'node:fs';
-import {join} from 'node:path';
+// session: a click that starts it on its own clock with its music, Escape and play again, memory
+// over replays, and the "no sound" note of a run whose sound never starts. Its frame hashes in
+// each engine are publish_test's. Exits 77 (skipped) when the page or the engine is missing.
 import {launch, serve} from './driver.mjs';
 import {SHOWN, SOUND_PLAYS, STATE, check as checked, click_middle, option, parts_run, runs_reachable_check, skip_unless,
         sleep} from './test_run.mjs';
 
-const engine = option('--engine'), web = option('--web'), out = option('--out');
+const engine = option('--engine'), web = option('--web');
 skip_unless(web, ['pictures.wasm', 'pictures.js'], engine);
 
 const check = (ok, what) => checked(ok, `${engine}: ${what}`);
@@ -23,17 +21,6 @@ async function canvas_change(browser, clicked, from, to) {
     if ((await browser.canvas('#canvas')).toString('base64') !== before) return Date.now() - clicked;
   }
   return 0;
-}
-
-async function frame_hashes(browser, url) {
-  const query = '?show=pictures&fps=30&hashes=15';
-  await browser.navigate(url + query);
-  check(await browser.until(STATE('ended'), 300000), `${query}: the run ends`);
-  const text = await browser.evaluate("document.getElementById('output').textContent");
-  const expected = readFileSync(option('--hashes'), 'utf8');
-  check(text === expected && (await browser.evaluate('document.body.dataset.exit')) === '0',
-        `its frame hashes equal the native plug-in's at 30 fps (${text.split('\n').length - 1} lines)`);
-  if (text !== expected) writeFileSync(join(out, `web_picture_hashes_${engine}.txt`), text);
 }
 
 // Started by a click, the show moves on its own clock; Escape ends it at once, as natively.
@@ -110,5 +97,5 @@ async function no_sound(browser, url) {
 const {server, url} = await serve(web);
 const browser = await launch(engine, 800, 500);
 await parts_run(engine, browser, server, [
-  ['hashes', () => frame_hashes(browser, url)], ['start and leave', () => start_and_leave(browser, url)],
+  ['start and leave', () => start_and_leave(browser, url)],
   ['replays', () => replays(browser)], ['no sound', () => no_sound(browser, url)]]);

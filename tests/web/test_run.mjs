@@ -7,22 +7,28 @@ import {LIVE_RUNS, engine_missing} from './driver.mjs';
 // The value that follows name on the command line.
 export const option = (name) => process.argv[process.argv.indexOf(name) + 1];
 
-// Exits 77 (skipped) unless the page and every one of files (by its plain name) is in the folder
-// web and engine, if given, is there.
+// Ends a test that cannot run here, saying what it lacks: a developer's own ctest skips it (status
+// 77); under `make test` (TVK_TOOLS_REQUIRED=1), which installs every tool and makes the page
+// first, the lack fails it.
+export function skip(why) {
+  console.log(why);
+  if (process.env.TVK_TOOLS_REQUIRED) {
+    console.log('make test provides it (TVK_TOOLS_REQUIRED): failed rather than skipped');
+    process.exit(1);
+  }
+  process.exit(77);
+}
+
+// Skips the test unless the page and every one of files (by its plain name) is in the folder web
+// and engine, if given, is there.
 export function skip_unless(web, files, engine) {
   const html = join(web, 'index.html');
   const names = existsSync(html) && readFileSync(html, 'utf8').includes('<script id="files"') ? page_files(web) : {};
   for (const file of ['index.html', ...files]) {
-    if (!existsSync(join(web, names[file] || file))) {
-      console.log(`no ${file} in ${web} (make web): skipped`);
-      process.exit(77);
-    }
+    if (!existsSync(join(web, names[file] || file))) skip(`no ${file} in ${web} (make web)`);
   }
   const missing = engine && engine_missing(engine);
-  if (missing) {
-    console.log(`${engine}: ${missing}: skipped`);
-    process.exit(77);
-  }
+  if (missing) skip(`${engine}: ${missing}`);
 }
 
 let failures = 0;

@@ -9,13 +9,16 @@ source=$3
 native=${4:-}
 version=${5:-}
 run=$build/run
-[ -f "$run/player.exe" ] || { echo "no Windows build in $build (make windows)"; exit 77; }
+. "$(dirname "$0")/../support/skip.sh"
+. "$(dirname "$0")/../support/file_wait.sh"
+[ -f "$run/player.exe" ] || skip "no Windows build in $build (make windows)"
 build=$(cd "$build" && pwd)
 run=$build/run
 export WINEPREFIX="$build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" SDL_AUDIODRIVER=dummy
 # Debian's wine64 package alone has no wrapper in PATH.
 wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
+[ "$check" = size ] || [ -x "$wine" ] || skip "Wine is not installed: no wine64, wine or $wine"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -55,6 +58,33 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
 __declspec(dllexport) void lag(void) {}
 CODE
     x86_64-w64-mingw32-gcc -shared -o "$1" "$work/planted.c" || exit 1
+}
+
+# Builds box-text.exe CAPTION, which waits up to 60 s for a window captioned CAPTION on its Wine
+# desktop and prints, in UTF-8, the text of its message: the control a message box shows it in
+# (0xFFFF). What the box says, not what the program wrote beside it.
+box_text_build() {
+    cat >"$work/box_text.c" <<'CODE'
+#include <windows.h>
+#include <stdio.h>
+int main(int argc, char** argv) {
+    if (argc != 2) return 2;
+    HWND box = NULL;
+    wchar_t text[2048] = L"";
+    for (int i = 0; i < 600 && !text[0]; i++) {
+        if (!box) box = FindWindowA(NULL, argv[1]);
+        if (box) GetDlgItemTextW(box, 0xFFFF, text, 2048);
+        if (!text[0]) Sleep(100);
+    }
+    if (!text[0]) return 1;
+    char bytes[8192];
+    int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, bytes, sizeof bytes, NULL, NULL);
+    if (n <= 0) return 1;
+    fwrite(bytes, 1, (size_t)n - 1, stdout);
+    return 0;
+}
+CODE
+    x86_64-w64-mingw32-gcc -o "$1" "$work/box_text.c" || exit 1
 }
 
 # Makes the Wine prefix when it is missing.
@@ -113,8 +143,10 @@ zip_files)
     echo "tvkwin-$version: $expected"
     ;;
 zip_play)
-    # Played from the unpacked folder alone: the show's frame hashes, the picture show as the
-    # native host plays it, and the tool in tools/ reading part2.dat.
+    # Played from the unpacked folder alone: the show's frame hashes, the whole picture show in
+    # virtual time as the native host plays it, and the tool in tools/ reading part2.dat. The
+    # folder's programs are run/'s byte for byte (zip_files): these are the build's only runs of
+    # both whole shows under Wine.
     zip_unpack
     cd "$folder"
     "$wine" player.exe --frame-hashes 250 >"$work/out" || exit 1
@@ -228,11 +260,15 @@ planted_library)
     ;;
 output_folder)
     # Started in a folder that cannot be written (/proc, which not even root writes), the player
-    # writes log.txt into the user's documents instead and says so. A prefix of its own, whose
-    # documents are a home folder of the check's own rather than the user's.
+    # writes log.txt into the user's documents instead and says so. A copy of the prefix of its own
+    # (made in seconds where wineboot takes most of a minute), whose documents are a home folder of
+    # the check's own rather than the user's.
     mkdir "$work/home"
+    cp -a "$WINEPREFIX" "$work/prefix" || exit 1
     export HOME="$work/home" WINEPREFIX="$work/prefix"
-    prefix_make || exit 1
+    for documents in "$WINEPREFIX"/drive_c/users/*/Documents; do
+        [ -L "$documents" ] && ln -sfn "$HOME" "$documents"
+    done
     cd /proc
     "$wine" "$run/player.exe" lag --headless >/dev/null 2>"$work/said" || { cat "$work/said"; exit 1; }
     "$wineserver" -w
@@ -241,10 +277,6 @@ output_folder)
     log=$(find "$work/home" "$work/prefix/drive_c/users" -path '*/tvkwin/log.txt' | head -n 1)
     [ -n "$log" ] && grep -q 'tvk/win' "$log" || { echo "no log.txt in the documents' tvkwin folder"; exit 1; }
     echo "log.txt in ${log#"$work/"}"
-    ;;
-frame_hashes)
-    (cd "$run" && "$wine" player.exe --frame-hashes 250) >"$work/out" || exit 1
-    tr -d '\r' <"$work/out" | diff - "$source/tests/show/frame_hashes.txt"
     ;;
 plugin)
     # The plug-in show captured at 2 frames a second under Wine and natively: the same frames and music.
@@ -269,7 +301,7 @@ planted_link)
         shift 3
         (cd "$run" && exec "$wine" "$program" --capture "$work/out" --fps 10 "$@") >"$work/said" 2>&1 &
         pid=$!
-        while [ ! -e "$work/out/$first" ] && kill -0 $pid 2>/dev/null; do :; done
+        file_wait "$work/out/$first" $pid || { echo "$program wrote no $first"; exit 1; }
         ln -s "$work/target" "$work/out/$planted"
         wait $pid
         status=$?
@@ -278,12 +310,6 @@ planted_link)
         [ $status -eq 1 ] || { echo "$program ended with status $status, not 1"; exit 1; }
         grep -qF "$planted" "$work/said" || { echo "$program did not name $planted"; exit 1; }
     done
-    ;;
-headless)
-    # The whole plug-in show in virtual time: the same frames and time as the native host's.
-    "$native/part1-host" --headless >"$work/native.txt" || exit 1
-    (cd "$run" && "$wine" part1-host.exe --headless) >"$work/out" || exit 1
-    tr -d '\r' <"$work/out" | diff "$work/native.txt" - && cat "$work/native.txt"
     ;;
 exports)
     sed -n 's/^    CALL(\([A-Za-z0-9_]*\), \([0-9]*\),.*/_\1@\2/p' "$source/soundlib/sound_calls.h" | sort >"$work/names"
@@ -332,19 +358,30 @@ window)
     (cd "$native" && exec ./player windowed) >/dev/null 2>&1 &
     show=$!
     id=$(timeout 60 xdotool search --sync --name "$title" | head -n 1)
-    sleep 1
-    expected=$(geometry "$id")
+    # The native window's size once two looks 0.2 s apart agree, 10 s at most.
+    expected="" looked=""
+    for i in $(seq 1 50); do
+        looked=$expected
+        expected=$(geometry "$id")
+        [ -n "$expected" ] && [ "$expected" = "$looked" ] && break
+        sleep 0.2
+    done
     kill -KILL $show
     wait $show 2>/dev/null
+    [ -n "$expected" ] || { echo "the native player's window has no size"; exit 1; }
     cd "$run"
     "$wine" player.exe windowed >"$work/out" 2>&1 &
     show=$!
     id=$(timeout 60 xdotool search --sync --name "$title" | head -n 1)
     [ -n "$id" ] || { echo "no window titled 'tvk/win v1.0 (alpha)'"; cat "$work/out"; exit 1; }
-    sleep 2
-    size=$(geometry "$id")
+    # Wine sizes its window after mapping it: the native size within 20 s.
+    for i in $(seq 1 100); do
+        size=$(geometry "$id")
+        [ "$size" = "$expected" ] && break
+        sleep 0.2
+    done
     echo "window $size, natively $expected"
-    [ -n "$expected" ] && [ "$size" = "$expected" ] || { kill $show; exit 1; }
+    [ "$size" = "$expected" ] || { kill $show; exit 1; }
     # Alt+Enter takes the whole screen and gives the window back, as F2 does (the show may open a
     # new window for either).
     screen=$(xdotool getdisplaygeometry | tr ' ' x)
@@ -358,8 +395,8 @@ window)
             [ -n "$found" ] && break
             sleep 0.2
         done
-        echo "after Alt+Enter: ${found:+a window of $wanted}${found:-no window of $wanted}"
-        [ -n "$found" ] || { kill $show; exit 1; }
+        [ -n "$found" ] || { echo "after Alt+Enter: no window of $wanted"; kill $show; exit 1; }
+        echo "after Alt+Enter: a window of $wanted"
         id=$found
     done
     # The show lasts two minutes: ending well before that is Escape's doing.
@@ -381,25 +418,37 @@ plugin_window)
     tr -d '\r' <"$work/out" | diff "$work/native.txt" - && cat "$work/native.txt"
     ;;
 error_box)
-    # Without part2.dat beside it the player ends in a message box captioned "error", with the
-    # native player's text; OK closes it and the status is 1.
+    # Without part2.dat beside it the player ends in a message box captioned "error" that says
+    # what the native player writes, as does its standard error; Return on the box closes it and
+    # the status is 1.
     display_prefix
     mkdir "$work/native" "$work/windows"
     # A copy of the native player, alone in its folder, finds no part2.dat beside itself either.
     cp "$native/player" "$work/native/"
     (cd "$work/native" && ./player --headless) 2>"$work/native.txt" && exit 1
+    box_text_build "$work/box-text.exe"
     cp "$run/player.exe" "$run/SDL2.dll" "$work/windows/"
     cd "$work/windows"
     "$wine" player.exe windowed 2>"$work/windows.txt" &
     show=$!
+    "$wine" "$work/box-text.exe" error >"$work/box.txt" || { echo "no message box captioned 'error'"; kill $show; exit 1; }
     id=$(timeout 60 xdotool search --sync --name '^error$' | head -n 1)
-    [ -n "$id" ] || { echo "no message box captioned 'error'"; kill $show; exit 1; }
-    sleep 1
-    xdotool windowfocus --sync "$id" key Return
+    [ -n "$id" ] || { echo "the box captioned 'error' is no window of the display"; kill $show; exit 1; }
+    # Return until the player is gone, 30 s at most: a key pressed before the box takes the focus
+    # is lost.
+    for i in $(seq 1 60); do
+        xdotool windowfocus --sync "$id" key Return 2>/dev/null
+        sleep 0.5
+        kill -0 $show 2>/dev/null || break
+    done
+    kill -0 $show 2>/dev/null && { echo "Return does not close the box"; kill $show; exit 1; }
     wait $show
     status=$?
-    echo "player.exe ended with status $status"
-    tr -d '\r' <"$work/windows.txt" | diff "$work/native.txt" - && cat "$work/native.txt" && [ $status -eq 1 ]
+    echo "player.exe ended with status $status; its box says:"
+    tr -d '\r' <"$work/box.txt" | tee "$work/box_lines.txt"
+    diff "$work/native.txt" "$work/box_lines.txt" || { echo "the box says otherwise than the native player"; exit 1; }
+    tr -d '\r' <"$work/windows.txt" | diff "$work/native.txt" - || { echo "its standard error says otherwise"; exit 1; }
+    [ $status -eq 1 ]
     ;;
 *)
     echo "unknown check $check" >&2
