@@ -1,16 +1,14 @@
-// Every backend built into this program, the usual one first: a new backend is its own file, its
-// declaration here and its line in the list. The check that a record fills every operation.
+// Every backend built into this program, the usual one first: a new backend is its own file and
+// its line in the list. The check that a record fills every operation.
 #include "platform/backend.h"
 
 #include <cstddef>
 #include <cstring>
 
-extern const Backend headless_backend;
-#ifdef __EMSCRIPTEN__
-extern const Backend web_backend;
-#else
-extern const Backend sdl2_backend;
-#endif
+// Every Backend record the platform's sources built here define (cmake/backend_records.cmake).
+#define BACKEND_RECORD(record) extern const Backend record;
+#include BACKEND_RECORDS_FILE
+#undef BACKEND_RECORD
 
 namespace {
 
@@ -22,6 +20,16 @@ constexpr const Backend* BUILT[] = {
 #endif
     &headless_backend,
 };
+
+constexpr bool listed(const Backend* record) {
+    for (const Backend* built : BUILT)
+        if (built == record) return true;
+    return false;
+}
+// A backend built into the program but missing from the list stops the build.
+#define BACKEND_RECORD(record) static_assert(listed(&record), #record " is built but not listed in BUILT");
+#include BACKEND_RECORDS_FILE
+#undef BACKEND_RECORD
 
 using Operation = void (*)();
 

@@ -2,6 +2,7 @@
 // frames captured to files.
 #include "platform/session.h"
 
+#include "platform/backend.h"
 #include "platform/capture_clock.h"
 #include "platform/capture_frames.h"
 #include "platform/capture_hash.h"
@@ -17,7 +18,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -86,7 +86,7 @@ bool session_begin() {
     interrupt_seen = false;
     // A show that can be seen or a capture ends at SIGINT or SIGTERM as at Escape; a plain headless
     // run keeps the signals' own action.
-    catching = !capture_folder.empty() || std::strcmp(platform_backend(), HEADLESS_BACKEND) != 0;
+    catching = !capture_folder.empty() || !backend().screen_in_memory;
     if (catching) {
         interrupts_catch(true);
     }
@@ -103,10 +103,10 @@ void session_frame_shown() {
     if (frames_per_second <= 0) {
         return;
     }
-    const bool headless = std::strcmp(platform_backend(), HEADLESS_BACKEND) == 0;
+    const bool in_memory = backend().screen_in_memory;
     const int32_t frame = frames_shown - 1;
-    const bool hashed = hash_every > 0 && frame % hash_every == 0 && headless;
-    const bool captured = !capture_folder.empty() && headless;
+    const bool hashed = hash_every > 0 && frame % hash_every == 0 && in_memory;
+    const bool captured = !capture_folder.empty() && in_memory;
     int32_t width = 0, height = 0;
     const bool shown = (hashed || captured) && screen_read(&width, &height);
     if (hashed) frame_hash_print(uint64_t(frame), frame_hash(screen_pixels.data(), screen_pixels.size()));
