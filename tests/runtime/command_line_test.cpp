@@ -199,7 +199,8 @@ TEST(Manuals, TheBackendsAreTheOnesBuilt) {
     for (const std::string& entry : matches(source_file("README.md"), "`TVKWIN_BACKEND` \\(([^)]*)\\)")) {
         std::vector<std::string> named = matches(entry, "`([a-z0-9_]+)`");
         for (const std::string& name : built)
-            EXPECT_NE(std::find(named.begin(), named.end(), name), named.end()) << "README.md: " << entry;
+            EXPECT_NE(std::find(named.begin(), named.end(), name), named.end())
+                << "README.md lacks " << name << ": " << entry;
     }
     const std::string page_entry =
         text_part(source_file("package/tvkwin.6"), "\n.B TVKWIN_BACKEND\n", "\n.TP");
