@@ -29,7 +29,7 @@ constexpr OptionRow HOST_OPTIONS[] = {
     {int32_t(HostOption::help), "--help", OptionValue::none, nullptr, 0, 0, nullptr},
     {int32_t(HostOption::version), "--version", OptionValue::none, nullptr, 0, 0, nullptr},
 };
-static_assert(options_in_id_order(HOST_OPTIONS));
+static_assert(options_in_id_order(HOST_OPTIONS), "the rows in their enumerators' order");
 
 // The help: options, exit statuses and the variables the plug-in reads.
 void usage_print() {

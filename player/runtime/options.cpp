@@ -58,7 +58,7 @@ constexpr OptionRow PLAYER_OPTIONS[] = {
     {int32_t(PlayerOption::help), "--help", OptionValue::none, nullptr, 0, 0, nullptr},
     {int32_t(PlayerOption::version), "--version", OptionValue::none, nullptr, 0, 0, nullptr},
 };
-static_assert(options_in_id_order(PLAYER_OPTIONS));
+static_assert(options_in_id_order(PLAYER_OPTIONS), "the rows in their enumerators' order");
 
 void usage_print() {
     std::printf("usage: %s [windowed] [lag] [options]\n"
