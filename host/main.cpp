@@ -1,6 +1,7 @@
 // part1-host: loads the plug-in part1.dat (from this program's folder or the installed library folder),
 // calls its `lag` and exits 0 when the show is over, 1 when it could not be played or captured whole.
 #include "platform/capture_session.h"
+#include "platform/command_line.h"
 #include "platform/library.h"
 #include "platform/program.h"
 #include "platform/session.h"
@@ -8,52 +9,47 @@
 #include "player/runtime/startup.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 
 namespace {
 
-// The help: options, exit statuses and the variables the plug-in reads.
-void usage_print(FILE* out) {
-    fprintf(out,
-            "usage: %s [--headless] [--capture DIR] [--fps N] [--frame-hashes K]\n"
-            "  --headless     no window and no sound device; the show runs in virtual time\n"
-            "  --capture DIR  headless, and every frame (DIR/frame00000.tga...) and the music as heard\n"
-            "                 (DIR/music.wav) are written to DIR\n"
-            "  --fps N        frames a second of virtual time (default 60, 30 when capturing)\n"
-            "  --frame-hashes K  headless, and a hash of one frame in K is printed: \"frame F hash H\"\n"
-            "  --help, --version\n"
-            "a value may also follow an equals sign: --capture=DIR, --fps=30\n"
-            "exit status:\n"
-            "  0    the show is over, or Escape ended it\n"
-            "  1    the show could not start, or a capture failed (said on stderr)\n"
-            "  2    a wrong command line\n"
-            "  130  SIGINT (Ctrl-C) ended the show, or a signal ended a capture\n"
-            "  143  SIGTERM ended the show\n"
-            "environment (the options set them for the plug-in):\n"
-            "  TVKWIN_BACKEND       sdl2 or headless\n"
-            "  TVKWIN_SCALER        gpu or cpu: where the picture is scaled to the window\n"
-            "  TVKWIN_FPS           frames a second of virtual time\n"
-            "  TVKWIN_CAPTURE_DIR   the capture's folder\n"
-            "  TVKWIN_FRAME_HASHES  a hash of one frame in K\n"
-            "  TVKWIN_ESCAPE_MS     an Escape once that much virtual time has passed (for tests)\n",
-            program_name());
-}
+// The options, in the help's order; a new one is its row here, its enumerator and its case in main.
+enum class HostOption { headless, capture, fps, frame_hashes, help, version };
 
-// Whether argv[*i] is the option `name`, written `name VALUE` (the value is taken) or
-// `name=VALUE`; *value is then the value, nullptr when it is missing.
-bool option_take(const char* name, int argc, char** argv, int* i, const char** value) {
-    const size_t length = strlen(name);
-    const char* argument = argv[*i];
-    if (strncmp(argument, name, length) != 0) return false;
-    if (argument[length] == '=')
-        *value = argument + length + 1;
-    else if (argument[length] == '\0')
-        *value = *i + 1 < argc ? argv[++*i] : nullptr;
-    else
-        return false;
-    return true;
+constexpr OptionRow HOST_OPTIONS[] = {
+    {int32_t(HostOption::headless), "--headless", OptionValue::none, nullptr, 0, 0,
+     "no window and no sound device; the show runs in virtual time"},
+    {int32_t(HostOption::capture), "--capture", OptionValue::folder, "DIR", 0, 0,
+     "headless, and every frame (DIR/frame00000.tga...) and the music as heard\n"
+     "(DIR/music.wav) are written to DIR"},
+    {int32_t(HostOption::fps), "--fps", OptionValue::number, "N", 1, 1000,
+     "frames a second of virtual time (default 60, 30 when capturing)"},
+    {int32_t(HostOption::frame_hashes), "--frame-hashes", OptionValue::number, "K", 1, 1000000,
+     "headless, and a hash of one frame in K is printed: \"frame F hash H\""},
+    {int32_t(HostOption::help), "--help", OptionValue::none, nullptr, 0, 0, nullptr},
+    {int32_t(HostOption::version), "--version", OptionValue::none, nullptr, 0, 0, nullptr},
+};
+static_assert(options_in_id_order(HOST_OPTIONS), "the rows in their enumerators' order");
+
+// The help: options, exit statuses and the variables the plug-in reads.
+void usage_print() {
+    printf("usage: %s %s\n", program_name(), options_synopsis(HOST_OPTIONS).c_str());
+    options_help_write(stdout, HOST_OPTIONS, 17);
+    printf("a value may also follow an equals sign: --capture=DIR, --fps=30\n"
+           "exit status:\n"
+           "  0    the show is over, or Escape ended it\n"
+           "  1    the show could not start, or a capture failed (said on stderr)\n"
+           "  2    a wrong command line\n"
+           "  130  SIGINT (Ctrl-C) ended the show, or a signal ended a capture\n"
+           "  143  SIGTERM ended the show\n"
+           "environment (the options set them for the plug-in):\n"
+           "  TVKWIN_BACKEND       %s\n"
+           "  TVKWIN_SCALER        gpu or cpu: where the picture is scaled to the window\n"
+           "  TVKWIN_FPS           frames a second of virtual time\n"
+           "  TVKWIN_CAPTURE_DIR   the capture's folder\n"
+           "  TVKWIN_FRAME_HASHES  a hash of one frame in K\n"
+           "  TVKWIN_ESCAPE_MS     an Escape once that much virtual time has passed (for tests)\n",
+           backend_names_listed().c_str());
 }
 
 } // namespace
@@ -62,39 +58,33 @@ int main(int argc, char** argv) {
     program_start(&argc, &argv, "part1-host");
     bool headless = false;
     const char* capture = nullptr;
-    long fps = 0;
-    const char* hashes = nullptr;
+    int32_t fps = 0;
+    int32_t hashes = 0;
     for (int i = 1; i < argc; i++) {
-        const char* value = nullptr;
-        if (strcmp(argv[i], "--help") == 0) {
-            usage_print(stdout);
+        ArgumentRead read;
+        const ArgumentKind kind = argument_read(HOST_OPTIONS, argc, argv, &i, &read);
+        if (kind == ArgumentKind::other) argument_refuse(read.text);
+        if (kind != ArgumentKind::option) return 2;
+        switch (HostOption(read.option->id)) {
+        case HostOption::help:
+            usage_print();
             return 0;
-        } else if (strcmp(argv[i], "--version") == 0) {
+        case HostOption::version:
             printf("%s\n", SHOW_TITLE);
             return 0;
-        } else if (strcmp(argv[i], "--headless") == 0) {
+        case HostOption::headless:
             headless = true;
-        } else if (option_take("--capture", argc, argv, &i, &value) && value) {
-            capture = value;
-        } else if (option_take("--frame-hashes", argc, argv, &i, &value) && value) {
-            char* end = nullptr;
-            const long every = strtol(value, &end, 10);
-            if (end == value || *end != 0 || every < 1) {
-                fprintf(stderr, "%s: --frame-hashes takes a whole number from 1\n", program_name());
-                return 2;
-            }
-            hashes = value;
+            break;
+        case HostOption::capture:
+            capture = read.text;
+            break;
+        case HostOption::fps:
+            fps = read.number;
+            break;
+        case HostOption::frame_hashes:
+            hashes = read.number;
             headless = true;
-        } else if (option_take("--fps", argc, argv, &i, &value) && value) {
-            char* end = nullptr;
-            fps = strtol(value, &end, 10);
-            if (end == value || *end != 0 || fps < 1 || fps > 1000) {
-                fprintf(stderr, "%s: --fps takes a whole number from 1 to 1000\n", program_name());
-                return 2;
-            }
-        } else {
-            usage_print(stderr);
-            return 2;
+            break;
         }
     }
     bool created = false;
@@ -112,11 +102,9 @@ int main(int argc, char** argv) {
     if (fps == 0) fps = capture ? 30 : 60;
     // The plug-in takes no options: the choice reaches it through its environment.
     if (headless) {
-        char number[16];
-        snprintf(number, sizeof number, "%ld", fps);
-        environment_set(BACKEND_VARIABLE, "headless");
-        environment_set(FPS_VARIABLE, number);
-        if (hashes) environment_set(HASHES_VARIABLE, hashes);
+        environment_set(BACKEND_VARIABLE, HEADLESS_BACKEND);
+        environment_set(FPS_VARIABLE, std::to_string(fps).c_str());
+        if (hashes) environment_set(HASHES_VARIABLE, std::to_string(hashes).c_str());
     }
     Library* plugin = library_load("part1.dat");
     auto lag = plugin ? reinterpret_cast<void (*)()>(library_symbol(plugin, "lag")) : nullptr;

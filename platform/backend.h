@@ -83,6 +83,9 @@ struct Backend {
     const char* name; // as TVKWIN_BACKEND names it
     // Whether a sleep may wait at any depth of calls (see platform_waits_anywhere).
     bool waits_anywhere;
+    // Whether the screen stays in memory (headless_screen), seen by no one: a session hashes and
+    // captures its frames there, and leaves the signals their own action when it captures none.
+    bool screen_in_memory;
 
     SystemOps system;
     VideoOps video;

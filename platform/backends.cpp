@@ -1,27 +1,40 @@
-// Every backend built into this program, the usual one first: a new backend is its own file, its
-// declaration here and its line in the list. The check that a record fills every operation.
+// Every backend built into this program, the usual one first: a new backend is its own file and
+// its line in the list. The check that a record fills every operation.
 #include "platform/backend.h"
 
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 
-extern const Backend headless_backend;
-#ifdef __EMSCRIPTEN__
-extern const Backend web_backend;
-#else
-extern const Backend sdl2_backend;
-#endif
+// Every Backend record the platform's sources built here define (cmake/backend_records.cmake).
+#define BACKEND_RECORD(record) extern const Backend record;
+#include BACKEND_RECORDS_FILE
+#undef BACKEND_RECORD
 
 namespace {
 
-constexpr const Backend* BUILT[] = {
-#ifdef __EMSCRIPTEN__
-    &web_backend,
-#else
-    &sdl2_backend,
-#endif
-    &headless_backend,
+// The records listed, and whether a record is one of them. Records are told apart by the template
+// arguments they are, not by comparing addresses, which the sanitizers keep from being constant.
+template <const Backend& Record> struct RecordOf {};
+template <const Backend&... Records> struct BackendList {
+    static constexpr const Backend* records[] = {&Records...};
+    template <const Backend& Record>
+    static constexpr bool lists = (std::is_same_v<RecordOf<Record>, RecordOf<Records>> || ...);
 };
+
+using BUILT = BackendList<
+#ifdef __EMSCRIPTEN__
+    web_backend,
+#else
+    sdl2_backend,
+#endif
+    headless_backend>;
+
+// A backend built into the program but missing from the list stops the build.
+#define BACKEND_RECORD(record)                                                                               \
+    static_assert(BUILT::lists<record>, #record " is built but not listed in BUILT");
+#include BACKEND_RECORDS_FILE
+#undef BACKEND_RECORD
 
 using Operation = void (*)();
 
@@ -82,7 +95,7 @@ const char* slot_empty(const void* ops, std::span<const Slot> slots) {
 } // namespace
 
 std::span<const Backend* const> backends_built() {
-    return BUILT;
+    return BUILT::records;
 }
 
 bool backend_complete(const Backend& backend, std::string* error) {

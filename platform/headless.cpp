@@ -272,6 +272,7 @@ constexpr TestControlOps HEADLESS_TEST_CONTROLS = {
 extern const Backend headless_backend = {
     .name = HEADLESS_BACKEND,
     .waits_anywhere = true,
+    .screen_in_memory = true,
     .system = {
         .init =
             [](std::string*) {

@@ -385,6 +385,7 @@ void sdl_audio_close(AudioOut* out) {
 extern const Backend sdl2_backend = {
     .name = "sdl2",
     .waits_anywhere = true,
+    .screen_in_memory = false,
     .system =
         {
             .init = sdl_init,

@@ -2,6 +2,7 @@
 // frame, the hashes, the capture, the signals and a timed Escape, in one record.
 #include "platform/session.h"
 
+#include "platform/backend.h"
 #include "platform/capture_clock.h"
 #include "platform/capture_hash.h"
 #include "platform/capture_session.h"
@@ -13,7 +14,7 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -29,10 +30,6 @@ struct Session {
 };
 
 Session session;
-
-bool headless() {
-    return std::strcmp(platform_backend(), HEADLESS_BACKEND) == 0;
-}
 
 // Copies what the screen shows into session.screen; false, with none, before anything was shown.
 bool screen_read(int32_t* width, int32_t* height) {
@@ -86,7 +83,7 @@ bool session_begin() {
     clock_use_virtual(session.settings.fps > 0);
     // A show that can be seen or a capture ends at SIGINT or SIGTERM as at Escape; a plain headless
     // run keeps the signals' own action.
-    session.catching = session.capture.taking_frames || !headless();
+    session.catching = session.capture.taking_frames || !backend().screen_in_memory;
     if (session.catching && !session.capture.taking_frames) interrupts_catch(true);
     return true;
 }
@@ -100,10 +97,11 @@ void session_frame_shown() {
     }
     const int64_t fps = session.settings.fps;
     if (fps <= 0) return;
+    const bool in_memory = backend().screen_in_memory;
     const int32_t frame = session.frames_shown - 1;
     const int64_t every = session.settings.hash_every;
-    const bool hashed = every > 0 && frame % every == 0 && headless();
-    const bool captured = session.capture.taking_frames && headless();
+    const bool hashed = every > 0 && frame % every == 0 && in_memory;
+    const bool captured = session.capture.taking_frames && in_memory;
     int32_t width = 0, height = 0;
     const bool shown = (hashed || captured) && screen_read(&width, &height);
     if (hashed) frame_hash_print(uint64_t(frame), frame_hash(session.screen.data(), session.screen.size()));

@@ -38,6 +38,16 @@ const char* backend_named_by_environment() {
     return named ? named->name : nullptr;
 }
 
+std::string backend_names_listed() {
+    const std::span<const Backend* const> built = backends_built();
+    std::string names;
+    for (size_t i = 0; i < built.size(); ++i) {
+        if (i > 0) names += i + 1 < built.size() ? ", " : " or ";
+        names += built[i]->name;
+    }
+    return names;
+}
+
 const Backend& backend() {
     if (table) return *table;
     // Before platform_init (a library that only plays sound): the environment's choice.

@@ -10,10 +10,14 @@ inline constexpr const char* BACKEND_VARIABLE = "TVKWIN_BACKEND";
 // The backend that keeps everything in memory (headless.h): virtual time, captures and tests.
 inline constexpr const char* HEADLESS_BACKEND = "headless";
 
-// The backend TVKWIN_BACKEND names ("sdl2", "headless" or "web"); unset or empty means the
-// program's usual one (the page's in a browser, SDL2 elsewhere). nullptr for a name that is no
-// backend built into this program.
+// The backend TVKWIN_BACKEND names, one of backends.cpp's list; unset or empty means the
+// program's usual one, the list's first. nullptr for a name that is no backend built into this
+// program.
 const char* backend_named_by_environment();
+
+// The names of the backends built into this program, the usual one first, as the help gives
+// them: "sdl2 or headless".
+std::string backend_names_listed();
 
 // Starts the backend of that name; false with a reason in platform_error() when it cannot (no
 // display, or a backend not built into this program).

@@ -351,6 +351,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void web_audio_pull(int32_t frames) {
 extern const Backend web_backend = {
     .name = "web",
     .waits_anywhere = false,
+    .screen_in_memory = false,
     .system =
         {
             .init = web_init,

@@ -460,13 +460,30 @@ void greeting(Pattern& p, Part, const StretchPositions& at) {
 
 using SceneWriter = void (*)(Pattern& p, Part part, const StretchPositions& at);
 
-// A scene's music: its first order, the order its second part starts on (NO_SECOND: its last
-// order, the one that leads into the next scene) and what writes an order of it.
-constexpr int32_t NO_SECOND = -1;
+// The writer of each scene's orders, a row a scene of SCENE_ORDERS (stretch_positions.h) in its
+// order, named by the same first order; a scene without its row here stops the build.
 struct SceneMusic {
-    int32_t first, second;
+    int32_t StretchPositions::*first;
     SceneWriter write;
 };
+constexpr SceneMusic SCENE_MUSIC[] = {
+    {nullptr, intro},
+    {&StretchPositions::zoom_order, zoom},
+    {&StretchPositions::warp_order, warp},
+    {&StretchPositions::heat_order, heat},
+    {&StretchPositions::pulse_order, pulse},
+    {&StretchPositions::plane_order, plane},
+    {&StretchPositions::marble_order, marble},
+    {&StretchPositions::greeting_order, greeting},
+};
+constexpr bool scene_music_follows_the_scenes() {
+    if (std::size(SCENE_MUSIC) != std::size(SCENE_ORDERS)) return false;
+    for (size_t i = 0; i < std::size(SCENE_MUSIC); ++i)
+        if (SCENE_MUSIC[i].first != SCENE_ORDERS[i].first) return false;
+    return true;
+}
+static_assert(scene_music_follows_the_scenes(),
+              "one row of SCENE_MUSIC a scene of SCENE_ORDERS, in its order");
 
 Part part_of(int32_t order, int32_t first, int32_t second) {
     if (order >= second) return Part::second;
@@ -490,27 +507,21 @@ S3mSong tovala_song(const StretchPositions& at) {
     song.channel_count = MUSIC_CHANNELS;
     song.channel_pan = {7, 8, 10, 7, 3, 8, 12, 8, 5, 10};
     song.instruments = music_instruments();
-    // The scenes in the show's order; each writes the orders from its first up to the next one's.
-    const SceneMusic scenes[] = {
-        {0, NO_SECOND, intro},
-        {at.zoom_order, at.zoom_finish_order, zoom},
-        {at.warp_order, at.warp_second_order, warp},
-        {at.heat_order, NO_SECOND, heat},
-        {at.pulse_order, at.pulse_second_order, pulse},
-        {at.plane_order, NO_SECOND, plane},
-        {at.marble_order, at.marble_second_order, marble},
-        {at.greeting_order, NO_SECOND, greeting},
-    };
+    // Each scene writes the orders from its first up to the next one's; a scene without a second
+    // part has its last order, the one that leads into the next scene, for one.
+    const auto order_of = [&at](int32_t StretchPositions::*member) { return member ? at.*member : 0; };
     const int32_t order_count = at.greeting_order + 1;
     song.patterns.resize(size_t(order_count));
     for (int32_t order = 0; order < order_count; ++order) song.orders.push_back(uint8_t(order));
-    for (size_t i = 0; i < std::size(scenes); ++i) {
-        const SceneMusic& scene = scenes[i];
-        const int32_t next = i + 1 < std::size(scenes) ? scenes[i + 1].first : order_count;
-        const int32_t second = scene.second == NO_SECOND ? next - 1 : scene.second;
-        for (int32_t order = scene.first; order < next; ++order) {
+    for (size_t i = 0; i < std::size(SCENE_ORDERS); ++i) {
+        const SceneOrders& scene = SCENE_ORDERS[i];
+        const int32_t first = order_of(scene.first);
+        const int32_t next =
+            i + 1 < std::size(SCENE_ORDERS) ? order_of(SCENE_ORDERS[i + 1].first) : order_count;
+        const int32_t second = scene.second ? at.*scene.second : next - 1;
+        for (int32_t order = first; order < next; ++order) {
             Pattern p(song.patterns[size_t(order)]);
-            scene.write(p, part_of(order, scene.first, second), at);
+            SCENE_MUSIC[i].write(p, part_of(order, first, second), at);
         }
     }
     return song;

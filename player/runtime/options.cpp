@@ -1,7 +1,9 @@
 // The player's command line: run options, the help text, and the words passed on to the show.
 #include "player/runtime/options.h"
 
+#include "platform/command_line.h"
 #include "platform/program.h"
+#include "platform/system.h"
 #include "player/runtime/show_keys.h"
 #include "player/runtime/startup.h"
 
@@ -11,26 +13,60 @@
 
 namespace {
 
+// The options, in the help's order; a new one is its row here, its enumerator and its case below.
+enum class PlayerOption {
+    headless,
+    capture,
+    fps,
+    capture_every,
+    trace,
+    frame_hashes,
+    benchmark,
+    no_vsync,
+    vsync,
+    square_pixels,
+    loose_files,
+    help,
+    version,
+};
+
+constexpr OptionRow PLAYER_OPTIONS[] = {
+    {int32_t(PlayerOption::headless), "--headless", OptionValue::none, nullptr, 0, 0,
+     "no window and no sound: the show runs in memory on a virtual\nclock, as fast as the machine allows"},
+    {int32_t(PlayerOption::capture), "--capture", OptionValue::folder, "DIR", 0, 0,
+     "run headless and write DIR/show.mp4 (through ffmpeg when it is\n"
+     "installed, else DIR/frame-000000.png ...) and DIR/show.wav"},
+    {int32_t(PlayerOption::fps), "--fps", OptionValue::number, "N", 1, 1000,
+     "frames per second of the virtual clock (default 60)"},
+    {int32_t(PlayerOption::capture_every), "--capture-every", OptionValue::number, "K", 1, 1000000,
+     "keep one frame in K"},
+    {int32_t(PlayerOption::trace), "--trace", OptionValue::none, nullptr, 0, 0,
+     "a line on stdout as each stretch begins"},
+    {int32_t(PlayerOption::frame_hashes), "--frame-hashes", OptionValue::number, "K", 1, 1000000,
+     "run headless and print a hash of one frame in K"},
+    {int32_t(PlayerOption::benchmark), "--benchmark", OptionValue::none, nullptr, 0, 0,
+     "run headless and time every stretch against a plain frame copy"},
+    {int32_t(PlayerOption::no_vsync), "--no-vsync", OptionValue::none, nullptr, 0, 0,
+     "present as fast as possible instead of once a screen refresh"},
+    {int32_t(PlayerOption::vsync), "--vsync", OptionValue::none, nullptr, 0, 0,
+     "present once a screen refresh (the default)"},
+    {int32_t(PlayerOption::square_pixels), "--square-pixels", OptionValue::none, nullptr, 0, 0,
+     "show the 320x200 pixels square instead of at 4:3"},
+    {int32_t(PlayerOption::loose_files), "--loose-files", OptionValue::none, nullptr, 0, 0,
+     "read a file of the working folder in place of the archive's member\n"
+     "of that name, as a show run from its build folder always does"},
+    {int32_t(PlayerOption::help), "--help", OptionValue::none, nullptr, 0, 0, nullptr},
+    {int32_t(PlayerOption::version), "--version", OptionValue::none, nullptr, 0, 0, nullptr},
+};
+static_assert(options_in_id_order(PLAYER_OPTIONS), "the rows in their enumerators' order");
+
 void usage_print() {
     std::printf("usage: %s [windowed] [lag] [options]\n"
                 "  windowed            start in a window (F2 switches at any time)\n"
-                "  lag                 write log.txt at start-up\n"
-                "  --headless          no window and no sound: the show runs in memory on a virtual\n"
-                "                      clock, as fast as the machine allows\n"
-                "  --capture DIR       run headless and write DIR/show.mp4 (through ffmpeg when it is\n"
-                "                      installed, else DIR/frame-000000.png ...) and DIR/show.wav\n"
-                "  --fps N             frames per second of the virtual clock (default 60)\n"
-                "  --capture-every K   keep one frame in K\n"
-                "  --trace             a line on stdout as each stretch begins\n"
-                "  --frame-hashes K    run headless and print a hash of one frame in K\n"
-                "  --benchmark         run headless and time every stretch against a plain frame copy\n"
-                "  --no-vsync          present as fast as possible instead of once a screen refresh\n"
-                "  --vsync             present once a screen refresh (the default)\n"
-                "  --square-pixels     show the 320x200 pixels square instead of at 4:3\n"
-                "  --loose-files       read a file of the working folder in place of the archive's member\n"
-                "                      of that name, as a show run from its build folder always does\n"
-                "  --help, --version\n"
-                "an option's value may also follow an equals sign: --capture=DIR, --fps=30\n"
+                "  lag                 write log.txt at start-up\n",
+                program_name());
+    options_help_write(stdout, PLAYER_OPTIONS, 22);
+    std::printf("an option's value may also follow an equals sign: --capture=DIR, --fps=30\n"
                 "keys: %s\n"
                 "exit status:\n"
                 "  0    the show is over, or Escape ended it\n"
@@ -39,53 +75,11 @@ void usage_print() {
                 "  130  SIGINT (Ctrl-C) ended the show, or a signal ended a capture\n"
                 "  143  SIGTERM ended the show\n"
                 "environment:\n"
-                "  TVKWIN_BACKEND      sdl2 or headless: the backend when no option chooses one\n"
+                "  TVKWIN_BACKEND      %s: the backend when no option chooses one\n"
                 "  TVKWIN_SCALER       gpu or cpu: where the picture is scaled to the window\n"
                 "  TVKWIN_SCREEN_BITS  24, 16 or 15: the depth of the emulated full-screen display\n"
                 "  TVKWIN_LOOSE_FILES  1: as --loose-files\n",
-                program_name(), show_keys_describe().c_str());
-}
-
-// An option's name and its value, when it comes as --name=value.
-struct OptionWord {
-    std::string name;
-    const char* value; // after '=', nullptr when the argument has none
-};
-
-OptionWord option_word_split(const char* argument) {
-    const char* equals = std::strncmp(argument, "--", 2) == 0 ? std::strchr(argument, '=') : nullptr;
-    if (!equals) return {argument, nullptr};
-    return {std::string(argument, size_t(equals - argument)), equals + 1};
-}
-
-bool option_is_flag(const std::string& name) {
-    static constexpr const char* FLAGS[] = {"--help",     "--version",       "--headless",
-                                            "--trace",    "--benchmark",     "--vsync",
-                                            "--no-vsync", "--square-pixels", "--loose-files"};
-    for (const char* flag : FLAGS)
-        if (name == flag) return true;
-    return false;
-}
-
-// The value of an option: what follows its '=', else the next argument, which is taken.
-const char* option_value(int argc, char** argv, int* i, const OptionWord& word) {
-    if (word.value) return word.value;
-    return *i + 1 < argc ? argv[++*i] : nullptr;
-}
-
-// The option's value as a number within [low, high]; false with a message otherwise.
-bool option_number(int argc, char** argv, int* i, const OptionWord& word, int32_t low, int32_t high,
-                   int32_t* value) {
-    const char* text = option_value(argc, argv, i, word);
-    char* end = nullptr;
-    const long number = text ? std::strtol(text, &end, 10) : 0;
-    if (!text || end == text || *end || number < low || number > high) {
-        std::fprintf(stderr, "%s: %s needs a number from %d to %d\n", program_name(), word.name.c_str(), low,
-                     high);
-        return false;
-    }
-    *value = int32_t(number);
-    return true;
+                show_keys_describe().c_str(), backend_names_listed().c_str());
 }
 
 // Whether the argument holds one of the words the show looks for, in any letter case.
@@ -104,57 +98,62 @@ OptionsVerdict options_parse(int argc, char** argv, PlayerOptions* options) {
     const char* loose = std::getenv("TVKWIN_LOOSE_FILES");
     options->run.loose_files = loose && std::strcmp(loose, "1") == 0;
     for (int i = 1; i < argc; ++i) {
-        const char* a = argv[i];
-        const OptionWord word = option_word_split(a);
-        const std::string& name = word.name;
-        if (word.value && option_is_flag(name)) {
-            std::fprintf(stderr, "%s: %s takes no value\n", program_name(), name.c_str());
-            return OptionsVerdict::wrong;
-        }
-        if (name == "--help") {
-            usage_print();
-            return OptionsVerdict::done;
-        } else if (name == "--version") {
-            std::printf("%s\n", SHOW_TITLE);
-            return OptionsVerdict::done;
-        } else if (name == "--headless") {
-            options->run.virtual_time = true;
-        } else if (name == "--capture") {
-            options->run.capture_dir = option_value(argc, argv, &i, word);
-            if (!options->run.capture_dir) {
-                std::fprintf(stderr, "%s: --capture needs a folder\n", program_name());
+        ArgumentRead read;
+        const ArgumentKind kind = argument_read(PLAYER_OPTIONS, argc, argv, &i, &read);
+        if (kind == ArgumentKind::wrong) return OptionsVerdict::wrong;
+        if (kind == ArgumentKind::other) {
+            if (std::strncmp(read.text, "--", 2) == 0 && !holds_show_word(read.text)) {
+                argument_refuse(read.text);
                 return OptionsVerdict::wrong;
             }
-            options->run.virtual_time = true;
-        } else if (name == "--fps") {
-            if (!option_number(argc, argv, &i, word, 1, 1000, &options->run.fps))
-                return OptionsVerdict::wrong;
-        } else if (name == "--capture-every") {
-            if (!option_number(argc, argv, &i, word, 1, 1000000, &options->run.capture_every))
-                return OptionsVerdict::wrong;
-        } else if (name == "--frame-hashes") {
-            if (!option_number(argc, argv, &i, word, 1, 1000000, &options->run.hash_every))
-                return OptionsVerdict::wrong;
-            options->run.virtual_time = true;
-        } else if (name == "--trace") {
-            options->run.trace = true;
-        } else if (name == "--benchmark") {
-            options->run.benchmark = options->run.virtual_time = true;
-        } else if (name == "--vsync") {
-            options->vsync = true;
-        } else if (name == "--no-vsync") {
-            options->vsync = false;
-        } else if (name == "--square-pixels") {
-            options->square_pixels = true;
-        } else if (name == "--loose-files") {
-            options->run.loose_files = true;
-        } else if (std::strncmp(a, "--", 2) == 0 && !holds_show_word(a)) {
-            std::fprintf(stderr, "%s: unknown option %s (see --help)\n", program_name(), a);
-            return OptionsVerdict::wrong;
-        } else {
             // "windowed" and "lag" are found anywhere on the command line, with or without dashes.
             if (!options->words.empty()) options->words += ' ';
-            options->words += a;
+            options->words += read.text;
+            continue;
+        }
+        ShowRun& run = options->run;
+        switch (PlayerOption(read.option->id)) {
+        case PlayerOption::help:
+            usage_print();
+            return OptionsVerdict::done;
+        case PlayerOption::version:
+            std::printf("%s\n", SHOW_TITLE);
+            return OptionsVerdict::done;
+        case PlayerOption::headless:
+            run.virtual_time = true;
+            break;
+        case PlayerOption::capture:
+            run.capture_dir = read.text;
+            run.virtual_time = true;
+            break;
+        case PlayerOption::fps:
+            run.fps = read.number;
+            break;
+        case PlayerOption::capture_every:
+            run.capture_every = read.number;
+            break;
+        case PlayerOption::frame_hashes:
+            run.hash_every = read.number;
+            run.virtual_time = true;
+            break;
+        case PlayerOption::trace:
+            run.trace = true;
+            break;
+        case PlayerOption::benchmark:
+            run.benchmark = run.virtual_time = true;
+            break;
+        case PlayerOption::vsync:
+            options->vsync = true;
+            break;
+        case PlayerOption::no_vsync:
+            options->vsync = false;
+            break;
+        case PlayerOption::square_pixels:
+            options->square_pixels = true;
+            break;
+        case PlayerOption::loose_files:
+            run.loose_files = true;
+            break;
         }
     }
     return OptionsVerdict::play;

@@ -243,9 +243,9 @@ TEST(TovalaPositions, TheSongFollowsMovedPositions) {
         const StretchPositions& at = c.at;
         const S3mSong song = tovala_song(at);
         ASSERT_EQ(song.orders.size(), size_t(at.greeting_order + 1));
-        const std::set<int32_t> scene_starts = {at.zoom_order,    at.warp_order,  at.heat_order,
-                                                at.pulse_order,   at.plane_order, at.marble_order,
-                                                at.greeting_order};
+        std::set<int32_t> scene_starts;
+        for (const SceneOrders& scene : SCENE_ORDERS)
+            if (scene.first) scene_starts.insert(at.*scene.first);
         const std::set<int32_t> built_into = {at.zoom_order, at.warp_order, at.pulse_order, at.marble_order};
         for (int32_t order = 0; order <= at.greeting_order; ++order) {
             EXPECT_EQ(struck(song, order, 0, CHANNEL_FX, INSTRUMENT_CRASH), scene_starts.count(order) == 1)

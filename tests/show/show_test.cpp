@@ -143,27 +143,46 @@ TEST(Show, PlaysEveryStretchInOrderAtItsMusicPositionAndEnds) {
             break;
         }
     }
-    // Each scene begins on the order its position names.
+    // Each scene, and its second part, begins on the order SCENE_ORDERS names for it: a row here
+    // for every one of those orders, and every order a stretch ends on is one of them.
     const struct {
+        int32_t StretchPositions::*order;
         void (*draw)(uint32_t*);
         bool last; // the scene's last stretch, else its first
-        int32_t order;
     } starts[] = {
-        {zoom_fade_layer.draw, false, zoom_order},
-        {warp_scene_layer.draw, false, warp_order},
-        {warp_scene_layer.draw, true, warp_second_order},
-        {heat_overlay_layer.draw, false, heat_order},
-        {pulse_scene_layer_a.draw, false, pulse_order},
-        {pulse_scene_layer_b.draw, false, pulse_second_order},
-        {plane_scene_layer.draw, false, plane_order},
-        {marble_scene_layer_a.draw, false, marble_order},
-        {marble_scene_layer_b.draw, false, marble_second_order},
-        {greeting_picture_layer.draw, false, greeting_order},
+        {&StretchPositions::zoom_order, zoom_fade_layer.draw, false},
+        {&StretchPositions::zoom_finish_order, zoom_fade_layer.draw, true},
+        {&StretchPositions::warp_order, warp_scene_layer.draw, false},
+        {&StretchPositions::warp_second_order, warp_scene_layer.draw, true},
+        {&StretchPositions::heat_order, heat_overlay_layer.draw, false},
+        {&StretchPositions::pulse_order, pulse_scene_layer_a.draw, false},
+        {&StretchPositions::pulse_second_order, pulse_scene_layer_b.draw, false},
+        {&StretchPositions::plane_order, plane_scene_layer.draw, false},
+        {&StretchPositions::marble_order, marble_scene_layer_a.draw, false},
+        {&StretchPositions::marble_second_order, marble_scene_layer_b.draw, false},
+        {&StretchPositions::greeting_order, greeting_picture_layer.draw, false},
     };
+    std::vector<int32_t> scene_orders;
+    for (const SceneOrders& scene : SCENE_ORDERS)
+        for (int32_t StretchPositions::*member : {scene.first, scene.second}) {
+            if (!member) continue;
+            scene_orders.push_back(show_positions.*member);
+            const auto rows = std::count_if(std::begin(starts), std::end(starts),
+                                            [member](const auto& start) { return start.order == member; });
+            EXPECT_EQ(rows, 1) << "starts[] has no row (or more than one) for order "
+                               << show_positions.*member;
+        }
     for (const auto& start : starts) {
+        const int32_t order = show_positions.*start.order;
         const int32_t i = stretch_drawing(start.draw, start.last);
-        ASSERT_GE(i, 0) << start.order;
-        EXPECT_EQ(trace[size_t(i)].order, unsigned(start.order)) << "stretch " << i;
+        ASSERT_GE(i, 0) << order;
+        EXPECT_EQ(trace[size_t(i)].order, unsigned(order)) << "stretch " << i;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        const Stretch& stretch = timeline_stretch(i);
+        if (stretch.test != EndTest::order && stretch.test != EndTest::position) continue;
+        EXPECT_NE(std::find(scene_orders.begin(), scene_orders.end(), stretch.order), scene_orders.end())
+            << "stretch " << i << " ends on order " << stretch.order << ", which SCENE_ORDERS does not name";
     }
     // The zoom cycle ends within a second of show clock after the finishing row.
     const int32_t finish = stretch_drawing(zoom_finish_draw);
