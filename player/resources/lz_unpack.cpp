@@ -71,9 +71,10 @@ inline uint32_t byte_read(LzStream& s) {
     return *s.in++;
 }
 
-// A gamma number is pairs of bits: the next bit of the number, then a flag that another pair
-// follows. Its bits run on from the tag into the next bytes, which are all tag bytes: with 8 of
-// them left, up to 64 bits are read at once, flags at odd bit positions and value bits at even ones.
+// A gamma number is pairs of bits, each a flag that another pair follows and then the number's
+// next bit, below a leading 1 that is not stored. Its bits run on from the tag into the next bytes,
+// which are all tag bytes: with 8 of them left, up to 64 bits are read at once, flags at odd
+// positions, value bits at even ones.
 inline uint32_t gamma_read_ahead(LzStream& s) {
     uint64_t ahead;
     memcpy(&ahead, s.in, 8);
