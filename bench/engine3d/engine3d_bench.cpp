@@ -4,7 +4,7 @@
 #include "player/engine3d/rasterizer.h"
 #include "player/engine3d/render_list.h"
 #include "player/engine3d/scene.h"
-#include "player/runtime/display.h"
+#include "player/runtime/framebuffer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,9 +27,7 @@ std::vector<uint32_t> marble_texture() {
 std::vector<uint32_t> texture = marble_texture();
 
 void screen_prepare() {
-    fb_width = 320;
-    fb_height = 200;
-    for (int32_t y = 0; y < ROW_OFFSET_COUNT; y++) row_offset[y] = y * 320;
+    framebuffer_size_set(320, 200);
 }
 
 void BM_FrameCopy(benchmark::State& state) {

@@ -1,7 +1,7 @@
 // Unpacking speed of archive members against memcpy and zlib's inflate, and packed sizes against gzip -9.
 #include "content/jpeg/jpeg_encode.h"
 #include "content/pack/lz_pack.h"
-#include "player/resources/pak.h"
+#include "player/resources/lz_unpack.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>

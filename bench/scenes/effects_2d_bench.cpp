@@ -2,7 +2,7 @@
 #include "content/jpeg/jpeg_encode.h"
 #include "platform/clock.h"
 #include "player/resources/pak.h"
-#include "player/runtime/display.h"
+#include "player/runtime/framebuffer.h"
 #include "player/runtime/music.h"
 #include "player/runtime/tables.h"
 #include "player/scenes/caption.h"
@@ -49,9 +49,7 @@ void setup_once() {
     jpeg_write("mulmap.jpg", 320, 200);
     for (const char* name : {"norm.jpg", "norm2.jpg", "heet.jpg"}) jpeg_write(name, 320, 200);
     tables_init();
-    fb_width = 320;
-    fb_height = 200;
-    fb_pixel_count = 64000;
+    framebuffer_size_set(320, 200);
     fb = frame.data();
     show_clock_start();
     zoom_fade_init();

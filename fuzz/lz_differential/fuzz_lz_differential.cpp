@@ -1,6 +1,6 @@
 // The LZ unpacker and the plain decoder of the tests on the same stream (two bytes of output size,
 // then the stream): they must accept and refuse the same streams and unpack the same bytes.
-#include "player/resources/pak.h"
+#include "player/resources/lz_unpack.h"
 #include "tests/support/lz_reference.h"
 
 #include <cstdint>

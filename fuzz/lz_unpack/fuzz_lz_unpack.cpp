@@ -1,6 +1,6 @@
 // Fuzzes the LZ unpacker: two bytes of output size, then the stream. What unpacks must pack back.
 #include "content/pack/lz_pack.h"
-#include "player/resources/pak.h"
+#include "player/resources/lz_unpack.h"
 
 #include <cstdint>
 #include <cstdlib>

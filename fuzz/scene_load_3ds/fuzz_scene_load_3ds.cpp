@@ -4,7 +4,7 @@
 #include "player/engine3d/load_3ds.h"
 #include "player/engine3d/render_list.h"
 #include "player/engine3d/scene.h"
-#include "player/runtime/display.h"
+#include "player/runtime/framebuffer.h"
 #include "player/runtime/startup.h"
 
 #include "fuzz/scratch.h"
@@ -34,9 +34,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     snprintf(file_path, sizeof file_path, "%s/fuzz.3ds", folder);
     // The loader's warning would flood the output.
     if (!freopen("/dev/null", "w", stdout)) abort();
-    fb_width = 320;
-    fb_height = 200;
-    for (int32_t y = 0; y < ROW_OFFSET_COUNT; y++) row_offset[y] = y * 320;
+    framebuffer_size_set(320, 200);
     for (uint32_t i = 0; i < 256 * 256; i++) texture[i] = i * 2654435761u;
     fatal_error_set_hook(fatal_catch);
     return 0;

@@ -25,99 +25,108 @@ constexpr int32_t WHOLE_NAME = 80;
 // Containers nest at most this deep; deeper chunks are skipped (a real file nests 5 levels).
 constexpr int32_t MAX_DEPTH = 32;
 
-// The load in progress. A load cut short by a diverted fatal error leaves its file open; the
-// next load closes it.
-MemberFile file;
-bool file_open = false;
-char file_label[64];
-Scene* scene;
-char name_buffer[WHOLE_NAME];
-int32_t mesh_index;
-int32_t face_total;
-int32_t depth;
-NodeKind node_kind;
-MeshObject* owner_mesh;
-MeshObject* current_mesh;
-bool overlong_warned;
-
-// The whole names of the scene's meshes by slot and of its camera, for the node headers.
-char mesh_names[SCENE_MAX_OBJECTS][WHOLE_NAME];
-char camera_name[WHOLE_NAME];
+// One load, handed to every reader. It lives in static storage: its mesh names are too large for
+// the stack, and a load cut short by a diverted fatal error leaves its file open for the next load
+// to close.
+struct Load3ds {
+    MemberFile file;
+    bool file_open;
+    char label[64]; // the file's name, for messages
+    Scene* scene;
+    char name[WHOLE_NAME]; // the latest name read
+    int32_t mesh_index;    // the slot the next mesh takes
+    int32_t face_total;
+    int32_t depth;
+    NodeKind node_kind;       // the keyframer node being read
+    MeshObject* owner_mesh;   // the mesh that node animates
+    MeshObject* current_mesh; // the mesh whose chunks are being read
+    bool overlong_warned;
+    // The whole names of the scene's meshes by slot and of its camera, for the node headers.
+    char mesh_names[SCENE_MAX_OBJECTS][WHOLE_NAME];
+    char camera_name[WHOLE_NAME];
+};
+Load3ds current_load;
 
 // Every material name of the process.
-char material_names[MATERIAL_ROOM][WHOLE_NAME];
-int32_t material_count = 0;
+struct MaterialNames {
+    char names[MATERIAL_ROOM][WHOLE_NAME];
+    int32_t count;
+};
+MaterialNames materials;
 
 } // namespace
 
 int32_t material_name_count() {
-    return material_count;
+    return materials.count;
 }
 const char* material_name(int32_t index) {
-    return material_names[index];
+    return materials.names[index];
 }
 void material_names_clear() {
-    material_count = 0;
+    materials.count = 0;
 }
 
 namespace {
 
-[[noreturn]] void load_fail(const char* text) {
-    fatal_error("%s:%s%s", file_label, text[0] == ' ' ? "" : " ", text);
+[[noreturn]] void load_fail(const Load3ds& load, const char* text) {
+    fatal_error("%s:%s%s", load.label, text[0] == ' ' ? "" : " ", text);
 }
 
-void bytes_read(uint8_t* out, int32_t n) {
+void bytes_read(Load3ds& load, uint8_t* out, int32_t n) {
     // A read past the end is short; the missing bytes read as zeros.
     memset(out, 0, size_t(n));
-    member_read(&file, out, n);
+    member_read(&load.file, out, n);
 }
 
-uint16_t u16_read() {
+uint16_t u16_read(Load3ds& load) {
     uint8_t b[2];
-    bytes_read(b, 2);
+    bytes_read(load, b, 2);
     return uint16_t(b[0] | b[1] << 8);
 }
 
-uint32_t u32_read() {
+uint32_t u32_read(Load3ds& load) {
     uint8_t b[4];
-    bytes_read(b, 4);
+    bytes_read(load, b, 4);
     return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
 }
 
 // Through memcpy: the web's standard library has no std::bit_cast yet.
-float f32_read() {
-    const uint32_t bits = u32_read();
+float f32_read(Load3ds& load) {
+    const uint32_t bits = u32_read(load);
     float value;
     std::memcpy(&value, &bits, sizeof value);
     return value;
 }
 
 // Bytes left in the chunk that ends at end.
-int64_t room(int32_t end) {
-    return int64_t(end) - member_tell(&file);
+int64_t room(Load3ds& load, int32_t end) {
+    return int64_t(end) - member_tell(&load.file);
 }
 
-void name_read() {
-    memset(name_buffer, 0, sizeof name_buffer);
+void name_read(Load3ds& load) {
+    memset(load.name, 0, sizeof load.name);
     int32_t length = 0;
     for (;;) {
-        int32_t c = member_getc(&file);
+        int32_t c = member_getc(&load.file);
         if (c == 0 || c == -1) break;
-        if (length < int32_t(sizeof name_buffer) - 1) name_buffer[length++] = char(c);
+        if (length < int32_t(sizeof load.name) - 1) load.name[length++] = char(c);
     }
 }
 
-// Copies the name buffer into a field of size bytes, cut so that it stays terminated.
-void name_store(char* field, size_t size) {
-    memcpy(field, name_buffer, size - 1);
+// Copies the latest name into a field of size bytes, cut so that it stays terminated.
+void name_store(const Load3ds& load, char* field, size_t size) {
+    memcpy(field, load.name, size - 1);
     field[size - 1] = 0;
 }
 
-void chunks_read(int32_t end);
+void chunks_read(Load3ds& load, int32_t end);
 
-void vertices_read(MeshObject* mesh, int32_t end) {
-    int32_t count = u16_read();
-    if (int64_t(count) * 12 > room(end)) load_fail("invalid 3DS file: vertex list longer than its chunk!\n");
+void vertices_read(Load3ds& load, int32_t end) {
+    MeshObject* mesh = load.current_mesh;
+    if (!mesh) return;
+    int32_t count = u16_read(load);
+    if (int64_t(count) * 12 > room(load, end))
+        load_fail(load, "invalid 3DS file: vertex list longer than its chunk!\n");
     free(mesh->vertices);
     free(mesh->vertex_normals);
     free(mesh->rotated_normals);
@@ -132,12 +141,15 @@ void vertices_read(MeshObject* mesh, int32_t end) {
     mesh->screen = static_cast<int32_t*>(engine_calloc(n * 2, sizeof(int32_t)));
     mesh->mapping = static_cast<int32_t*>(engine_calloc(n * 2, sizeof(int32_t)));
     mesh->vertex_count = count;
-    for (int32_t i = 0; i < count * 3; i++) mesh->vertices[i] = f32_read();
+    for (int32_t i = 0; i < count * 3; i++) mesh->vertices[i] = f32_read(load);
 }
 
-void faces_read(MeshObject* mesh, int32_t end) {
-    int32_t count = u16_read();
-    if (int64_t(count) * 8 > room(end)) load_fail("invalid 3DS file: face list longer than its chunk!\n");
+void faces_read(Load3ds& load, int32_t end) {
+    MeshObject* mesh = load.current_mesh;
+    if (!mesh) return;
+    int32_t count = u16_read(load);
+    if (int64_t(count) * 8 > room(load, end))
+        load_fail(load, "invalid 3DS file: face list longer than its chunk!\n");
     free(mesh->faces);
     free(mesh->face_normals);
     mesh->faces = static_cast<Face*>(engine_calloc(size_t(count), sizeof(Face)));
@@ -145,13 +157,13 @@ void faces_read(MeshObject* mesh, int32_t end) {
     mesh->face_count = count;
     for (int32_t i = 0; i < count; i++) {
         Face& face = mesh->faces[i];
-        face.a = u16_read();
-        face.b = u16_read();
-        face.c = u16_read();
-        u16_read();
+        face.a = u16_read(load);
+        face.b = u16_read(load);
+        face.c = u16_read(load);
+        u16_read(load);
     }
-    face_total += count;
-    chunks_read(end);
+    load.face_total += count;
+    chunks_read(load, end);
 }
 
 // Mapping coordinates become texels: trunc(u * 255) rem 255, so 1.0 maps to 0.
@@ -159,19 +171,25 @@ int32_t texel_of(float coordinate) {
     return float_to_int(coordinate * 255.0f) % 255;
 }
 
-void mapping_read(MeshObject* mesh, int32_t end) {
-    int32_t count = u16_read();
-    if (count > mesh->vertex_count) load_fail("invalid 3DS file: more mapping coordinates than vertices!\n");
-    if (int64_t(count) * 8 > room(end)) load_fail("invalid 3DS file: mapping list longer than its chunk!\n");
+void mapping_read(Load3ds& load, int32_t end) {
+    MeshObject* mesh = load.current_mesh;
+    if (!mesh) return;
+    int32_t count = u16_read(load);
+    if (count > mesh->vertex_count)
+        load_fail(load, "invalid 3DS file: more mapping coordinates than vertices!\n");
+    if (int64_t(count) * 8 > room(load, end))
+        load_fail(load, "invalid 3DS file: mapping list longer than its chunk!\n");
     for (int32_t i = 0; i < count; i++) {
-        mesh->mapping[2 * i] = texel_of(f32_read());
-        mesh->mapping[2 * i + 1] = texel_of(f32_read());
+        mesh->mapping[2 * i] = texel_of(f32_read(load));
+        mesh->mapping[2 * i + 1] = texel_of(f32_read(load));
     }
 }
 
-void axes_read(MeshObject* mesh) {
-    for (float& m : mesh->base) m = f32_read();
-    for (float& p : mesh->position) p = f32_read();
+void axes_read(Load3ds& load, int32_t) {
+    MeshObject* mesh = load.current_mesh;
+    if (!mesh) return;
+    for (float& m : mesh->base) m = f32_read(load);
+    for (float& p : mesh->position) p = f32_read(load);
 }
 
 // Makes the vertices local to the mesh's axes and Y-up, and brings the axes into the Y-up frame.
@@ -195,22 +213,12 @@ void mesh_convert(MeshObject* mesh) {
     std::swap(mesh->position[1], mesh->position[2]);
 }
 
-void mesh_read(int32_t end) {
-    if (mesh_index >= SCENE_MAX_OBJECTS) load_fail("invalid 3DS file: more than 5000 meshes!\n");
-    MeshObject* mesh = static_cast<MeshObject*>(engine_calloc(1, sizeof(MeshObject)));
-    // In its slot from the start, so that releasing the scene after a failed load frees it.
-    scene->objects[mesh_index] = mesh;
-    name_store(mesh->name, STORED_NAME);
-    name_store(mesh_names[mesh_index], WHOLE_NAME);
-    matrix_set_identity(mesh->base);
-    current_mesh = mesh;
-    chunks_read(end);
-    current_mesh = nullptr;
-
+// Every face's corners must be vertices of the mesh; then each takes its corners' texels.
+void faces_finish(const Load3ds& load, MeshObject* mesh) {
     for (int32_t i = 0; i < mesh->face_count; i++) {
         const Face& face = mesh->faces[i];
         if (face.a >= mesh->vertex_count || face.b >= mesh->vertex_count || face.c >= mesh->vertex_count)
-            load_fail("invalid 3DS file: a face uses a vertex beyond the vertex list!\n");
+            load_fail(load, "invalid 3DS file: a face uses a vertex beyond the vertex list!\n");
     }
     mesh_convert(mesh);
     mesh->render_mode = 1;
@@ -224,240 +232,271 @@ void mesh_read(int32_t end) {
         face.u_c = mesh->mapping[2 * face.c];
         face.v_c = mesh->mapping[2 * face.c + 1];
     }
-    mesh_index++;
-    scene->object_count = mesh_index;
 }
 
-void camera_read() {
+// A mesh inside a mesh is not a mesh of the scene.
+void mesh_read(Load3ds& load, int32_t end) {
+    if (load.current_mesh) return;
+    if (load.mesh_index >= SCENE_MAX_OBJECTS) load_fail(load, "invalid 3DS file: more than 5000 meshes!\n");
+    MeshObject* mesh = static_cast<MeshObject*>(engine_calloc(1, sizeof(MeshObject)));
+    // In its slot from the start, so that releasing the scene after a failed load frees it.
+    load.scene->objects[load.mesh_index] = mesh;
+    name_store(load, mesh->name, STORED_NAME);
+    name_store(load, load.mesh_names[load.mesh_index], WHOLE_NAME);
+    matrix_set_identity(mesh->base);
+    load.current_mesh = mesh;
+    chunks_read(load, end);
+    load.current_mesh = nullptr;
+    faces_finish(load, mesh);
+    load.mesh_index++;
+    load.scene->object_count = load.mesh_index;
+}
+
+// A named object: its name, then what it is (a mesh, a camera, ...).
+void object_read(Load3ds& load, int32_t end) {
+    name_read(load);
+    chunks_read(load, end);
+}
+
+void camera_read(Load3ds& load, int32_t) {
     float v[8];
-    for (float& value : v) value = f32_read();
-    Camera* camera = scene->camera;
-    name_store(camera->name, STORED_NAME);
-    name_store(camera_name, WHOLE_NAME);
+    for (float& value : v) value = f32_read(load);
+    Camera* camera = load.scene->camera;
+    name_store(load, camera->name, STORED_NAME);
+    name_store(load, load.camera_name, WHOLE_NAME);
     camera_set_position(camera, v[0], v[2], v[1]);
     camera_set_target(camera, v[3], v[5], v[4]);
     camera_set_roll(camera, v[6]);
     camera->lens = v[7];
 }
 
-void material_read() {
-    name_read();
-    for (int32_t i = 0; i < material_count; i++)
-        if (names_equal(material_names[i], name_buffer)) return;
-    if (material_count == MATERIAL_ROOM) load_fail("invalid 3DS file: more than 2000 materials!\n");
-    name_store(material_names[material_count++], WHOLE_NAME);
+void material_read(Load3ds& load, int32_t) {
+    name_read(load);
+    for (int32_t i = 0; i < materials.count; i++)
+        if (names_equal(materials.names[i], load.name)) return;
+    if (materials.count == MATERIAL_ROOM) load_fail(load, "invalid 3DS file: more than 2000 materials!\n");
+    name_store(load, materials.names[materials.count++], WHOLE_NAME);
 }
 
-void node_header_read() {
-    name_read();
-    if (node_kind == NodeKind::mesh) {
-        for (int32_t i = 0; i < scene->object_count; i++) {
-            if (names_equal(mesh_names[i], name_buffer)) {
-                owner_mesh = scene->objects[i];
+void frames_read(Load3ds& load, int32_t) {
+    Scene* scene = load.scene;
+    scene->key_start = int32_t(u32_read(load));
+    scene->key_end = int32_t(u32_read(load));
+    scene->key_length = int32_t(uint32_t(scene->key_end) - uint32_t(scene->key_start));
+}
+
+// Which object the node animates: a mesh by its whole name, or the camera.
+void node_header_read(Load3ds& load, int32_t) {
+    name_read(load);
+    if (load.node_kind == NodeKind::mesh) {
+        for (int32_t i = 0; i < load.scene->object_count; i++) {
+            if (names_equal(load.mesh_names[i], load.name)) {
+                load.owner_mesh = load.scene->objects[i];
                 return;
             }
         }
-    } else if (node_kind == NodeKind::camera || node_kind == NodeKind::target) {
-        if (names_equal(camera_name, name_buffer)) return;
+    } else if (load.node_kind == NodeKind::camera || load.node_kind == NodeKind::target) {
+        if (names_equal(load.camera_name, load.name)) return;
     }
-    load_fail("invalid 3ds file : keyframer data for non existing object found!\n");
+    load_fail(load, "invalid 3ds file : keyframer data for non existing object found!\n");
 }
 
-void track_read(Track* track, TrackKind kind, int32_t end) {
-    for (int i = 0; i < 5; i++) u16_read();
-    int32_t count = int16_t(u32_read() & 0xFFFF);
+// The values of one key: a position's three, a rotation's angle and axis, a roll's one.
+int32_t track_values(TrackKind kind) {
+    return kind == TrackKind::position ? 3 : kind == TrackKind::rotation ? 4 : 1;
+}
+
+void track_key_read(Load3ds& load, TrackKey& key, TrackKind kind, int32_t end) {
+    key.frame = int32_t(u32_read(load) & 0xFFFF);
+    uint32_t flags = u16_read(load);
+    for (int bit = 0; bit < 16; bit++) {
+        if (!(flags & (1u << bit))) continue;
+        float value = f32_read(load);
+        if (bit == 0) key.tension = value;
+        if (bit == 1) key.continuity = value;
+        if (bit == 2) key.bias = value;
+    }
+    float v[4];
+    for (int32_t k = 0; k < track_values(kind); k++) v[k] = f32_read(load);
+    if (room(load, end) < 0) load_fail(load, "invalid 3DS file: track longer than its chunk!\n");
+    if (kind == TrackKind::position) {
+        key.value_x = v[0];
+        key.value_y = v[2];
+        key.value_z = v[1];
+    } else if (kind == TrackKind::rotation) {
+        float s = float(std::sin(double(v[0] * 0.5f)));
+        key.value_x = s * v[1] * 57.295776f;
+        key.value_y = s * v[3] * 57.295776f;
+        key.value_z = s * v[2] * 57.295776f;
+    } else {
+        key.value_x = key.value_y = key.value_z = v[0];
+    }
+}
+
+void track_read(Load3ds& load, Track* track, TrackKind kind, int32_t end) {
+    for (int i = 0; i < 5; i++) u16_read(load);
+    int32_t count = int16_t(u32_read(load) & 0xFFFF);
     free(track->keys);
     track->keys = nullptr;
     track->count = count;
     if (count <= 0) return;
-    int32_t values = kind == TrackKind::position ? 3 : kind == TrackKind::rotation ? 4 : 1;
-    if (int64_t(count) * (6 + 4 * values) > room(end))
-        load_fail("invalid 3DS file: track longer than its chunk!\n");
+    if (int64_t(count) * (6 + 4 * track_values(kind)) > room(load, end))
+        load_fail(load, "invalid 3DS file: track longer than its chunk!\n");
     track->keys = static_cast<TrackKey*>(engine_calloc(size_t(count), sizeof(TrackKey)));
-    for (int32_t i = 0; i < count; i++) {
-        TrackKey& key = track->keys[i];
-        key.frame = int32_t(u32_read() & 0xFFFF);
-        uint32_t flags = u16_read();
-        for (int bit = 0; bit < 16; bit++) {
-            if (!(flags & (1u << bit))) continue;
-            float value = f32_read();
-            if (bit == 0) key.tension = value;
-            if (bit == 1) key.continuity = value;
-            if (bit == 2) key.bias = value;
-        }
-        float v[4];
-        for (int32_t k = 0; k < values; k++) v[k] = f32_read();
-        if (room(end) < 0) load_fail("invalid 3DS file: track longer than its chunk!\n");
-        if (kind == TrackKind::position) {
-            key.value_x = v[0];
-            key.value_y = v[2];
-            key.value_z = v[1];
-        } else if (kind == TrackKind::rotation) {
-            float s = float(std::sin(double(v[0] * 0.5f)));
-            key.value_x = s * v[1] * 57.295776f;
-            key.value_y = s * v[3] * 57.295776f;
-            key.value_z = s * v[2] * 57.295776f;
-        } else {
-            key.value_x = key.value_y = key.value_z = v[0];
-        }
-    }
+    for (int32_t i = 0; i < count; i++) track_key_read(load, track->keys[i], kind, end);
 }
 
-void position_track_read(int32_t end) {
-    Camera* camera = scene->camera;
-    if (node_kind == NodeKind::mesh && owner_mesh)
-        track_read(&owner_mesh->position_track, TrackKind::position, end);
-    else if (node_kind == NodeKind::camera)
-        track_read(&camera->position_track, TrackKind::position, end);
-    else if (node_kind == NodeKind::target)
-        track_read(&camera->target_track, TrackKind::position, end);
+void position_track_read(Load3ds& load, int32_t end) {
+    Camera* camera = load.scene->camera;
+    if (load.node_kind == NodeKind::mesh && load.owner_mesh)
+        track_read(load, &load.owner_mesh->position_track, TrackKind::position, end);
+    else if (load.node_kind == NodeKind::camera)
+        track_read(load, &camera->position_track, TrackKind::position, end);
+    else if (load.node_kind == NodeKind::target)
+        track_read(load, &camera->target_track, TrackKind::position, end);
     else
-        load_fail("error in keyframer data!\n");
+        load_fail(load, "error in keyframer data!\n");
 }
 
-void node_read(NodeKind kind, int32_t end) {
-    NodeKind outer = node_kind;
-    node_kind = kind;
-    owner_mesh = nullptr;
-    chunks_read(end);
-    node_kind = outer;
+void rotation_track_read(Load3ds& load, int32_t end) {
+    if (load.node_kind != NodeKind::mesh || !load.owner_mesh) load_fail(load, "error in keyframer data!\n");
+    track_read(load, &load.owner_mesh->rotation_track, TrackKind::rotation, end);
 }
 
-void chunk_act(uint16_t id, int32_t end) {
-    MeshObject* mesh = current_mesh;
-    switch (id) {
-    case 0x3D3D:
-    case 0xAFFF:
-    case 0xB000:
-        chunks_read(end);
-        break;
-    case 0x4000:
-        name_read();
-        chunks_read(end);
-        break;
-    // A mesh inside a mesh is not a mesh of the scene.
-    case 0x4100:
-        if (!mesh) mesh_read(end);
-        break;
-    case 0x4110:
-        if (mesh) vertices_read(mesh, end);
-        break;
-    case 0x4120:
-        if (mesh) faces_read(mesh, end);
-        break;
-    case 0x4140:
-        if (mesh) mapping_read(mesh, end);
-        break;
-    case 0x4160:
-        if (mesh) axes_read(mesh);
-        break;
-    case 0x4700:
-        camera_read();
-        break;
-    case 0xA000:
-        material_read();
-        break;
-    case 0xB002:
-        node_read(NodeKind::mesh, end);
-        break;
-    case 0xB003:
-        node_read(NodeKind::camera, end);
-        break;
-    case 0xB004:
-        node_read(NodeKind::target, end);
-        break;
-    case 0xB005:
-        node_read(NodeKind::light, end);
-        break;
-    case 0xB008:
-        scene->key_start = int32_t(u32_read());
-        scene->key_end = int32_t(u32_read());
-        scene->key_length = int32_t(uint32_t(scene->key_end) - uint32_t(scene->key_start));
-        break;
-    case 0xB010:
-        node_header_read();
-        break;
-    case 0xB020:
-        position_track_read(end);
-        break;
-    case 0xB021:
-        if (node_kind != NodeKind::mesh || !owner_mesh) load_fail("error in keyframer data!\n");
-        track_read(&owner_mesh->rotation_track, TrackKind::rotation, end);
-        break;
-    case 0xB024:
-        if (node_kind != NodeKind::camera) load_fail("error in keyframer data!\n");
-        track_read(&scene->camera->roll_track, TrackKind::roll, end);
-        break;
-    default:
-        break;
-    }
+void roll_track_read(Load3ds& load, int32_t end) {
+    if (load.node_kind != NodeKind::camera) load_fail(load, "error in keyframer data!\n");
+    track_read(load, &load.scene->camera->roll_track, TrackKind::roll, end);
+}
+
+void node_read(Load3ds& load, NodeKind kind, int32_t end) {
+    NodeKind outer = load.node_kind;
+    load.node_kind = kind;
+    load.owner_mesh = nullptr;
+    chunks_read(load, end);
+    load.node_kind = outer;
+}
+
+void mesh_node_read(Load3ds& load, int32_t end) {
+    node_read(load, NodeKind::mesh, end);
+}
+void camera_node_read(Load3ds& load, int32_t end) {
+    node_read(load, NodeKind::camera, end);
+}
+void target_node_read(Load3ds& load, int32_t end) {
+    node_read(load, NodeKind::target, end);
+}
+void light_node_read(Load3ds& load, int32_t end) {
+    node_read(load, NodeKind::light, end);
+}
+
+// The chunks the loader reads, by id; every other chunk is skipped. Each reader is given the
+// position where its chunk ends.
+struct ChunkReader {
+    uint16_t id;
+    void (*read)(Load3ds& load, int32_t end);
+};
+constexpr ChunkReader chunk_readers[] = {
+    {0x3D3D, chunks_read},         // the scene's objects and materials
+    {0x4000, object_read},         //   a named object
+    {0x4100, mesh_read},           //     a mesh
+    {0x4110, vertices_read},       //       its vertices
+    {0x4120, faces_read},          //       its faces
+    {0x4140, mapping_read},        //       its mapping coordinates
+    {0x4160, axes_read},           //       its axes and origin
+    {0x4700, camera_read},         //     a camera
+    {0xAFFF, chunks_read},         //   a material
+    {0xA000, material_read},       //     its name
+    {0xB000, chunks_read},         // the keyframer
+    {0xB002, mesh_node_read},      //   a mesh's node
+    {0xB003, camera_node_read},    //   the camera's node
+    {0xB004, target_node_read},    //   the camera target's node
+    {0xB005, light_node_read},     //   a light's node (no light is read: its header fails)
+    {0xB008, frames_read},         //   the first and last frame
+    {0xB010, node_header_read},    //     the name of the node's object
+    {0xB020, position_track_read}, //     its positions
+    {0xB021, rotation_track_read}, //     its rotations
+    {0xB024, roll_track_read},     //     the camera's roll
+};
+
+void chunk_read(Load3ds& load, uint16_t id, int32_t end) {
+    for (const ChunkReader& reader : chunk_readers)
+        if (reader.id == id) return reader.read(load, end);
 }
 
 // Reads the chunks from the current position up to end. A chunk shorter than its header ends the
 // loop; one longer than what holds it (a cut file) is read up to end, with one warning a load.
-void chunks_read(int32_t end) {
-    if (depth >= MAX_DEPTH) return;
-    depth++;
-    while (member_tell(&file) < end) {
-        int32_t start = member_tell(&file);
+void chunks_read(Load3ds& load, int32_t end) {
+    if (load.depth >= MAX_DEPTH) return;
+    load.depth++;
+    while (member_tell(&load.file) < end) {
+        int32_t start = member_tell(&load.file);
         if (end - start < 6) break;
-        uint16_t id = u16_read();
-        uint32_t length = u32_read();
+        uint16_t id = u16_read(load);
+        uint32_t length = u32_read(load);
         if (length < 6) break;
         if (length > uint32_t(end - start)) {
-            if (!overlong_warned) {
+            if (!load.overlong_warned) {
                 printf(" - 3DS WARNING : %s: a chunk runs past the chunk that holds it; read up to its end\n",
-                       file_label);
+                       load.label);
                 fflush(stdout);
-                overlong_warned = true;
+                load.overlong_warned = true;
             }
             length = uint32_t(end - start);
         }
         int32_t chunk_end = start + int32_t(length);
-        chunk_act(id, chunk_end);
-        member_seek(&file, chunk_end, 0);
+        chunk_read(load, id, chunk_end);
+        member_seek(&load.file, chunk_end, 0);
     }
-    depth--;
+    load.depth--;
+}
+
+// Starts a load into target: the scene's meshes so far keep their slots and names.
+void load_begin(Load3ds& load, const char* file_name, Scene* target) {
+    if (load.file_open) member_close(&load.file);
+    load.file_open = false;
+    snprintf(load.label, sizeof load.label, "%s", file_name);
+    load.scene = target;
+    memset(load.name, 0, sizeof load.name);
+    load.mesh_index = target->object_count;
+    load.face_total = 0;
+    load.depth = 0;
+    load.node_kind = NodeKind::none;
+    load.owner_mesh = nullptr;
+    load.current_mesh = nullptr;
+    load.overlong_warned = false;
+    for (int32_t i = 0; i < load.mesh_index; i++)
+        snprintf(load.mesh_names[i], WHOLE_NAME, "%s", target->objects[i]->name);
+    snprintf(load.camera_name, WHOLE_NAME, "%s", target->camera->name);
+}
+
+// Room in the render lists for the faces just read.
+void render_lists_grow(Scene* target, int32_t faces) {
+    free(target->render_list);
+    free(target->render_list_spare);
+    target->render_capacity += faces;
+    size_t capacity = size_t(target->render_capacity);
+    target->render_list = static_cast<RenderItem*>(engine_calloc(capacity, sizeof(RenderItem)));
+    target->render_list_spare = static_cast<RenderItem*>(engine_calloc(capacity, sizeof(RenderItem)));
 }
 
 } // namespace
 
 void scene_load_3ds(const char* file_name, Scene* target) {
-    if (file_open) member_close(&file);
-    file_open = false;
-    snprintf(file_label, sizeof file_label, "%s", file_name);
-    scene = target;
-    memset(name_buffer, 0, sizeof name_buffer);
-    mesh_index = target->object_count;
-    face_total = 0;
-    depth = 0;
-    node_kind = NodeKind::none;
-    owner_mesh = nullptr;
-    current_mesh = nullptr;
-    overlong_warned = false;
-    for (int32_t i = 0; i < mesh_index; i++)
-        snprintf(mesh_names[i], WHOLE_NAME, "%s", target->objects[i]->name);
-    snprintf(camera_name, WHOLE_NAME, "%s", target->camera->name);
+    Load3ds& load = current_load;
+    load_begin(load, file_name, target);
+    load.file = member_open(file_name);
+    load.file_open = true;
+    member_seek(&load.file, 0, 2);
+    int32_t size = member_tell(&load.file);
+    member_seek(&load.file, 0, 0);
+    if (u16_read(load) != 0x4D4D) load_fail(load, " trying to load an invalid 3DS file!\n");
+    u32_read(load);
+    chunks_read(load, size);
+    render_lists_grow(target, load.face_total);
 
-    file = member_open(file_name);
-    file_open = true;
-    member_seek(&file, 0, 2);
-    int32_t size = member_tell(&file);
-    member_seek(&file, 0, 0);
-    if (u16_read() != 0x4D4D) load_fail(" trying to load an invalid 3DS file!\n");
-    u32_read();
-    chunks_read(size);
-
-    free(target->render_list);
-    free(target->render_list_spare);
-    target->render_capacity += face_total;
-    size_t capacity = size_t(target->render_capacity);
-    target->render_list = static_cast<RenderItem*>(engine_calloc(capacity, sizeof(RenderItem)));
-    target->render_list_spare = static_cast<RenderItem*>(engine_calloc(capacity, sizeof(RenderItem)));
-
-    member_close(&file);
-    file_open = false;
-    if (material_count == 0) {
+    member_close(&load.file);
+    load.file_open = false;
+    if (materials.count == 0) {
         fputs(" - 3DS WARNING : No materials assigned to objects!\n", stdout);
         fflush(stdout);
     }

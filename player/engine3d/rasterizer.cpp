@@ -4,7 +4,7 @@
 
 #include "platform/simd.h"
 #include "player/engine3d/engine_tables.h"
-#include "player/runtime/display.h"
+#include "player/runtime/framebuffer.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -24,8 +24,8 @@ struct Corner {
 };
 
 // Shared by every triangle and overwritten row by row; sized once for the tallest screen.
-EdgeRow long_edge[EDGE_ROWS];
-EdgeRow short_edge[EDGE_ROWS];
+EdgeRow long_edge[ROW_OFFSET_COUNT];
+EdgeRow short_edge[ROW_OFFSET_COUNT];
 
 // Per-pixel steps of the triangle being drawn (u, v, s, t).
 int32_t span_steps[4];
@@ -110,7 +110,7 @@ template <int N> bool triangle_prepare(Corner a, Corner b, Corner c, int32_t* fi
     const Corner& top = a;
     const Corner& bottom = (c.y >= b.y) ? c : b;
     const Corner& middle = (c.y >= b.y) ? b : c;
-    int32_t last_row = std::min(fb_height, EDGE_ROWS) - 1;
+    int32_t last_row = std::min(fb_height, ROW_OFFSET_COUNT) - 1;
     if (bottom.y < 0 || top.y > last_row) return false;
 
     edge_walk<N>(long_edge, top, bottom, last_row);

@@ -4,9 +4,6 @@
 
 #include <cstdint>
 
-// Rows the edge tables hold (the same bound as the display's row_offset).
-inline constexpr int32_t EDGE_ROWS = 2000;
-
 // Draws a triangle textured with affine texel coordinates (wrapping every 256 texels) into the
 // Framebuffer of fb_width x fb_height pixels, rows found through row_offset.
 void affine_triangle(int32_t xa, int32_t ya, int32_t xb, int32_t yb, int32_t xc, int32_t yc, int32_t ua,

@@ -5,7 +5,7 @@
 #include "player/engine3d/camera.h"
 #include "player/engine3d/engine_tables.h"
 #include "player/engine3d/rasterizer.h"
-#include "player/runtime/display.h"
+#include "player/runtime/framebuffer.h"
 
 #include <cstring>
 

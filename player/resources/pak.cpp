@@ -1,5 +1,6 @@
 // The PAK archive: its directory, read once, and members read whole from the working folder or unpacked.
 #include "player/resources/pak.h"
+#include "player/resources/lz_unpack.h"
 #include "player/resources/names.h"
 #include "player/runtime/startup.h"
 #include "platform/files.h"

@@ -1,7 +1,7 @@
 // The --benchmark table: the stretches' frame times, and a frame copy timed here as the yardstick.
 #include "player/runtime/benchmark_report.h"
 
-#include "player/runtime/display.h"
+#include "player/runtime/framebuffer.h"
 
 #include <algorithm>
 #include <chrono>

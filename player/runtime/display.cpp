@@ -8,14 +8,7 @@
 #include "player/runtime/screenshot.h"
 #include "player/runtime/show_keys.h"
 #include "player/runtime/startup.h"
-#include "player/runtime/stretch.h"
 #include "player/runtime/tables.h"
-
-uint32_t* fb;
-int32_t fb_width;
-int32_t fb_height;
-int32_t fb_pixel_count;
-int32_t row_offset[ROW_OFFSET_COUNT];
 
 namespace {
 
@@ -144,9 +137,9 @@ const Display& display_state() {
 }
 
 bool display_open(int32_t width, int32_t height, bool windowed) {
-    fb_width = display.width = width;
-    fb_height = display.height = height;
-    fb_pixel_count = width * height;
+    framebuffer_size_set(width, height);
+    display.width = width;
+    display.height = height;
     display.full_screen = !windowed;
     display.end_requested = false;
     if (!window_create()) return false;
@@ -154,7 +147,6 @@ bool display_open(int32_t width, int32_t height, bool windowed) {
     if (!display.device) return false;
     cooperative_level_set();
     display_set_mode(width, height, windowed);
-    for (int32_t y = 0; y < ROW_OFFSET_COUNT; ++y) row_offset[y] = y * fb_width;
     display.framebuffer_storage.assign(size_t(2) * size_t(width) * size_t(height), 0);
     fb = display.framebuffer_storage.data();
     fill_pixels(fb, 0);
@@ -170,7 +162,7 @@ void present_frame(const uint32_t* pixels) {
 }
 
 void frame_time_advance(const uint32_t* pixels) {
-    frames_presented++;
+    display.frames_presented++;
     capture_end_if_interrupted();
     show_hash_print(pixels);
     capture_frame(pixels);

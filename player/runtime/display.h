@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/window.h"
+#include "player/runtime/framebuffer.h"
 #include "player/runtime/pixel_convert.h"
 
 #include <cstdint>
@@ -10,19 +11,6 @@
 
 struct DisplayDevice;
 struct Surface;
-
-// The show's frame: the display opens at this size and the scenes draw at it.
-inline constexpr int32_t SHOW_WIDTH = 320, SHOW_HEIGHT = 200;
-
-// The Framebuffer: fb_width x fb_height pixels 0x00RRGGBB with room for twice as many.
-extern uint32_t* fb;
-extern int32_t fb_width;
-extern int32_t fb_height;
-extern int32_t fb_pixel_count;
-
-// row_offset[y] = y * fb_width, for the rasterizers.
-inline constexpr int32_t ROW_OFFSET_COUNT = 2000;
-extern int32_t row_offset[ROW_OFFSET_COUNT];
 
 // The makers' web page that F8 opens.
 inline constexpr const char* MAKERS_ADDRESS = "https://tvkwin.example.org/";
@@ -46,9 +34,10 @@ struct Display {
     Rect saved_window_rect;     // where the window was before full screen, for going back
     const uint32_t* last_frame; // the pixels given to the latest frame_show (what a screenshot writes)
     bool end_requested;         // Escape or a closed window: the frame loop ends the show
+    uint32_t frames_presented;  // every frame_time_advance so far
 };
 
-// The display's state, for reading (the screenshot, tests).
+// The display's state, for reading (the screenshot, the trace, tests).
 const Display& display_state();
 
 // Opens the window (in it or full screen) and the display and allocates the Framebuffer; presents

@@ -8,8 +8,6 @@
 #include <algorithm>
 #include <chrono>
 
-uint32_t frames_presented;
-
 bool stretch_end_met(const Stretch& stretch, uint32_t order, uint32_t row) {
     switch (stretch.test) {
     case EndTest::position:

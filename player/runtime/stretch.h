@@ -35,6 +35,3 @@ struct StretchTiming {
 // the end test, until it is met; then end. These are present_frame's steps, taken here one by one.
 // With timing, every frame (its draws and those steps) is timed into it.
 void run_stretch(const Stretch& stretch, StretchTiming* timing = nullptr);
-
-// Frames shown since the start (counted by frame_time_advance).
-extern uint32_t frames_presented;

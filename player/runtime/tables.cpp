@@ -2,7 +2,7 @@
 #include "player/runtime/tables.h"
 
 #include "platform/simd.h"
-#include "player/runtime/display.h"
+#include "player/runtime/framebuffer.h"
 
 uint8_t sat_table[1024];
 uint8_t curve_table[256 * 256];

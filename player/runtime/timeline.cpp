@@ -4,6 +4,7 @@
 #include "platform/folders.h"
 #include "player/resources/pak.h"
 #include "player/runtime/benchmark_report.h"
+#include "player/runtime/display.h"
 #include "player/runtime/run_mode.h"
 #include "player/runtime/music.h"
 #include "player/runtime/stretch.h"
@@ -76,8 +77,8 @@ void trace_line(const char* what, int32_t stretch) {
         std::printf("%s %d ", what, stretch);
     else
         std::printf("%s ", what);
-    std::printf("frame %u clock %d order %u row %u\n", frames_presented, show_clock(), music_order,
-                music_row);
+    std::printf("frame %u clock %d order %u row %u\n", display_state().frames_presented, show_clock(),
+                music_order, music_row);
     // A reader timing the lines (a pipe, a file) gets each as its stretch begins.
     std::fflush(stdout);
 }

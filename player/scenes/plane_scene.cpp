@@ -7,7 +7,7 @@
 #include "player/engine3d/render_list.h"
 #include "player/engine3d/scene.h"
 #include "player/resources/texture.h"
-#include "player/runtime/display.h"
+#include "player/runtime/framebuffer.h"
 #include "player/runtime/music.h"
 #include "player/runtime/startup.h"
 #include "player/runtime/tables.h"

@@ -2,7 +2,7 @@
 #include "player/scenes/still_picture.h"
 
 #include "player/resources/texture.h"
-#include "player/runtime/display.h"
+#include "player/runtime/framebuffer.h"
 
 #include <cstring>
 

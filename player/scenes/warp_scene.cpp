@@ -2,7 +2,7 @@
 #include "player/scenes/warp_scene.h"
 
 #include "player/resources/texture.h"
-#include "player/runtime/display.h"
+#include "player/runtime/framebuffer.h"
 #include "player/runtime/music.h"
 #include "player/runtime/tables.h"
 

@@ -2,7 +2,7 @@
 #include "player/scenes/zoom_fade.h"
 
 #include "platform/simd.h"
-#include "player/runtime/display.h"
+#include "player/runtime/framebuffer.h"
 #include "player/runtime/music.h"
 #include "player/scenes/still_picture.h"
 
@@ -12,16 +12,26 @@ namespace {
 
 constexpr int32_t W = SHOW_WIDTH, H = SHOW_HEIGHT;
 
-int32_t* column_table;
-int32_t* row_table;
-
-// A source row blended horizontally for every screen column: four 16-bit lanes a pixel (blue,
-// green, red, 0), each P(i) * (256 - fx) + P(i + 1) * fx, at most 65280. Two rows are kept, since
-// neighbouring screen rows read the same source rows while the picture is enlarged.
-uint16_t* blended_rows[2];
-int32_t blended_source_row[2];
-// The horizontal weights of each screen column: (256 - fx) four times, then fx four times.
-uint16_t* column_weights;
+// The zoom fade's tables, and the intro's zoom drawn with them.
+struct ZoomRun {
+    // The source coordinate of each screen column and row, in 1/256 pixel.
+    int32_t* column_table;
+    int32_t* row_table;
+    // A source row blended horizontally for every screen column: four 16-bit lanes a pixel (blue,
+    // green, red, 0), each P(i) * (256 - fx) + P(i + 1) * fx, at most 65280. Two rows are kept, since
+    // neighbouring screen rows read the same source rows while the picture is enlarged.
+    uint16_t* blended_rows[2];
+    int32_t blended_source_row[2];
+    // The horizontal weights of each screen column: (256 - fx) four times, then fx four times.
+    uint16_t* column_weights;
+    // The clock the intro's cycles count from, the factors of its latest frames, and the finishing
+    // stretch's start and verdict.
+    int32_t start;
+    float last, previous;
+    int32_t finish_start;
+    bool cycle_over;
+};
+ZoomRun zoom;
 
 // A source coordinate in 1/256 pixel, kept where its tap and the next one lie in the picture.
 int32_t coordinate(double value, int32_t size) {
@@ -33,8 +43,9 @@ int32_t coordinate(double value, int32_t size) {
 void row_blend(const uint32_t* row, uint16_t* out) {
     const __m128i zero = _mm_setzero_si128();
     for (int32_t x = 0; x < W; ++x) {
-        const __m128i taps = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + (column_table[x] >> 8)));
-        const __m128i weights = _mm_load_si128(reinterpret_cast<const __m128i*>(column_weights + 8 * x));
+        const __m128i taps =
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + (zoom.column_table[x] >> 8)));
+        const __m128i weights = _mm_load_si128(reinterpret_cast<const __m128i*>(zoom.column_weights + 8 * x));
         const __m128i products = _mm_mullo_epi16(_mm_unpacklo_epi8(taps, zero), weights);
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 4 * x),
                          _mm_add_epi16(products, _mm_srli_si128(products, 8)));
@@ -43,32 +54,23 @@ void row_blend(const uint32_t* row, uint16_t* out) {
 
 const uint16_t* blended_row(const uint32_t* source, int32_t source_row, int32_t keep) {
     for (int32_t slot = 0; slot < 2; ++slot)
-        if (blended_source_row[slot] == source_row) return blended_rows[slot];
-    const int32_t slot = blended_source_row[0] == keep ? 1 : 0;
-    row_blend(source + source_row * W, blended_rows[slot]);
-    blended_source_row[slot] = source_row;
-    return blended_rows[slot];
+        if (zoom.blended_source_row[slot] == source_row) return zoom.blended_rows[slot];
+    const int32_t slot = zoom.blended_source_row[0] == keep ? 1 : 0;
+    row_blend(source + source_row * W, zoom.blended_rows[slot]);
+    zoom.blended_source_row[slot] = source_row;
+    return zoom.blended_rows[slot];
 }
-
-// The intro's zoom: the clock its cycles count from, the factors of the latest frames, and the
-// finishing stretch's start and verdict.
-struct ZoomRun {
-    int32_t start;
-    float last, previous;
-    int32_t finish_start;
-    bool cycle_over;
-};
-ZoomRun zoom;
 
 } // namespace
 
 void zoom_fade_init() {
-    column_table = new int32_t[W];
-    row_table = new int32_t[H];
+    zoom.column_table = new int32_t[W];
+    zoom.row_table = new int32_t[H];
     // Aligned for the 16-byte loads.
-    for (uint16_t*& row : blended_rows)
+    for (uint16_t*& row : zoom.blended_rows)
         row = static_cast<uint16_t*>(::operator new(W * 4 * sizeof(uint16_t), std::align_val_t(16)));
-    column_weights = static_cast<uint16_t*>(::operator new(W * 8 * sizeof(uint16_t), std::align_val_t(16)));
+    zoom.column_weights =
+        static_cast<uint16_t*>(::operator new(W * 8 * sizeof(uint16_t), std::align_val_t(16)));
 }
 
 // The four-tap sum (P00(256-fx)(256-fy) + P10 fx(256-fy) + P01(256-fx)fy + P11 fx fy) >> 16 is done
@@ -76,20 +78,20 @@ void zoom_fade_init() {
 // The vertical sum needs 32 bits, of which the high half is kept.
 void zoom_fade_render(uint32_t* pixels, const uint32_t* source, float factor) {
     const double f = factor;
-    for (int32_t y = 0; y < H; ++y) row_table[y] = coordinate((100.0 - 100.0 * f + f * y) * 256.0, H);
+    for (int32_t y = 0; y < H; ++y) zoom.row_table[y] = coordinate((100.0 - 100.0 * f + f * y) * 256.0, H);
     for (int32_t x = 0; x < W; ++x) {
         const int32_t c = coordinate((160.0 - 160.0 * f + f * x) * 256.0, W);
-        column_table[x] = c;
+        zoom.column_table[x] = c;
         for (int32_t k = 0; k < 4; ++k) {
-            column_weights[8 * x + k] = uint16_t(256 - (c & 255));
-            column_weights[8 * x + 4 + k] = uint16_t(c & 255);
+            zoom.column_weights[8 * x + k] = uint16_t(256 - (c & 255));
+            zoom.column_weights[8 * x + 4 + k] = uint16_t(c & 255);
         }
     }
-    blended_source_row[0] = blended_source_row[1] = -1;
+    zoom.blended_source_row[0] = zoom.blended_source_row[1] = -1;
 
     const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
     for (int32_t y = 0; y < H; ++y) {
-        const int32_t b = row_table[y], r = b >> 8;
+        const int32_t b = zoom.row_table[y], r = b >> 8;
         const uint16_t* top = blended_row(source, r, r + 1);
         const uint16_t* bottom = blended_row(source, r + 1, r);
         const __m128i gy = _mm_set1_epi16(int16_t(256 - (b & 255))), fy = _mm_set1_epi16(int16_t(b & 255));

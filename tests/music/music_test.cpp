@@ -197,18 +197,18 @@ TEST_F(Music, ASongThatEndsEarlyEndsEveryStretch) {
         {.layers = {{nullptr, draw_one_frame}}, .test = EndTest::position, .order = 9, .row = 50},
         {.layers = {{nullptr, draw_one_frame}}, .test = EndTest::row, .row = 64},
     };
-    uint32_t presented = frames_presented;
+    uint32_t presented = display_state().frames_presented;
     run_stretch(stretches[0]);
     // The first frame whose poll comes after the song's last frame (128 rows of 5292 frames).
     uint32_t expected = 1;
     while (int64_t(expected * FRAME_US * 44100 / 1000000) <= 128 * 5292) ++expected;
-    EXPECT_EQ(frames_presented - presented, expected);
+    EXPECT_EQ(display_state().frames_presented - presented, expected);
     EXPECT_TRUE(music_finished());
     EXPECT_EQ(music_order, 1u);
     EXPECT_EQ(music_row, 63u);
     run_stretch(stretches[1]);
     run_stretch(stretches[2]);
-    EXPECT_EQ(frames_presented - presented, expected + 2);
+    EXPECT_EQ(display_state().frames_presented - presented, expected + 2);
     display_release();
 }
 

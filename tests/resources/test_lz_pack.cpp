@@ -1,6 +1,6 @@
 // The LZ packer: what it packs unpacks to the same bytes, and its parse beats the greedy one.
 #include "content/pack/lz_pack.h"
-#include "player/resources/pak.h"
+#include "player/resources/lz_unpack.h"
 #include "tests/resources/resources_support.h"
 
 #include <gtest/gtest.h>

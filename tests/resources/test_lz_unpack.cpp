@@ -1,5 +1,5 @@
 // The LZ unpacker: the stream's steps, its end markers, and corrupt streams that must end in an error.
-#include "player/resources/pak.h"
+#include "player/resources/lz_unpack.h"
 #include "tests/resources/resources_support.h"
 #include "content/pack/lz_pack.h"
 #include "tests/support/lz_reference.h"

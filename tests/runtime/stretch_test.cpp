@@ -66,10 +66,10 @@ TEST_F(StretchTest, AStretchAlreadyOverDrawsAndPresentsOneFrame) {
                              .test = EndTest::order,
                              .begin = begin_count,
                              .end = end_count};
-    const uint32_t presented = frames_presented;
+    const uint32_t presented = display_state().frames_presented;
     run_stretch(stretch);
     EXPECT_EQ(draws, 2);
-    EXPECT_EQ(frames_presented, presented + 1);
+    EXPECT_EQ(display_state().frames_presented, presented + 1);
     EXPECT_EQ(begins, 1);
     EXPECT_EQ(ends, 1);
 }
@@ -77,23 +77,23 @@ TEST_F(StretchTest, AStretchAlreadyOverDrawsAndPresentsOneFrame) {
 TEST_F(StretchTest, AConditionOfItsOwnEndsAfterThePresent) {
     const Stretch stretch = {
         .layers = {{nullptr, draw_count}}, .test = EndTest::custom, .condition = after_three};
-    const uint32_t presented = frames_presented;
+    const uint32_t presented = display_state().frames_presented;
     run_stretch(stretch);
     EXPECT_EQ(draws, 3);
-    EXPECT_EQ(frames_presented, presented + 3);
+    EXPECT_EQ(display_state().frames_presented, presented + 3);
 }
 
 // What happened, in order, with the number of frames presented when it happened.
 std::string events;
 
 void begin_note() {
-    events += "begin@" + std::to_string(frames_presented) + " ";
+    events += "begin@" + std::to_string(display_state().frames_presented) + " ";
 }
 void draw_note(uint32_t*) {
-    events += "draw@" + std::to_string(frames_presented) + " ";
+    events += "draw@" + std::to_string(display_state().frames_presented) + " ";
 }
 void end_note() {
-    events += "end@" + std::to_string(frames_presented) + " ";
+    events += "end@" + std::to_string(display_state().frames_presented) + " ";
 }
 
 TEST_F(StretchTest, TheBeginActionRunsBeforeTheFirstDrawAndTheEndAfterTheLastPresent) {
@@ -102,7 +102,7 @@ TEST_F(StretchTest, TheBeginActionRunsBeforeTheFirstDrawAndTheEndAfterTheLastPre
                              .condition = after_three,
                              .begin = begin_note,
                              .end = end_note};
-    const uint32_t p = frames_presented;
+    const uint32_t p = display_state().frames_presented;
     events.clear();
     run_stretch(stretch);
     const auto at = [&](const std::string& what, uint32_t n) {
