@@ -1,4 +1,5 @@
-// The platform as a whole: choosing the backend, message boxes, the shell, ending the process.
+// The platform as a whole: choosing the backend and its settings, message boxes, the shell, the
+// environment, signals, a capture folder's probing, preparing, listing and removing, ending the process.
 #pragma once
 
 #include <initializer_list>

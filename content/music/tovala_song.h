@@ -19,7 +19,7 @@ inline constexpr int32_t CHANNEL_FX = 9;   // crashes and risers
 inline constexpr int32_t MUSIC_CHANNELS = 10;
 
 inline constexpr uint8_t MUSIC_SPEED = 6;
-inline constexpr uint8_t MUSIC_TEMPO = 132; // a row lasts 15 / 132 s: order 16 row 30 at 119.8 s
+inline constexpr uint8_t MUSIC_TEMPO = 132; // a row lasts 15 / 132 s, an order of 64 rows 7.27 s
 inline constexpr int32_t MUSIC_ORDERS = show_positions.greeting_order + 1; // the greeting is the last
 
 // The song whose scenes take the orders the positions give them, one pattern an order: each scene

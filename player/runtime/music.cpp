@@ -30,6 +30,8 @@ int32_t show_clock() {
 }
 
 void music_init() {
+    // The device always reports this version; the message is the show's fixed wording and names no
+    // file this tree ships.
     if (music_device_version() != 0x00040000) fatal_error("wrong BASS version (check bass.dll)\n");
     if (!music_device_init(MUSIC_DEVICE_DEFAULT, MIXING_RATE) &&
         !music_device_init(MUSIC_DEVICE_NOSOUND, MIXING_RATE))
