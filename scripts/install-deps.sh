@@ -26,7 +26,7 @@ arm64="$play g++-aarch64-linux-gnu qemu-user libsdl2-dev:arm64 libopenmpt-dev:ar
   zlib1g-dev:arm64 libvorbis-dev:arm64 libogg-dev:arm64"
 deb="dpkg-dev git"
 check_deb="debootstrap"
-test="$web $windows $arm64 $deb $check_deb clang clang-format libclang-rt-dev libpixman-1-dev libgtest-dev libgmock-dev
+test="$web $windows $arm64 $deb $check_deb python3 clang clang-format libclang-rt-dev libpixman-1-dev libgtest-dev libgmock-dev
   libbenchmark-dev xvfb xauth xdotool openbox libgl1-mesa-dri ffmpeg chromium wine64
   icoutils lintian devscripts appstream desktop-file-utils man-db bsdextrautils file
   firefox-esr webkit2gtk-driver libwebkit2gtk-4.1-0 pulseaudio pulseaudio-utils crossbuild-essential-arm64"
