@@ -172,8 +172,11 @@ const int16_t* music_device_audio(int64_t* frames) {
     return device.captured.empty() ? nullptr : device.captured.data();
 }
 
-bool music_device_write_wav(std::FILE* file) {
+bool music_device_write_wav(std::FILE* file, int64_t from_us) {
     int64_t frames = 0;
     const int16_t* samples = music_device_audio(&frames);
-    return wave_file_write(file, samples, frames, 2, int32_t(device.shared.rate));
+    const int64_t from = std::min(
+        int64_t(ticks_rescale(uint64_t(std::max<int64_t>(from_us, 0)), 1000000, device.shared.rate)), frames);
+    return wave_file_write(file, samples ? samples + 2 * from : nullptr, frames - from, 2,
+                           int32_t(device.shared.rate));
 }

@@ -84,6 +84,7 @@ void music_device_update();
 // frame 0 at virtual time 0. Frames in *frames; nullptr when nothing was captured.
 const int16_t* music_device_audio(int64_t* frames);
 
-// Writes the captured audio as a RIFF WAVE file (PCM, stereo, 16-bit) into file, open for writing,
-// and flushes it; the caller closes it. False when it cannot, with errno saying why.
-bool music_device_write_wav(std::FILE* file);
+// Writes the captured audio from virtual time from_us on as a RIFF WAVE file (PCM, stereo, 16-bit)
+// into file, open for writing, and flushes it; the caller closes it. False when it cannot, with
+// errno saying why.
+bool music_device_write_wav(std::FILE* file, int64_t from_us = 0);

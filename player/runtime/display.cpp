@@ -150,7 +150,9 @@ bool display_open(int32_t width, int32_t height, bool windowed) {
     display.framebuffer_storage.assign(size_t(2) * size_t(width) * size_t(height), 0);
     fb = display.framebuffer_storage.data();
     fill_pixels(fb, 0);
-    present_frame(fb);
+    // The opening frame belongs to the show's start: a run started at a later stretch counts it
+    // unseen, as it does every frame before that stretch.
+    present_frame(show_run().start_stretch > 0 ? nullptr : fb);
     return true;
 }
 

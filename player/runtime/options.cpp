@@ -6,6 +6,7 @@
 #include "platform/system.h"
 #include "player/runtime/show_keys.h"
 #include "player/runtime/startup.h"
+#include "player/runtime/timeline.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,7 @@ enum class PlayerOption {
     trace,
     frame_hashes,
     benchmark,
+    start_at,
     no_vsync,
     vsync,
     square_pixels,
@@ -46,6 +48,9 @@ constexpr OptionRow PLAYER_OPTIONS[] = {
      "run headless and print a hash of one frame in K"},
     {int32_t(PlayerOption::benchmark), "--benchmark", OptionValue::none, nullptr, 0, 0,
      "run headless and time every stretch against a plain frame copy"},
+    {int32_t(PlayerOption::start_at), "--start-at", OptionValue::number, "S", 0, SHOW_STRETCHES - 1,
+     "start at stretch S (0 the first) as an uninterrupted run reaches it:\n"
+     "the same frames, clocks and music from there on"},
     {int32_t(PlayerOption::no_vsync), "--no-vsync", OptionValue::none, nullptr, 0, 0,
      "present as fast as possible instead of once a screen refresh"},
     {int32_t(PlayerOption::vsync), "--vsync", OptionValue::none, nullptr, 0, 0,
@@ -142,6 +147,9 @@ OptionsVerdict options_parse(int argc, char** argv, PlayerOptions* options) {
         case PlayerOption::benchmark:
             run.benchmark = run.virtual_time = true;
             break;
+        case PlayerOption::start_at:
+            run.start_stretch = read.number;
+            break;
         case PlayerOption::vsync:
             options->vsync = true;
             break;
@@ -155,6 +163,12 @@ OptionsVerdict options_parse(int argc, char** argv, PlayerOptions* options) {
             run.loose_files = true;
             break;
         }
+    }
+    // A show in real time cannot play its earlier stretches unseen: its clocks are the screen's and
+    // the sound's.
+    if (options->run.start_stretch > 0 && !options->run.virtual_time) {
+        std::fprintf(stderr, "%s: --start-at needs the virtual clock: add --headless\n", program_name());
+        return OptionsVerdict::wrong;
     }
     return OptionsVerdict::play;
 }

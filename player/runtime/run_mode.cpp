@@ -13,6 +13,7 @@
 #include "player/runtime/startup.h"
 #include "player/scenes/stretch_positions.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -22,6 +23,7 @@ namespace {
 struct RunMode {
     ShowRun settings;
     uint64_t frame_index = 0; // counted from 0
+    int64_t first_shown = -1; // the first frame handed to the hashes and the capture
     CaptureSession capture;
 };
 
@@ -39,8 +41,10 @@ void progress_print() {
     capture_progress_print(done, music_order, music_row, mode.capture.frames_written);
 }
 
+// The music from the first frame shown: a show started at a later stretch heard nothing before it.
 bool music_heard_write(std::FILE* file, void*) {
-    return music_device_write_wav(file);
+    const int64_t first = std::max<int64_t>(mode.first_shown, 0);
+    return music_device_write_wav(file, first * 1000000 / mode.settings.fps);
 }
 
 } // namespace
@@ -84,6 +88,7 @@ void show_hash_print(const uint32_t* pixels) {
 
 void capture_frame(const uint32_t* pixels) {
     if (!mode.capture.taking_frames || !pixels) return;
+    if (mode.first_shown < 0) mode.first_shown = int64_t(mode.frame_index);
     if (mode.frame_index % uint64_t(mode.settings.capture_every) != 0) return;
     if (!capture_frame_write(&mode.capture, pixels, fb_width, fb_height))
         fatal_error("%s", mode.capture.failure.c_str());

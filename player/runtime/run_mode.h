@@ -14,6 +14,7 @@ struct ShowRun {
     bool benchmark = false;            // time every stretch
     int32_t hash_every = 0;            // print a hash of one frame in this many (0: none)
     bool loose_files = false;          // the working folder's files replace members, installed too
+    int32_t start_stretch = 0;         // the first stretch shown: the ones before it play unseen
 };
 
 // Switches the clocks to virtual time when asked, and opens the capture folder: a fatal error when

@@ -23,14 +23,17 @@ bool stretch_end_met(const Stretch& stretch, uint32_t order, uint32_t row) {
     return true;
 }
 
-void run_stretch(const Stretch& stretch, StretchTiming* timing) {
+void run_stretch(const Stretch& stretch, StretchTiming* timing, bool seen) {
     if (stretch.begin) stretch.begin();
     for (;;) {
         const auto start = std::chrono::steady_clock::now();
         for (const SceneLayer& layer : stretch.layers)
-            if (layer.draw) layer.draw(fb);
-        frame_show(fb);
-        frame_time_advance(fb);
+            if (seen && layer.draw)
+                layer.draw(fb);
+            else if (!seen && layer.skip)
+                layer.skip();
+        if (seen) frame_show(fb);
+        frame_time_advance(seen ? fb : nullptr);
         music_poll_position();
         if (poll_messages()) quit();
         if (timing) {

@@ -33,5 +33,7 @@ struct StretchTiming {
 // Plays the stretch: begin; then each frame every layer's draw into fb, frame_show,
 // frame_time_advance, music_poll_position and poll_messages (a quit message ends the process), and
 // the end test, until it is met; then end. These are present_frame's steps, taken here one by one.
-// With timing, every frame (its draws and those steps) is timed into it.
-void run_stretch(const Stretch& stretch, StretchTiming* timing = nullptr);
+// With timing, every frame (its draws and those steps) is timed into it. An unseen stretch shows
+// no frame and hands none to the hashes or the capture; everything else, the frame count and the
+// clocks included, goes on as when it is seen.
+void run_stretch(const Stretch& stretch, StretchTiming* timing = nullptr, bool seen = true);

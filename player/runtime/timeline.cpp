@@ -60,6 +60,7 @@ const Stretch stretches[] = {
      .row = greeting_end_row},
 };
 constexpr int32_t STRETCH_COUNT = int32_t(sizeof stretches / sizeof stretches[0]);
+static_assert(STRETCH_COUNT == SHOW_STRETCHES, "SHOW_STRETCHES counts the table's rows");
 
 void scenes_init() {
     void (*done[2 * STRETCH_COUNT])() = {};
@@ -114,8 +115,9 @@ void timeline_play() {
     StretchTiming timings[STRETCH_COUNT] = {};
     const bool timed = show_run().benchmark;
     for (int32_t i = 0; i < STRETCH_COUNT; ++i) {
-        if (show_run().trace) trace_line("stretch", i);
-        run_stretch(stretches[i], timed ? &timings[i] : nullptr);
+        const bool seen = i >= show_run().start_stretch;
+        if (seen && show_run().trace) trace_line("stretch", i);
+        run_stretch(stretches[i], timed && seen ? &timings[i] : nullptr, seen);
     }
     if (show_run().trace) trace_line("end", -1);
     if (timed) benchmark_report_print(timings, STRETCH_COUNT);

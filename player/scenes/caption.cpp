@@ -89,9 +89,13 @@ void lyric_caption_draw_second(uint32_t* pixels) {
     word_draw(lyric_list[lyric_table.entry[i]], pixels);
 }
 
+void greeting_caption_skip() {
+    if (music_row == 4) row4_flag = true;
+}
+
 void greeting_caption_draw(uint32_t* pixels) {
     const uint32_t r = music_row;
-    if (r == 4) row4_flag = true;
+    greeting_caption_skip();
     if (r >= 64 || (r < 3 && row4_flag) || !greeting_list[0]) return;
     word_draw(greeting_list[greeting_table.entry[r]], pixels);
 }

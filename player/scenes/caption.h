@@ -21,7 +21,10 @@ void lyric_caption_draw_second(uint32_t* pixels);
 void greeting_caption_draw(uint32_t* pixels);
 inline constexpr SceneLayer lyric_caption_first_layer = {lyric_caption_init, lyric_caption_draw_first};
 inline constexpr SceneLayer lyric_caption_second_layer = {lyric_caption_init, lyric_caption_draw_second};
-inline constexpr SceneLayer greeting_caption_layer = {greeting_caption_init, greeting_caption_draw};
+// The row-4 flag of a frame played unseen.
+void greeting_caption_skip();
+inline constexpr SceneLayer greeting_caption_layer = {greeting_caption_init, greeting_caption_draw,
+                                                      greeting_caption_skip};
 
 // Forgets the greeting's row-4 flag (tests).
 void greeting_caption_reset();

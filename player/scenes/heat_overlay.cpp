@@ -31,6 +31,10 @@ int32_t heat_overlay_picture(uint32_t row) {
     return heat_picture_of_row(row);
 }
 
+void heat_overlay_skip() {
+    random_next();
+}
+
 void heat_overlay_render(uint32_t* pixels) {
     std::memcpy(pixels, pictures[heat_overlay_picture(music_row)], W * H * sizeof(uint32_t));
     // Only the right-hand columns of the curved heat picture are ever read, so only they are made.

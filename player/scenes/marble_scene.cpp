@@ -86,6 +86,10 @@ void streak_row(uint32_t* pixels, int32_t y, int32_t from, int32_t to, int32_t s
     }
 }
 
+void marble_beat(const int32_t* beats) {
+    if (beats[music_row & 63] != 0) beat_time = show_clock();
+}
+
 void marble_render(uint32_t* pixels, const int32_t* beats) {
     const int32_t t1 = show_clock();
     const int32_t t2 = show_clock();
@@ -99,7 +103,7 @@ void marble_render(uint32_t* pixels, const int32_t* beats) {
     fill_pixels(pixels, 0);
     scene_render(marble, pixels);
 
-    if (beats[music_row & 63] != 0) beat_time = show_clock();
+    marble_beat(beats);
     const int32_t since = int32_t(uint32_t(show_clock()) - uint32_t(beat_time));
     double factor = 2.0 - 0.001 * since;
     if (factor < 1.0) factor = 1.0;
@@ -123,6 +127,14 @@ void marble_scene_render_a(uint32_t* pixels) {
 
 void marble_scene_render_b(uint32_t* pixels) {
     marble_render(pixels, marble_beats_b);
+}
+
+void marble_scene_skip_a() {
+    marble_beat(marble_beats_a);
+}
+
+void marble_scene_skip_b() {
+    marble_beat(marble_beats_b);
 }
 
 const Scene* marble_scene_scene() {

@@ -12,8 +12,13 @@ void marble_scene_init();
 
 void marble_scene_render_a(uint32_t* pixels);
 void marble_scene_render_b(uint32_t* pixels);
-inline constexpr SceneLayer marble_scene_layer_a = {marble_scene_init, marble_scene_render_a};
-inline constexpr SceneLayer marble_scene_layer_b = {marble_scene_init, marble_scene_render_b};
+// The beat of a frame played unseen.
+void marble_scene_skip_a();
+void marble_scene_skip_b();
+inline constexpr SceneLayer marble_scene_layer_a = {marble_scene_init, marble_scene_render_a,
+                                                    marble_scene_skip_a};
+inline constexpr SceneLayer marble_scene_layer_b = {marble_scene_init, marble_scene_render_b,
+                                                    marble_scene_skip_b};
 
 // Smears the 320x200 frame in place away from (cx, cy) with scales sx and sy in [0, 1); other
 // centres and scales keep their taps inside the frame.

@@ -25,9 +25,13 @@ float base_position[3];
 int32_t beat_time;
 
 // Marks from 1 up to highest_mark restart the pulse.
-void pulse_render(uint32_t* pixels, const int32_t* beats, int32_t highest_mark) {
+void pulse_beat(const int32_t* beats, int32_t highest_mark) {
     const int32_t mark = beats[music_row & 63];
     if (mark >= 1 && mark <= highest_mark) beat_time = show_clock();
+}
+
+void pulse_render(uint32_t* pixels, const int32_t* beats, int32_t highest_mark) {
+    pulse_beat(beats, highest_mark);
 
     // The difference wraps like the clock itself.
     const int32_t since = int32_t(uint32_t(show_clock()) - uint32_t(beat_time));
@@ -77,6 +81,14 @@ void pulse_scene_render_a(uint32_t* pixels) {
 
 void pulse_scene_render_b(uint32_t* pixels) {
     pulse_render(pixels, pulse_beats_b, 1);
+}
+
+void pulse_scene_skip_a() {
+    pulse_beat(pulse_beats_a, 2);
+}
+
+void pulse_scene_skip_b() {
+    pulse_beat(pulse_beats_b, 1);
 }
 
 const Scene* pulse_scene_drawn() {

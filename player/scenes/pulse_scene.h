@@ -13,8 +13,13 @@ void pulse_scene_init();
 // One frame with beat table A (marks 1 and 2 start a pulse) or B (only mark 1 does).
 void pulse_scene_render_a(uint32_t* pixels);
 void pulse_scene_render_b(uint32_t* pixels);
-inline constexpr SceneLayer pulse_scene_layer_a = {pulse_scene_init, pulse_scene_render_a};
-inline constexpr SceneLayer pulse_scene_layer_b = {pulse_scene_init, pulse_scene_render_b};
+// The beat of a frame played unseen.
+void pulse_scene_skip_a();
+void pulse_scene_skip_b();
+inline constexpr SceneLayer pulse_scene_layer_a = {pulse_scene_init, pulse_scene_render_a,
+                                                   pulse_scene_skip_a};
+inline constexpr SceneLayer pulse_scene_layer_b = {pulse_scene_init, pulse_scene_render_b,
+                                                   pulse_scene_skip_b};
 
 // The drawn scene, for its tests (its first mesh holds the scaled vertices).
 const Scene* pulse_scene_drawn();

@@ -125,8 +125,12 @@ void zoom_fade_start() {
     zoom.start = show_clock();
 }
 
-void zoom_fade_draw(uint32_t* pixels) {
+void zoom_fade_skip() {
     zoom.last = zoom_fade_factor(show_clock(), zoom.start);
+}
+
+void zoom_fade_draw(uint32_t* pixels) {
+    zoom_fade_skip();
     zoom_fade_render(pixels, still_picture_intro(), zoom.last);
 }
 
@@ -140,12 +144,16 @@ void zoom_finish_begin() {
 // the zoom's last frame fell on the cycle's first count, its factor is the largest there is, and
 // only the jump above the frame before can end it; at a frame rate so low that the factor never
 // changes between frames, a whole cycle gone by ends it.
-void zoom_finish_draw(uint32_t* pixels) {
+void zoom_finish_skip() {
     const float z = zoom_fade_factor(show_clock(), zoom.start);
     zoom.cycle_over =
         z > zoom.last || z > zoom.previous || uint32_t(show_clock()) - uint32_t(zoom.finish_start) >= 4000;
     zoom.previous = z;
-    if (!zoom.cycle_over) zoom_fade_render(pixels, still_picture_intro(), z);
+}
+
+void zoom_finish_draw(uint32_t* pixels) {
+    zoom_finish_skip();
+    if (!zoom.cycle_over) zoom_fade_render(pixels, still_picture_intro(), zoom.previous);
 }
 
 bool zoom_finished() {

@@ -25,10 +25,13 @@ void zoom_fade_start();
 // The zoom of the intro picture at the running cycle's factor.
 void zoom_fade_draw(uint32_t* pixels);
 
+void zoom_fade_skip();
+
 // Finishing the running cycle: begin, then draw while the factor falls; finished once it jumps back.
 void zoom_finish_begin();
 void zoom_finish_draw(uint32_t* pixels);
+void zoom_finish_skip();
 bool zoom_finished();
 
-inline constexpr SceneLayer zoom_fade_layer = {zoom_fade_layers_init, zoom_fade_draw};
-inline constexpr SceneLayer zoom_finish_layer = {zoom_fade_layers_init, zoom_finish_draw};
+inline constexpr SceneLayer zoom_fade_layer = {zoom_fade_layers_init, zoom_fade_draw, zoom_fade_skip};
+inline constexpr SceneLayer zoom_finish_layer = {zoom_fade_layers_init, zoom_finish_draw, zoom_finish_skip};

@@ -465,6 +465,44 @@ TEST(Show, FramesAtFixedTimesMatchTheStoredExpectation) {
     EXPECT_EQ(out, file_bytes(std::string(TVK_SOURCE_DIR) + "/tests/show/frame_hashes.txt"));
 }
 
+// The first line where two outputs differ, and that line of each ("" past an output's end).
+struct LineDifference {
+    int32_t number;
+    std::string first, second;
+};
+LineDifference first_difference(const std::string& first, const std::string& second) {
+    std::istringstream a(first), b(second);
+    LineDifference d = {0, "", ""};
+    for (;; ++d.number) {
+        const bool more_a = bool(std::getline(a, d.first)), more_b = bool(std::getline(b, d.second));
+        if (!more_a) d.first.clear();
+        if (!more_b) d.second.clear();
+        if (!more_a && !more_b) return {-1, "", ""};
+        if (!more_a || !more_b || d.first != d.second) return d;
+    }
+}
+
+// A show started at any stretch prints the uninterrupted run's lines from that stretch's trace
+// line on (the first stretch's run is the whole one, its opening frame included): its frames'
+// numbers and hashes, clocks and music positions, whatever the stretches before it leave behind
+// (beats, the greeting's flag, the zoom's factors, the clocks, the music).
+TEST(Show, StartedAtAnyStretchDrawsTheUninterruptedRunsFramesFromThere) {
+    TempDir dir;
+    const std::string options = "--frame-hashes 1 --trace --fps 30";
+    std::string whole;
+    ASSERT_EQ(player_run(options, &whole), 0) << file_bytes("stderr.txt");
+    for (int32_t s = 0; s < timeline_stretch_count(); ++s) {
+        const size_t from = s == 0 ? 0 : whole.find("stretch " + std::to_string(s) + " frame");
+        ASSERT_NE(from, std::string::npos) << s;
+        std::string out;
+        ASSERT_EQ(player_run(options + " --start-at " + std::to_string(s), &out), 0)
+            << file_bytes("stderr.txt");
+        const LineDifference d = first_difference(whole.substr(from), out);
+        EXPECT_EQ(d.number, -1) << "start at stretch " << s << ", line " << d.number << ": expected \""
+                                << d.first << "\", got \"" << d.second << "\"";
+    }
+}
+
 TEST(Timeline, ARowPastTheEndOfTheZoomLetsItsLastStretchRunOneFrame) {
     // The zoom's first stretch reading its finishing order with the row already past the finishing
     // row ends, and the second is met at once.
