@@ -17,10 +17,12 @@ namespace {
 // The help: options, exit statuses and the variables the plug-in reads.
 void usage_print(FILE* out) {
     fprintf(out,
-            "usage: %s [--headless] [--capture DIR] [--fps N] [--frame-hashes K]\n"
+            "usage: %s [--headless] [--capture DIR] [--capture-size WxH] [--fps N] [--frame-hashes K]\n"
             "  --headless     no window and no sound device; the show runs in virtual time\n"
             "  --capture DIR  headless, and every frame (DIR/frame00000.tga...) and the music as heard\n"
             "                 (DIR/music.wav) are written to DIR\n"
+            "  --capture-size WxH  every captured frame the window's picture at that size, from 320x200\n"
+            "                 to 3840x2880 (default: the frame's own, 320x240)\n"
             "  --fps N        frames a second of virtual time (default 60, 30 when capturing)\n"
             "  --frame-hashes K  headless, and a hash of one frame in K is printed: \"frame F hash H\"\n"
             "  --help, --version\n"
@@ -36,6 +38,7 @@ void usage_print(FILE* out) {
             "  TVKWIN_SCALER        gpu or cpu: where the picture is scaled to the window\n"
             "  TVKWIN_FPS           frames a second of virtual time\n"
             "  TVKWIN_CAPTURE_DIR   the capture's folder\n"
+            "  TVKWIN_CAPTURE_SIZE  the size of its frames, WxH\n"
             "  TVKWIN_FRAME_HASHES  a hash of one frame in K\n"
             "  TVKWIN_ESCAPE_MS     an Escape once that much virtual time has passed (for tests)\n",
             program_name());
@@ -64,6 +67,7 @@ int main(int argc, char** argv) {
     const char* capture = nullptr;
     long fps = 0;
     const char* hashes = nullptr;
+    const char* size = nullptr;
     for (int i = 1; i < argc; i++) {
         const char* value = nullptr;
         if (strcmp(argv[i], "--help") == 0) {
@@ -76,6 +80,14 @@ int main(int argc, char** argv) {
             headless = true;
         } else if (option_take("--capture", argc, argv, &i, &value) && value) {
             capture = value;
+        } else if (option_take("--capture-size", argc, argv, &i, &value)) {
+            int32_t width, height;
+            if (!capture_size_parse(value, &width, &height)) {
+                fprintf(stderr, "%s: --capture-size needs WxH from %dx%d to %dx%d\n", program_name(),
+                        CAPTURE_SIZE_MIN_W, CAPTURE_SIZE_MIN_H, CAPTURE_SIZE_MAX_W, CAPTURE_SIZE_MAX_H);
+                return 2;
+            }
+            size = value;
         } else if (option_take("--frame-hashes", argc, argv, &i, &value) && value) {
             char* end = nullptr;
             const long every = strtol(value, &end, 10);
@@ -109,6 +121,7 @@ int main(int argc, char** argv) {
     }
     // The plug-in captures only when asked here, whatever the environment this program inherited.
     environment_set(CAPTURE_VARIABLE, capture ? capture : "");
+    environment_set(CAPTURE_SIZE_VARIABLE, capture && size ? size : "");
     if (fps == 0) fps = capture ? 30 : 60;
     // The plug-in takes no options: the choice reaches it through its environment.
     if (headless) {

@@ -5,10 +5,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 namespace {
+
+// x264's threads on any machine: as many as most machines have cores.
+constexpr int32_t VIDEO_THREADS = 8;
 
 // The n-th file handed to ffmpeg is its descriptor 3 + n. "file:" keeps a folder's name from ever
 // being read as a protocol.
@@ -33,15 +37,21 @@ int video_start(VideoProcess* video, const std::string& folder, int32_t width, i
     video->path = folder + "/video.mp4";
     video->video = file_create_new(video->path.c_str());
     if (!video->video) return errno;
-    // Four times the size, each pixel a sharp block; shown with the aspect of a 4:3 screen.
+    // The frames come at their final size with square pixels. The conversion to BT.709 and x264 are
+    // bit-exact on every processor, and a fixed number of threads keeps x264's choices the same
+    // on any machine: two captures give the same bytes.
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
-    const std::string scaled = std::to_string(4 * width) + ":" + std::to_string(4 * height);
+    const std::string threads = std::to_string(VIDEO_THREADS);
+    const char* tune = std::getenv("TVK_X264") ? std::getenv("TVK_X264") : "-preset veryfast -crf 20";
     const std::vector<std::string> command = words(
-        "ffmpeg -nostdin -loglevel error -y -f rawvideo -pixel_format bgr0 -video_size " + size +
-        " -framerate " + rate + " -i pipe:0 -vf scale=" + scaled +
-        ":flags=neighbor -aspect 4:3 -c:v libx264 -threads 1 -pix_fmt yuv420p -crf 14 -fflags +bitexact "
-        "-flags:v +bitexact -map_metadata -1 -f mp4 " +
-        handed_file(0));
+        "ffmpeg -nostdin -loglevel error -y -filter_threads " + threads +
+        " -f rawvideo -pixel_format bgr0 -video_size " + size + " -framerate " + rate +
+        " -i pipe:0 -vf "
+        "scale=out_color_matrix=bt709:out_range=tv:flags=accurate_rnd+bitexact+full_chroma_int,"
+        "format=yuv420p,setsar=1 -colorspace bt709 -color_primaries bt709 -color_trc bt709 -color_range tv "
+        "-c:v libx264 " +
+        std::string(tune) + " -threads " + threads +
+        " -fflags +bitexact -flags:v +bitexact -map_metadata -1 -f mp4 " + handed_file(0));
     if (child_start(&video->encoder, command, true, {video->video}) && video->encoder.input) return 0;
     video_close(video);
     file_remove(video->path.c_str());

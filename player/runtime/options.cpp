@@ -1,6 +1,7 @@
 // The player's command line: run options, the help text, and the words passed on to the show.
 #include "player/runtime/options.h"
 
+#include "platform/capture_session.h"
 #include "platform/program.h"
 #include "player/runtime/show_keys.h"
 #include "player/runtime/startup.h"
@@ -21,6 +22,8 @@ void usage_print() {
                 "                      installed, else DIR/frame-000000.png ...) and DIR/show.wav\n"
                 "  --fps N             frames per second of the virtual clock (default 60)\n"
                 "  --capture-every K   keep one frame in K\n"
+                "  --capture-size WxH  every captured frame the window's picture at that size,\n"
+                "                      320x200 to 3840x2880 (default: video 1440x1080, PNG 320x200)\n"
                 "  --trace             a line on stdout as each stretch begins\n"
                 "  --frame-hashes K    run headless and print a hash of one frame in K\n"
                 "  --benchmark         run headless and time every stretch against a plain frame copy\n"
@@ -132,6 +135,13 @@ OptionsVerdict options_parse(int argc, char** argv, PlayerOptions* options) {
         } else if (name == "--capture-every") {
             if (!option_number(argc, argv, &i, word, 1, 1000000, &options->run.capture_every))
                 return OptionsVerdict::wrong;
+        } else if (name == "--capture-size") {
+            if (!capture_size_parse(option_value(argc, argv, &i, word), &options->run.capture_width,
+                                    &options->run.capture_height)) {
+                std::fprintf(stderr, "%s: --capture-size needs WxH from %dx%d to %dx%d\n", program_name(),
+                             CAPTURE_SIZE_MIN_W, CAPTURE_SIZE_MIN_H, CAPTURE_SIZE_MAX_W, CAPTURE_SIZE_MAX_H);
+                return OptionsVerdict::wrong;
+            }
         } else if (name == "--frame-hashes") {
             if (!option_number(argc, argv, &i, word, 1, 1000000, &options->run.hash_every))
                 return OptionsVerdict::wrong;
