@@ -86,11 +86,15 @@ bool capture_open(CaptureSession* capture, const CaptureSettings& settings, std:
     capture->taking_frames = true;
     if (!settings.kind->video) return true;
     // Without ffmpeg the frames go to picture files.
-    const int32_t video_w = capture->width ? capture->width : VIDEO_WIDTH;
-    const int32_t video_h = capture->height ? capture->height : VIDEO_HEIGHT;
+    // 4:2:0 takes even sizes.
+    const int32_t video_w = (capture->width ? capture->width : VIDEO_WIDTH) & ~1;
+    const int32_t video_h = (capture->height ? capture->height : VIDEO_HEIGHT) & ~1;
     const int error = video_start(&capture->video, capture->folder, video_w, video_h, settings.rate);
     if (error == 0) {
-        if (capture->video.encoder.input) capture->width = video_w, capture->height = video_h;
+        if (capture->video.encoder.input) {
+            capture->width = video_w;
+            capture->height = video_h;
+        }
         return true;
     }
     capture_fail(capture, capture->video.path, false, std::strerror(error));
@@ -100,15 +104,17 @@ bool capture_open(CaptureSession* capture, const CaptureSettings& settings, std:
 
 bool capture_frame_write(CaptureSession* capture, const uint32_t* pixels, int32_t width, int32_t height) {
     if (!capture->taking_frames) return !capture->failed;
-    if (capture->width > 0 && capture->height > 0) {
-        pixels = frame_scaled(capture, pixels, width, height);
-        width = capture->width;
-        height = capture->height;
-    }
     if (capture->video.encoder.input) {
-        if (!video_frame_write(&capture->video, pixels, size_t(width) * size_t(height)))
+        VideoFrame* frame = &capture->video_frame;
+        video_frame_make(frame, pixels, width, height, capture->width, capture->height);
+        if (!video_frame_write(&capture->video, frame->planes.data(), frame->planes.size()))
             return capture_fail(capture, capture->video.path, true, std::strerror(errno));
     } else {
+        if (capture->width > 0 && capture->height > 0) {
+            pixels = frame_scaled(capture, pixels, width, height);
+            width = capture->width;
+            height = capture->height;
+        }
         frame_path_set(&capture->pictures, capture->folder, capture->frames_written);
         bool created = false;
         if (const char* why = frame_file_write(&capture->pictures, pixels, width, height, &created))

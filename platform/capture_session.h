@@ -7,6 +7,7 @@
 #include "platform/capture_music.h"
 #include "platform/capture_video.h"
 #include "platform/sharp_scale.h"
+#include "platform/video_frame.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -46,7 +47,8 @@ struct CaptureSettings {
     const CaptureKind* kind;
     int32_t width, height; // of every frame written: the picture as the window shows it, 4:3 and
                            // sharply scaled, black bars around it; 0 for VIDEO_WIDTH x VIDEO_HEIGHT in a
-                           // video and each frame at its own size in picture files
+                           // video (whose sizes are made even) and each frame at its own size in
+                           // picture files
     std::string rate;      // frames a second of the video, a fraction ("60/1")
 };
 
@@ -62,7 +64,8 @@ struct CaptureSession {
     FrameWriter pictures = {.format = nullptr};
     VideoProcess video;
     SharpScale scale = {};
-    std::vector<uint32_t> scaled; // the frame at the capture's size, made once, its bars black
+    std::vector<uint32_t> scaled; // a picture file's frame at the capture's size, its bars black
+    VideoFrame video_frame;       // the video's
 };
 
 // The folder made ready for a capture: folder_prepare (platform/system.h), then no file of an

@@ -37,20 +37,17 @@ int video_start(VideoProcess* video, const std::string& folder, int32_t width, i
     video->path = folder + "/video.mp4";
     video->video = file_create_new(video->path.c_str());
     if (!video->video) return errno;
-    // The frames come at their final size with square pixels. The conversion to BT.709 and x264 are
-    // bit-exact on every processor, and a fixed number of threads keeps x264's choices the same
-    // on any machine: two captures give the same bytes.
+    // The frames come in the encoder's own form, at their final size with square pixels; x264 is
+    // bit-exact on every processor, and a fixed number of threads keeps its choices the same on any
+    // machine: two captures give the same bytes.
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
-    const std::string threads = std::to_string(VIDEO_THREADS);
     const char* tune = std::getenv("TVK_X264") ? std::getenv("TVK_X264") : "-preset veryfast -crf 20";
     const std::vector<std::string> command = words(
-        "ffmpeg -nostdin -loglevel error -y -filter_threads " + threads +
-        " -f rawvideo -pixel_format bgr0 -video_size " + size + " -framerate " + rate +
-        " -i pipe:0 -vf "
-        "scale=out_color_matrix=bt709:out_range=tv:flags=accurate_rnd+bitexact+full_chroma_int,"
-        "format=yuv420p,setsar=1 -colorspace bt709 -color_primaries bt709 -color_trc bt709 -color_range tv "
-        "-c:v libx264 " +
-        std::string(tune) + " -threads " + threads +
+        "ffmpeg -nostdin -loglevel error -y -f rawvideo -pixel_format yuv420p -video_size " + size +
+        " -framerate " + rate +
+        " -i pipe:0 -vf setsar=1 -colorspace bt709 -color_primaries bt709 -color_trc bt709 -color_range tv "
+        "-chroma_sample_location center -c:v libx264 " +
+        std::string(tune) + " -threads " + std::to_string(VIDEO_THREADS) +
         " -fflags +bitexact -flags:v +bitexact -map_metadata -1 -f mp4 " + handed_file(0));
     if (child_start(&video->encoder, command, true, {video->video}) && video->encoder.input) return 0;
     video_close(video);
@@ -58,8 +55,8 @@ int video_start(VideoProcess* video, const std::string& folder, int32_t width, i
     return 0;
 }
 
-bool video_frame_write(VideoProcess* video, const uint32_t* pixels, size_t count) {
-    return std::fwrite(pixels, sizeof(uint32_t), count, video->encoder.input) == count;
+bool video_frame_write(VideoProcess* video, const uint8_t* planes, size_t size) {
+    return std::fwrite(planes, 1, size, video->encoder.input) == size;
 }
 
 bool video_encoder_end(VideoProcess* video) {
