@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -39,16 +38,15 @@ int video_start(VideoProcess* video, const std::string& folder, int32_t width, i
     if (!video->video) return errno;
     // The frames come in the encoder's own form, at their final size with square pixels; x264 is
     // bit-exact on every processor, and a fixed number of threads keeps its choices the same on any
-    // machine: two captures give the same bytes.
+    // machine: two captures give the same bytes. The preset and the quality are the README's choice.
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
-    const char* tune = std::getenv("TVK_X264") ? std::getenv("TVK_X264") : "-preset veryfast -crf 20";
     const std::vector<std::string> command = words(
         "ffmpeg -nostdin -loglevel error -y -f rawvideo -pixel_format yuv420p -video_size " + size +
         " -framerate " + rate +
         " -i pipe:0 -vf setsar=1 -colorspace bt709 -color_primaries bt709 -color_trc bt709 -color_range tv "
-        "-chroma_sample_location center -c:v libx264 " +
-        std::string(tune) + " -threads " + std::to_string(VIDEO_THREADS) +
-        " -fflags +bitexact -flags:v +bitexact -map_metadata -1 -f mp4 " + handed_file(0));
+        "-chroma_sample_location center -c:v libx264 -preset superfast -crf 23 -threads " +
+        std::to_string(VIDEO_THREADS) + " -fflags +bitexact -flags:v +bitexact -map_metadata -1 -f mp4 " +
+        handed_file(0));
     if (child_start(&video->encoder, command, true, {video->video}) && video->encoder.input) return 0;
     video_close(video);
     file_remove(video->path.c_str());
