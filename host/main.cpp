@@ -14,7 +14,7 @@
 namespace {
 
 // The options, in the help's order; a new one is its row here, its enumerator and its case in main.
-enum class HostOption { headless, capture, fps, frame_hashes, help, version };
+enum class HostOption { headless, capture, capture_size, fps, frame_hashes, help, version };
 
 constexpr OptionRow HOST_OPTIONS[] = {
     {int32_t(HostOption::headless), "--headless", OptionValue::none, nullptr, 0, 0,
@@ -22,6 +22,9 @@ constexpr OptionRow HOST_OPTIONS[] = {
     {int32_t(HostOption::capture), "--capture", OptionValue::folder, "DIR", 0, 0,
      "headless, and every frame (DIR/frame00000.tga...) and the music as heard\n"
      "(DIR/music.wav) are written to DIR"},
+    {int32_t(HostOption::capture_size), "--capture-size", OptionValue::size, "WxH", 0, 0,
+     "every captured frame the window's picture at that size, from 320x200\n"
+     "to 3840x2880 (default: the frame's own, 320x240)"},
     {int32_t(HostOption::fps), "--fps", OptionValue::number, "N", 1, 1000,
      "frames a second of virtual time (default 60, 30 when capturing)"},
     {int32_t(HostOption::frame_hashes), "--frame-hashes", OptionValue::number, "K", 1, 1000000,
@@ -47,6 +50,7 @@ void usage_print() {
            "  TVKWIN_SCALER        gpu or cpu: where the picture is scaled to the window\n"
            "  TVKWIN_FPS           frames a second of virtual time\n"
            "  TVKWIN_CAPTURE_DIR   the capture's folder\n"
+           "  TVKWIN_CAPTURE_SIZE  the size of its frames, WxH\n"
            "  TVKWIN_FRAME_HASHES  a hash of one frame in K\n"
            "  TVKWIN_ESCAPE_MS     an Escape once that much virtual time has passed (for tests)\n",
            backend_names_listed().c_str());
@@ -60,6 +64,7 @@ int main(int argc, char** argv) {
     const char* capture = nullptr;
     int32_t fps = 0;
     int32_t hashes = 0;
+    const char* size = nullptr;
     for (int i = 1; i < argc; i++) {
         ArgumentRead read;
         const ArgumentKind kind = argument_read(HOST_OPTIONS, argc, argv, &i, &read);
@@ -77,6 +82,9 @@ int main(int argc, char** argv) {
             break;
         case HostOption::capture:
             capture = read.text;
+            break;
+        case HostOption::capture_size:
+            size = read.text;
             break;
         case HostOption::fps:
             fps = read.number;
@@ -99,6 +107,7 @@ int main(int argc, char** argv) {
     }
     // The plug-in captures only when asked here, whatever the environment this program inherited.
     environment_set(CAPTURE_VARIABLE, capture ? capture : "");
+    environment_set(CAPTURE_SIZE_VARIABLE, capture && size ? size : "");
     if (fps == 0) fps = capture ? 30 : 60;
     // The plug-in takes no options: the choice reaches it through its environment.
     if (headless) {

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 const CaptureKind PLAYER_CAPTURE = {.pictures = &PNG_FRAMES, .music = "show.wav", .video = true};
@@ -30,7 +31,34 @@ bool capture_fail(CaptureSession* capture, const std::string& path, bool made, c
     return false;
 }
 
+// The frame as the window shows it at the capture's size: scaled sharply into the largest 4:3
+// rectangle, centred between black bars, which stay as the first frame left them.
+const uint32_t* frame_scaled(CaptureSession* capture, const uint32_t* pixels, int32_t width, int32_t height) {
+    if (capture->scaled.empty()) capture->scaled.assign(size_t(capture->width) * size_t(capture->height), 0);
+    int32_t w, h;
+    picture_fit(capture->width, capture->height, 4, 3, &w, &h);
+    sharp_scale_prepare(&capture->scale, width, height, w, h);
+    uint32_t* corner = capture->scaled.data() + size_t((capture->height - h) / 2) * size_t(capture->width) +
+                       size_t((capture->width - w) / 2);
+    sharp_scale_run(&capture->scale, pixels, width, reinterpret_cast<uint8_t*>(corner), capture->width * 4);
+    return capture->scaled.data();
+}
+
 } // namespace
+
+bool capture_size_parse(const char* text, int32_t* width, int32_t* height) {
+    if (!text || *text < '0' || *text > '9') return false;
+    char* end = nullptr;
+    const long w = std::strtol(text, &end, 10);
+    if (*end != 'x' || end[1] < '0' || end[1] > '9') return false;
+    const long h = std::strtol(end + 1, &end, 10);
+    if (*end || w < CAPTURE_SIZE_MIN_W || w > CAPTURE_SIZE_MAX_W || h < CAPTURE_SIZE_MIN_H ||
+        h > CAPTURE_SIZE_MAX_H)
+        return false;
+    *width = int32_t(w);
+    *height = int32_t(h);
+    return true;
+}
 
 bool capture_folder_ready(const char* path, bool* created, std::string* why) {
     std::string reason;
@@ -58,9 +86,17 @@ bool capture_open(CaptureSession* capture, const CaptureSettings& settings, std:
     capture->taking_frames = true;
     if (!settings.kind->video) return true;
     // Without ffmpeg the frames go to picture files.
-    const int error =
-        video_start(&capture->video, capture->folder, capture->width, capture->height, settings.rate);
-    if (error == 0) return true;
+    // 4:2:0 takes even sizes.
+    const int32_t video_w = (capture->width ? capture->width : VIDEO_WIDTH) & ~1;
+    const int32_t video_h = (capture->height ? capture->height : VIDEO_HEIGHT) & ~1;
+    const int error = video_start(&capture->video, capture->folder, video_w, video_h, settings.rate);
+    if (error == 0) {
+        if (capture->video.encoder.input) {
+            capture->width = video_w;
+            capture->height = video_h;
+        }
+        return true;
+    }
     capture_fail(capture, capture->video.path, false, std::strerror(error));
     *why = capture->failure;
     return false;
@@ -69,9 +105,16 @@ bool capture_open(CaptureSession* capture, const CaptureSettings& settings, std:
 bool capture_frame_write(CaptureSession* capture, const uint32_t* pixels, int32_t width, int32_t height) {
     if (!capture->taking_frames) return !capture->failed;
     if (capture->video.encoder.input) {
-        if (!video_frame_write(&capture->video, pixels, size_t(width) * size_t(height)))
+        VideoFrame* frame = &capture->video_frame;
+        video_frame_make(frame, pixels, width, height, capture->width, capture->height);
+        if (!video_frame_write(&capture->video, frame->planes.data(), frame->planes.size()))
             return capture_fail(capture, capture->video.path, true, std::strerror(errno));
     } else {
+        if (capture->width > 0 && capture->height > 0) {
+            pixels = frame_scaled(capture, pixels, width, height);
+            width = capture->width;
+            height = capture->height;
+        }
         frame_path_set(&capture->pictures, capture->folder, capture->frames_written);
         bool created = false;
         if (const char* why = frame_file_write(&capture->pictures, pixels, width, height, &created))

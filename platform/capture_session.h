@@ -6,10 +6,13 @@
 #include "platform/capture_frames.h"
 #include "platform/capture_music.h"
 #include "platform/capture_video.h"
+#include "platform/sharp_scale.h"
+#include "platform/video_frame.h"
 
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 // What a program's capture writes into its folder.
 struct CaptureKind {
@@ -29,26 +32,40 @@ extern const CaptureKind PLUGIN_CAPTURE;
 inline constexpr std::initializer_list<const char*> CAPTURE_NAME_PREFIXES = {"frame", "music.wav", "show.",
                                                                              "video.mp4"};
 
+// The sizes a capture's frames may be given ("WxH"), and the video's when none is: 4:3 with square
+// pixels in the 1080 lines a video site shows without scaling again.
+inline constexpr int32_t CAPTURE_SIZE_MIN_W = 320, CAPTURE_SIZE_MIN_H = 200;
+inline constexpr int32_t CAPTURE_SIZE_MAX_W = 3840, CAPTURE_SIZE_MAX_H = 2880;
+inline constexpr int32_t VIDEO_WIDTH = 1440, VIDEO_HEIGHT = 1080;
+
+// Reads "WxH" (as 1440x1080) within the sizes above; false for anything else.
+bool capture_size_parse(const char* text, int32_t* width, int32_t* height);
+
 // What a capture is opened with.
 struct CaptureSettings {
     const char* folder;
     const CaptureKind* kind;
-    int32_t width, height; // of every frame: the video's size; 0 when only picture files are made, which
-                           // take each frame at its own size
+    int32_t width, height; // of every frame written: the picture as the window shows it, 4:3 and
+                           // sharply scaled, black bars around it; 0 for VIDEO_WIDTH x VIDEO_HEIGHT in a
+                           // video (whose sizes are made even) and each frame at its own size in
+                           // picture files
     std::string rate;      // frames a second of the video, a fraction ("60/1")
 };
 
 struct CaptureSession {
     const CaptureKind* kind = nullptr;
     std::string folder;
-    int32_t width = 0, height = 0;
-    bool folder_created = false; // the capture made its folder, so a failure may remove it
-    bool taking_frames = false;  // open, and not yet finished, failed or discarded
+    int32_t width = 0, height = 0; // of every frame written; 0 for each at its own size
+    bool folder_created = false;   // the capture made its folder, so a failure may remove it
+    bool taking_frames = false;    // open, and not yet finished, failed or discarded
     bool failed = false;
     std::string failure; // "cannot write NAME: REASON" once a write failed
     uint64_t frames_written = 0;
     FrameWriter pictures = {.format = nullptr};
     VideoProcess video;
+    SharpScale scale = {};
+    std::vector<uint32_t> scaled; // a picture file's frame at the capture's size, its bars black
+    VideoFrame video_frame;       // the video's
 };
 
 // The folder made ready for a capture: folder_prepare (platform/system.h), then no file of an
@@ -60,7 +77,7 @@ bool capture_folder_ready(const char* path, bool* created, std::string* why);
 // why; nothing is left behind but a folder made before.
 bool capture_open(CaptureSession* capture, const CaptureSettings& settings, std::string* why);
 
-// Writes one frame of width x height pixels 0x00RRGGBB, the capture's own size. False once a
+// Writes one frame of width x height pixels 0x00RRGGBB, scaled to the capture's size. False once a
 // write fails: the file it was writing goes when this run made it (a name that was taken stays
 // as it was), the complete ones stay (ffmpeg closes the video it has), a folder the capture made
 // goes when nothing is left in it, and failure says which file and why.

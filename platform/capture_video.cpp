@@ -10,6 +10,9 @@
 
 namespace {
 
+// x264's threads on any machine: as many as most machines have cores.
+constexpr int32_t VIDEO_THREADS = 8;
+
 // The n-th file handed to ffmpeg is its descriptor 3 + n. "file:" keeps a folder's name from ever
 // being read as a protocol.
 std::string handed_file(int n) {
@@ -33,14 +36,16 @@ int video_start(VideoProcess* video, const std::string& folder, int32_t width, i
     video->path = folder + "/video.mp4";
     video->video = file_create_new(video->path.c_str());
     if (!video->video) return errno;
-    // Four times the size, each pixel a sharp block; shown with the aspect of a 4:3 screen.
+    // The frames come in the encoder's own form, at their final size with square pixels; x264 is
+    // bit-exact on every processor, and a fixed number of threads keeps its choices the same on any
+    // machine: two captures give the same bytes. The preset and the quality are the README's choice.
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
-    const std::string scaled = std::to_string(4 * width) + ":" + std::to_string(4 * height);
     const std::vector<std::string> command = words(
-        "ffmpeg -nostdin -loglevel error -y -f rawvideo -pixel_format bgr0 -video_size " + size +
-        " -framerate " + rate + " -i pipe:0 -vf scale=" + scaled +
-        ":flags=neighbor -aspect 4:3 -c:v libx264 -threads 1 -pix_fmt yuv420p -crf 14 -fflags +bitexact "
-        "-flags:v +bitexact -map_metadata -1 -f mp4 " +
+        "ffmpeg -nostdin -loglevel error -y -f rawvideo -pixel_format yuv420p -video_size " + size +
+        " -framerate " + rate +
+        " -i pipe:0 -vf setsar=1 -colorspace bt709 -color_primaries bt709 -color_trc bt709 -color_range tv "
+        "-chroma_sample_location center -c:v libx264 -preset superfast -crf 23 -threads " +
+        std::to_string(VIDEO_THREADS) + " -fflags +bitexact -flags:v +bitexact -map_metadata -1 -f mp4 " +
         handed_file(0));
     if (child_start(&video->encoder, command, true, {video->video}) && video->encoder.input) return 0;
     video_close(video);
@@ -48,8 +53,8 @@ int video_start(VideoProcess* video, const std::string& folder, int32_t width, i
     return 0;
 }
 
-bool video_frame_write(VideoProcess* video, const uint32_t* pixels, size_t count) {
-    return std::fwrite(pixels, sizeof(uint32_t), count, video->encoder.input) == count;
+bool video_frame_write(VideoProcess* video, const uint8_t* planes, size_t size) {
+    return std::fwrite(planes, 1, size, video->encoder.input) == size;
 }
 
 bool video_encoder_end(VideoProcess* video) {

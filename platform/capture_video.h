@@ -15,15 +15,15 @@ struct VideoProcess {
     std::string path;           // its name
 };
 
-// Makes folder/video.mp4 new and starts ffmpeg encoding raw width x height frames (0x00RRGGBB)
-// into it at rate frames a second (a fraction, "60/1"). 0 with encoder.input set when it runs;
-// 0 with nothing left behind when there is no ffmpeg to start; else the errno that kept
-// video.mp4 from being made.
+// Makes folder/video.mp4 new and starts ffmpeg encoding raw width x height frames (4:2:0 planes of
+// BT.709 in the limited range, platform/video_frame.h) into it at rate frames a second (a fraction, "60/1").
+// 0 with encoder.input set when it runs; 0 with nothing left behind when there is no ffmpeg to start; else
+// the errno that kept video.mp4 from being made.
 int video_start(VideoProcess* video, const std::string& folder, int32_t width, int32_t height,
                 const std::string& rate);
 
-// Hands one frame of count pixels to the encoder; false with errno set when it would not take it.
-bool video_frame_write(VideoProcess* video, const uint32_t* pixels, size_t count);
+// Hands one frame of size bytes to the encoder; false with errno set when it would not take it.
+bool video_frame_write(VideoProcess* video, const uint8_t* planes, size_t size);
 
 // Closes the encoder's input and waits for it to finish video.mp4: false when it failed.
 bool video_encoder_end(VideoProcess* video);

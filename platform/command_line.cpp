@@ -2,6 +2,7 @@
 // of what is wrong, and the help's option lines and synopsis.
 #include "platform/command_line.h"
 
+#include "platform/capture_session.h"
 #include "platform/program.h"
 
 #include <algorithm>
@@ -21,6 +22,9 @@ void value_wanted_say(const OptionRow& row) {
     if (row.value == OptionValue::number)
         std::fprintf(stderr, "%s: %s needs a number from %d to %d\n", program_name(), row.name, row.low,
                      row.high);
+    else if (row.value == OptionValue::size)
+        std::fprintf(stderr, "%s: %s needs WxH from %dx%d to %dx%d\n", program_name(), row.name, CAPTURE_SIZE_MIN_W,
+                     CAPTURE_SIZE_MIN_H, CAPTURE_SIZE_MAX_W, CAPTURE_SIZE_MAX_H);
     else
         std::fprintf(stderr, "%s: %s needs a folder\n", program_name(), row.name);
 }
@@ -59,9 +63,11 @@ ArgumentKind argument_read(std::span<const OptionRow> table, int argc, char** ar
         return ArgumentKind::wrong;
     }
     const char* text = equals ? equals + 1 : *i + 1 < argc ? argv[++*i] : nullptr;
-    if (row->value == OptionValue::folder) {
+    int32_t width = 0, height = 0;
+    if (row->value == OptionValue::folder || row->value == OptionValue::size) {
         read->text = text;
-        if (text) return ArgumentKind::option;
+        if (text && (row->value == OptionValue::folder || capture_size_parse(text, &width, &height)))
+            return ArgumentKind::option;
         value_wanted_say(*row);
         return ArgumentKind::wrong;
     }

@@ -12,6 +12,7 @@ enum class OptionValue : uint8_t {
     none,   // a flag: the name alone
     number, // a whole number within the row's range
     folder, // a folder's name
+    size,   // a picture's size, WxH, within the capture's sizes
 };
 
 struct OptionRow {

@@ -46,3 +46,9 @@ bool os_program_start(std::vector<std::string>* arguments) {
     LocalFree(wide);
     return true;
 }
+
+bool os_stderr_is_terminal() {
+    const HANDLE handle = GetStdHandle(STD_ERROR_HANDLE);
+    DWORD mode;
+    return handle && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
+}

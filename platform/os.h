@@ -21,6 +21,9 @@ int64_t os_counter_frequency();
 // Sleeps at least this many milliseconds.
 void os_sleep(uint32_t milliseconds);
 
+// Whether stderr is a terminal (a console on Windows), rather than a file or a pipe.
+bool os_stderr_is_terminal();
+
 // The folder of the running program, with its trailing separator; false when it is unknown.
 bool os_program_folder(std::string* out);
 

@@ -65,12 +65,13 @@ bool session_begin() {
     // An order left by an earlier show is none of this one's.
     music_order_place({});
     // Whoever started the show, its capture passes the checks part1-host makes. The frames are the
-    // screen's, whatever mode the show sets, and go to picture files.
+    // screen's, whatever mode the show sets (at the size asked, as a window shows them), and go to
+    // picture files.
     std::string why;
     const CaptureSettings capture = {.folder = session.settings.capture.c_str(),
                                      .kind = &PLUGIN_CAPTURE,
-                                     .width = 0,
-                                     .height = 0,
+                                     .width = session.settings.capture_width,
+                                     .height = session.settings.capture_height,
                                      .rate = ""};
     if (!session.settings.capture.empty() && !capture_open(&session.capture, capture, &why)) {
         platform_error_set(why);

@@ -1,6 +1,8 @@
 // The session's variables read from the environment.
 #include "platform/session_settings.h"
 
+#include "platform/capture_session.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -26,6 +28,9 @@ SessionSettings session_settings_read() {
     if (settings.fps == 0) return settings;
     const char* capture = std::getenv(CAPTURE_VARIABLE);
     settings.capture = capture ? capture : "";
+    if (!capture_size_parse(std::getenv(CAPTURE_SIZE_VARIABLE), &settings.capture_width,
+                            &settings.capture_height))
+        settings.capture_width = settings.capture_height = 0;
     settings.hash_every = number_from_environment(HASHES_VARIABLE, 0);
     return settings;
 }

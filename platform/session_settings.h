@@ -12,6 +12,8 @@ inline constexpr const char* FPS_VARIABLE = "TVKWIN_FPS";
 inline constexpr const char* ESCAPE_VARIABLE = "TVKWIN_ESCAPE_MS";
 // The folder that receives a capture of every shown frame, in virtual time.
 inline constexpr const char* CAPTURE_VARIABLE = "TVKWIN_CAPTURE_DIR";
+// The size of every captured frame, "WxH" (platform/capture_session.h); unset for the frames' own.
+inline constexpr const char* CAPTURE_SIZE_VARIABLE = "TVKWIN_CAPTURE_SIZE";
 // In virtual time on the headless backend, "frame F hash H" is printed for every shown frame F
 // that is a multiple of this number (platform/capture_hash.h).
 inline constexpr const char* HASHES_VARIABLE = "TVKWIN_FRAME_HASHES";
@@ -21,8 +23,10 @@ struct SessionSettings {
     int64_t escape_at_us = -1; // when the Escape comes, in virtual microseconds; -1 for never
     int64_t hash_every = 0;    // 0 for no hashes
     std::string capture;       // the capture's folder; empty for none
+    int32_t capture_width = 0; // the size of its frames; 0 for their own
+    int32_t capture_height = 0;
 };
 
-// The variables as they stand; one that is not a whole number from 0 counts as unset, and the
-// capture and the hashes need virtual time.
+// The variables as they stand; one that is not a whole number from 0 (or a size) counts as unset,
+// and the capture and the hashes need virtual time.
 SessionSettings session_settings_read();

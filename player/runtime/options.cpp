@@ -1,6 +1,7 @@
 // The player's command line: run options, the help text, and the words passed on to the show.
 #include "player/runtime/options.h"
 
+#include "platform/capture_session.h"
 #include "platform/command_line.h"
 #include "platform/program.h"
 #include "platform/system.h"
@@ -20,6 +21,7 @@ enum class PlayerOption {
     capture,
     fps,
     capture_every,
+    capture_size,
     trace,
     frame_hashes,
     benchmark,
@@ -42,6 +44,9 @@ constexpr OptionRow PLAYER_OPTIONS[] = {
      "frames per second of the virtual clock (default 60)"},
     {int32_t(PlayerOption::capture_every), "--capture-every", OptionValue::number, "K", 1, 1000000,
      "keep one frame in K"},
+    {int32_t(PlayerOption::capture_size), "--capture-size", OptionValue::size, "WxH", 0, 0,
+     "every captured frame the window's picture at that size,\n"
+     "320x200 to 3840x2880 (default: video 1440x1080, PNG 320x200)"},
     {int32_t(PlayerOption::trace), "--trace", OptionValue::none, nullptr, 0, 0,
      "a line on stdout as each stretch begins"},
     {int32_t(PlayerOption::frame_hashes), "--frame-hashes", OptionValue::number, "K", 1, 1000000,
@@ -136,6 +141,9 @@ OptionsVerdict options_parse(int argc, char** argv, PlayerOptions* options) {
             break;
         case PlayerOption::capture_every:
             run.capture_every = read.number;
+            break;
+        case PlayerOption::capture_size:
+            capture_size_parse(read.text, &run.capture_width, &run.capture_height);
             break;
         case PlayerOption::frame_hashes:
             run.hash_every = read.number;

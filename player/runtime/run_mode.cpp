@@ -59,8 +59,8 @@ void show_run_start(const ShowRun& settings) {
     if (!run.capture_dir) return;
     const CaptureSettings capture = {.folder = run.capture_dir,
                                      .kind = &PLAYER_CAPTURE,
-                                     .width = SHOW_WIDTH,
-                                     .height = SHOW_HEIGHT,
+                                     .width = run.capture_width,
+                                     .height = run.capture_height,
                                      .rate =
                                          std::to_string(run.fps) + "/" + std::to_string(run.capture_every)};
     std::string why;
@@ -92,7 +92,7 @@ void capture_frame(const uint32_t* pixels) {
     if (mode.frame_index % uint64_t(mode.settings.capture_every) != 0) return;
     if (!capture_frame_write(&mode.capture, pixels, fb_width, fb_height))
         fatal_error("%s", mode.capture.failure.c_str());
-    if (mode.capture.frames_written % 30 == 1) progress_print();
+    progress_print();
 }
 
 void show_clock_step() {
@@ -103,6 +103,7 @@ void show_clock_step() {
 
 void capture_finish() {
     if (!mode.capture.taking_frames) return;
+    // Where the music ended, which may be past the last frame kept.
     progress_print();
     capture_progress_end();
     if (!capture_music_write(&mode.capture, music_heard_write, nullptr) || !capture_complete(&mode.capture))

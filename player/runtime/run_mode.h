@@ -10,6 +10,8 @@ struct ShowRun {
     int32_t fps = 60;                  // frames per second of virtual time
     const char* capture_dir = nullptr; // where frames and show.wav go; nullptr for none
     int32_t capture_every = 1;         // keep one frame in this many
+    int32_t capture_width = 0;         // every captured frame's size (the window's picture at that
+    int32_t capture_height = 0;        // size); 0 for the capture's own (platform/capture_session.h)
     bool trace = false;                // a line on stdout as each stretch begins
     bool benchmark = false;            // time every stretch
     int32_t hash_every = 0;            // print a hash of one frame in this many (0: none)

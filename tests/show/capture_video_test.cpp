@@ -1,5 +1,6 @@
-// The capture's show.mp4, made through ffmpeg: as long as the frames captured, the music in it,
-// and the same bytes from two captures.
+// The capture's show.mp4, made through ffmpeg: as long as the frames captured, each the window's
+// sharp picture at 1440x1080 with square pixels, the music in it, and the same bytes from two
+// captures.
 #include "tests/support/temp_dir.h"
 #include "tests/support/tool_missing.h"
 
@@ -34,6 +35,9 @@ double probed(const std::string& file, const char* stream, const char* entry) {
     return text.empty() ? NAN : std::atof(text.c_str());
 }
 
+// The least mean PSNR, in dB, of the video's frames against the window's picture.
+constexpr double PSNR_LEAST = 31.0;
+
 // Root mean square of 16-bit samples.
 double samples_rms(const std::string& bytes, size_t from) {
     double sum = 0;
@@ -61,6 +65,27 @@ TEST(CaptureVideo, HoldsEveryFrameAndTheMusicAndRepeatsByteForByte) {
     ASSERT_GT(video.size(), 1000u);
     EXPECT_TRUE(video == file_bytes("b/show.mp4")) << "two captures gave different videos";
     EXPECT_FALSE(std::filesystem::exists("a/video.mp4"));
+
+    // 1440x1080 with square pixels, 4:2:0 tagged BT.709, and each frame close to the PNG frame of a
+    // capture at that size (the window's picture): 4:2:0 and the encoder lose a little, a wrong
+    // colour matrix, plane or place far more.
+    EXPECT_EQ(
+        command_output("ffprobe -v error -select_streams v:0 -show_entries "
+                       "stream=width,height,sample_aspect_ratio,pix_fmt,color_space -of csv=p=0 a/show.mp4"),
+        "1440,1080,1:1,yuv420p,bt709\n");
+    const std::string pictures =
+        "PATH=/usr/bin/nonexistent " + std::string(TVK_RUN_DIR) +
+        "/player --capture sharp --capture-size 1440x1080 --fps 10 --capture-every 20";
+    ASSERT_EQ(std::system((pictures + " >/dev/null 2>&1").c_str()), 0);
+    const std::string compared =
+        command_output("ffmpeg -nostdin -i a/show.mp4 -i sharp/frame-%06d.png -lavfi "
+                       "'[0:v]settb=1,setpts=N,scale=in_color_matrix=bt709:in_range=tv,format=rgb24[a];[1:v]"
+                       "settb=1,setpts=N,"
+                       "format=rgb24[b];[a][b]psnr' "
+                       "-f null - 2>&1");
+    const size_t average = compared.find("average:");
+    ASSERT_NE(average, std::string::npos) << compared;
+    EXPECT_GT(std::atof(compared.c_str() + average + 8), PSNR_LEAST) << compared;
 
     // As many pictures as the run wrote, each shown for two seconds.
     const std::string errors = file_bytes("a.txt");

@@ -12,6 +12,7 @@
 #include "player/scenes/zoom_fade.h"
 #include "tests/show/stretch_find.h"
 #include "tests/support/capture_frames.h"
+#include "tests/support/command_run.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tool_missing.h"
 
@@ -21,6 +22,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <regex>
 #include <sstream>
@@ -398,14 +400,16 @@ TEST(Capture, AFolderThatFillsUpEndsTheRunAtTheFirstFailedWrite) {
     if (skipped) TOOL_MISSING("ffmpeg is not installed: the case through it was not run");
 }
 
-// SIGINT or SIGTERM during a capture: the run says so and exits with 130, keeping every frame,
-// show.wav up to the last of them and, through ffmpeg, a closed show.mp4 with all of them.
+// SIGINT or SIGTERM during a capture: the run says so and exits with 130, keeping every frame
+// (at the size asked), show.wav up to the last of them and, through ffmpeg, a closed show.mp4 with
+// all of them.
 TEST(Capture, ASignalFinishesTheCaptureAtTheLastFrame) {
     const bool ffmpeg = std::system("command -v ffmpeg >/dev/null 2>&1") == 0;
     const struct {
         int signal;
         bool through_ffmpeg;
-    } cases[] = {{SIGINT, false}, {SIGTERM, false}, {SIGINT, true}};
+        const char* size; // --capture-size, "320x200" for none
+    } cases[] = {{SIGINT, false, "320x200"}, {SIGTERM, false, "1000x750"}, {SIGINT, true, "1440x1080"}};
     bool skipped = false;
     for (const auto& c : cases) {
         if (c.through_ffmpeg && !ffmpeg) {
@@ -419,12 +423,13 @@ TEST(Capture, ASignalFinishesTheCaptureAtTheLastFrame) {
             std::freopen("stderr.txt", "w", stderr);
             std::freopen("/dev/null", "w", stdout);
             if (!c.through_ffmpeg) setenv("PATH", "/usr/bin/nonexistent", 1);
+            const bool sized = std::strcmp(c.size, "320x200") != 0;
             execl((std::string(TVK_RUN_DIR) + "/player").c_str(), "player", "--capture", "out", "--fps", "10",
-                  static_cast<char*>(nullptr));
+                  sized ? "--capture-size" : nullptr, c.size, static_cast<char*>(nullptr));
             _exit(127);
         }
-        // The progress line counts the frames written: interrupt after the second report.
-        for (int i = 0; i < 30000 && file_bytes("stderr.txt").find("frames 31") == std::string::npos; ++i)
+        // The log's progress counts the frames written: interrupt after its first line.
+        for (int i = 0; i < 30000 && file_bytes("stderr.txt").find("capture  10%") == std::string::npos; ++i)
             usleep(2000);
         kill(child, c.signal);
         int status = 0;
@@ -436,7 +441,11 @@ TEST(Capture, ASignalFinishesTheCaptureAtTheLastFrame) {
         const size_t said = errors.find("capture interrupted: out holds ");
         ASSERT_NE(said, std::string::npos) << errors;
         std::sscanf(errors.c_str() + said, "capture interrupted: out holds %llu frames", &frames);
-        EXPECT_GE(frames, 31u);
+        unsigned long long told = 0;
+        std::sscanf(errors.c_str() + errors.find("capture  10%"),
+                    "capture  10%%: order %*u row %*u, frames %llu", &told);
+        EXPECT_GE(frames, told);
+        EXPECT_GT(told, 100u);
         EXPECT_EQ(wav_data_bytes(file_bytes("out/show.wav")), int64_t(frames) * 4410 * 4);
         if (c.through_ffmpeg) {
             EXPECT_FALSE(std::filesystem::exists("out/video.mp4"));
@@ -450,6 +459,11 @@ TEST(Capture, ASignalFinishesTheCaptureAtTheLastFrame) {
             EXPECT_EQ(counted, std::to_string(frames) + "\n");
         } else {
             EXPECT_EQ(frames_complete("out"), int32_t(frames));
+        }
+        const std::string probe = "ffprobe -v error -show_entries stream=width,height -of csv=s=x:p=0 out/";
+        const CommandRun size = command_run(probe + (c.through_ffmpeg ? "show.mp4" : "frame-000000.png"));
+        if (ffmpeg) {
+            EXPECT_EQ(size.output.substr(0, size.output.find('\n')), c.size);
         }
     }
     if (skipped) TOOL_MISSING("ffmpeg is not installed: the case through it was not run");
