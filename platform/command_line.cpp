@@ -23,8 +23,8 @@ void value_wanted_say(const OptionRow& row) {
         std::fprintf(stderr, "%s: %s needs a number from %d to %d\n", program_name(), row.name, row.low,
                      row.high);
     else if (row.value == OptionValue::size)
-        std::fprintf(stderr, "%s: %s needs WxH from %dx%d to %dx%d\n", program_name(), row.name, CAPTURE_SIZE_MIN_W,
-                     CAPTURE_SIZE_MIN_H, CAPTURE_SIZE_MAX_W, CAPTURE_SIZE_MAX_H);
+        std::fprintf(stderr, "%s: %s needs WxH from %dx%d to %dx%d\n", program_name(), row.name,
+                     CAPTURE_SIZE_MIN_W, CAPTURE_SIZE_MIN_H, CAPTURE_SIZE_MAX_W, CAPTURE_SIZE_MAX_H);
     else
         std::fprintf(stderr, "%s: %s needs a folder\n", program_name(), row.name);
 }
