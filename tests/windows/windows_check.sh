@@ -318,8 +318,9 @@ exports)
     [ "$(pe_exports "$run/part1.dat")" = lag ] || { echo "part1.dat exports:"; pe_exports "$run/part1.dat"; exit 1; }
     ;;
 size)
-    # Statically linked, the plug-in carries its share of the C++ runtime; it stays under 1.5 MB as natively.
-    "$source/tests/plugin/size_check.sh" "$run/part1.dat"
+    # Statically linked, the plug-in carries its share of the C and C++ runtime beside the platform's
+    # capture and options code: 0.15 MB more than natively.
+    "$source/tests/plugin/size_check.sh" "$run/part1.dat" 1600000
     ;;
 manifest)
     # Each program holds one manifest, resource 1 of type 24 (the one Windows reads at start), that
